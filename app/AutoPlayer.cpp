@@ -1,0 +1,205 @@
+#include "app/AutoPlayer.h"
+
+#include <array>
+
+#include "app/GameSession.h"
+#include "board/DotManager.h"
+#include "core/DotController.h"
+#include "core/GameManager.h"
+#include "core/RingController.h"
+#include "platform/ui/Canvas.h"
+#include "services/ScoreManager.h"
+#include "ui/UIManager.h"
+
+namespace qv {
+
+namespace {
+
+// Colour index per size for each slot; -1 where the size is free.
+using Board = std::array<std::array<int, 3>, 9>;
+
+Board ReadBoard(const DotManager& dots) {
+    Board board{};
+    for (auto& slot : board) slot = {-1, -1, -1};
+    for (std::size_t i = 0; i < dots.dots.size() && i < board.size(); ++i) {
+        const GameObject* slot = dots.dots[i].Get();
+        if (slot == nullptr) continue;
+        for (const GameObject* child : slot->Children()) {
+            if (const auto* ring = child->GetComponent<RingController>()) {
+                board[i][static_cast<std::size_t>(ring->ringType)] = ring->colorIndex;
+            }
+        }
+    }
+    return board;
+}
+
+bool Holds(const std::array<int, 3>& slot, int colour) {
+    return slot[0] == colour || slot[1] == colour || slot[2] == colour;
+}
+
+int CountColour(const std::array<int, 3>& slot, int colour) {
+    return (slot[0] == colour) + (slot[1] == colour) + (slot[2] == colour);
+}
+
+// Rings that would clear after the drop into `target`, as the game counts them.
+int Cleared(const Board& board, int target) {
+    std::array<std::array<bool, 3>, 9> marked{};
+    for (const auto& line : DotManager::LinesThrough(target)) {
+        for (int colour : board[static_cast<std::size_t>(line[0])]) {
+            if (colour < 0) continue;
+            if (!Holds(board[static_cast<std::size_t>(line[1])], colour) ||
+                !Holds(board[static_cast<std::size_t>(line[2])], colour)) {
+                continue;
+            }
+            for (int s : line) {
+                for (std::size_t k = 0; k < 3; ++k) {
+                    if (board[static_cast<std::size_t>(s)][k] == colour) {
+                        marked[static_cast<std::size_t>(s)][k] = true;
+                    }
+                }
+            }
+        }
+    }
+    const auto& slot = board[static_cast<std::size_t>(target)];
+    if (slot[0] >= 0 && slot[0] == slot[1] && slot[1] == slot[2]) {
+        marked[static_cast<std::size_t>(target)] = {true, true, true};
+    }
+    int count = 0;
+    for (const auto& slotMarks : marked) count += slotMarks[0] + slotMarks[1] + slotMarks[2];
+    return count;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(GameSession& session, int games) : session_(session), games_(games) {}
+
+int AutoPlayer::ChooseSlot() const {
+    const GameManager* game = session_.Game();
+    const DotManager* dots = session_.Board();
+    if (game == nullptr || dots == nullptr || !game->randomPoint) return -1;
+    const Board board = ReadBoard(*dots);
+
+    int best = -1;
+    int bestValue = 0;
+    for (int i = 0; i < static_cast<int>(dots->dots.size()); ++i) {
+        const GameObject* slot = dots->dots[static_cast<std::size_t>(i)].Get();
+        if (slot == nullptr || !game->AllowDrop(*slot)) continue;
+        Board after = board;
+        int colourPull = 0;
+        for (const GameObject* child : game->randomPoint->Children()) {
+            if (const auto* ring = child->GetComponent<RingController>()) {
+                after[static_cast<std::size_t>(i)][static_cast<std::size_t>(ring->ringType)] =
+                    ring->colorIndex;
+                for (const auto& line : DotManager::LinesThrough(i)) {
+                    for (int s : line) {
+                        if (s != i) colourPull += CountColour(board[static_cast<std::size_t>(s)],
+                                                              ring->colorIndex);
+                    }
+                }
+            }
+        }
+        const auto& placed = after[static_cast<std::size_t>(i)];
+        const bool fills = placed[0] >= 0 && placed[1] >= 0 && placed[2] >= 0;
+        const int cleared = Cleared(after, i);
+        // Clearing dominates; otherwise grow colours toward lines and avoid
+        // filling a slot that will not clear.
+        const int value = cleared * 100 + colourPull * 3 - (fills && cleared == 0 ? 40 : 0) + 1000;
+        if (best < 0 || value > bestValue) {
+            best = i;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+void AutoPlayer::Click(Vec2 screen) {
+    InputState press;
+    press.pointerPressed = press.pointerHeld = true;
+    press.pointerScreen = screen;
+    InputState release;
+    release.pointerReleased = true;
+    release.pointerScreen = screen;
+    queued_.push_back(press);
+    queued_.push_back(release);
+}
+
+void AutoPlayer::Drag(Vec2 fromWorld, Vec2 toWorld) {
+    const Camera* camera = session_.engine.MainCamera();
+    if (camera == nullptr) return;
+    auto screen = [camera](Vec2 w) { return camera->WorldToScreenPoint({w.x, w.y, 0.0f}).XY(); };
+    InputState press;
+    press.pointerPressed = press.pointerHeld = true;
+    press.pointerScreen = screen(fromWorld);
+    InputState halfway;
+    halfway.pointerHeld = true;
+    halfway.pointerScreen = screen(fromWorld + (toWorld - fromWorld) * 0.5f);
+    InputState over = halfway;
+    over.pointerScreen = screen(toWorld);
+    InputState release;
+    release.pointerReleased = true;
+    release.pointerScreen = screen(toWorld);
+    queued_.insert(queued_.end(), {press, halfway, over, release});
+}
+
+void AutoPlayer::Plan() {
+    const GameManager* game = session_.Game();
+    const UIManager* screens = session_.Screens();
+    const DotManager* dots = session_.Board();
+    if (game == nullptr || screens == nullptr || dots == nullptr) return;
+
+    auto clickButton = [this](const Ref<GameObject>& button) {
+        const Canvas* canvas = button ? Canvas::Of(*button) : nullptr;
+        if (canvas != nullptr) Click(canvas->ScreenPointOf(*button));
+    };
+
+    if (game->gameOver) {
+        if (!countedThisGame_) {
+            countedThisGame_ = true;
+            const ScoreManager* score = ScoreManager::Instance();
+            scores_.push_back(score ? score->Score() : 0);
+            if (GamesFinished() >= games_) finished_ = true;
+        }
+        if (!finished_ && screens->btnPlay && screens->btnPlay->ActiveInHierarchy()) {
+            clickButton(screens->btnPlay);
+        }
+        return;
+    }
+    countedThisGame_ = false;
+
+    if (screens->mainMenu && screens->mainMenu->ActiveInHierarchy()) {
+        if (GameObject* start = screens->mainMenu->FindChild("BtnStart")) {
+            clickButton(Ref<GameObject>(start));
+        }
+        return;
+    }
+
+    const bool ready = game->GetGameState() == GameState::Playing && !game->isPaused &&
+                       game->finishMoveRing && !game->AllowDrag() && !game->finishDrop &&
+                       !dots->finishCheckAfterDestroy && game->randomPoint &&
+                       game->randomPoint->ChildCount() > 0 &&
+                       PlanarDistance(game->randomPoint->Position().XY(),
+                                      game->FirstRandomPointPosition()) < 0.01f;
+    if (!ready) return;
+    const int slot = ChooseSlot();
+    if (slot < 0) return;
+    const GameObject* target = dots->dots[static_cast<std::size_t>(slot)].Get();
+    Drag(game->FirstRandomPointPosition(), target->Position().XY());
+    ++turns_;
+}
+
+InputState AutoPlayer::Poll() {
+    if (queued_.empty() && !finished_) {
+        if (waiting_ < thinkFrames) {
+            ++waiting_;
+            return {};
+        }
+        Plan();
+        if (!queued_.empty()) waiting_ = 0;
+    }
+    if (queued_.empty()) return {};
+    InputState next = queued_.front();
+    queued_.pop_front();
+    return next;
+}
+
+}  // namespace qv

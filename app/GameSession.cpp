@@ -1,0 +1,73 @@
+#include "app/GameSession.h"
+
+#include "assets/Art.h"
+#include "board/DotManager.h"
+#include "core/GameManager.h"
+#include "platform/audio/SoftwareMixer.h"
+#include "platform/backends/headless/HeadlessAudioDevice.h"
+#include "platform/backends/headless/HeadlessGraphicsDevice.h"
+#include "platform/render/TextureRegistry.h"
+#include "platform/storage/DataDir.h"
+#include "platform/storage/MemoryStore.h"
+#include "platform/storage/SqliteStore.h"
+#include "scenes/GameScene.h"
+#include "ui/UIManager.h"
+
+namespace qv {
+
+GameSession::GameSession(const Options& options, bool headless) {
+    engine.log.echo = options.log;
+    engine.random.Seed(options.seed);
+    engine.screenWidth = options.width;
+    engine.screenHeight = options.height;
+
+    if (headless && options.dataDir.empty()) {
+        store_ = std::make_shared<MemoryStore>();
+    } else {
+        const std::string folder = ResolveDataDir(options.dataDir);
+        std::shared_ptr<SqliteStore> sqlite = SqliteStore::Open(SettingsPath(folder), engine.log);
+        store_ = std::move(sqlite);
+    }
+    engine.Provide<KeyValueStore>(store_);
+
+    mixer_ = std::make_shared<SoftwareMixer>();
+    engine.Provide<SoftwareMixer>(mixer_);
+    textures_ = std::make_shared<TextureRegistry>();
+    RegisterArt(*textures_);
+    engine.Provide<TextureRegistry>(textures_);
+
+    headlessAudio_ = std::make_unique<HeadlessAudioDevice>();
+    headlessGraphics_ = std::make_unique<HeadlessGraphicsDevice>();
+    UseDevices(*headlessGraphics_, *headlessAudio_);
+}
+
+GameSession::~GameSession() {
+    if (audio_) audio_->Close();
+    engine.SetRenderer(nullptr);
+}
+
+void GameSession::UseDevices(GraphicsDevice& graphics, AudioDevice& audio) {
+    renderer_ = std::make_unique<SceneRenderer>(graphics, textures_.get());
+    engine.SetRenderer(renderer_.get());
+    if (audio_ && audio_ != &audio) audio_->Close();
+    audio_ = &audio;
+    audio_->Open(*mixer_, engine.log);
+}
+
+void GameSession::Boot() {
+    RegisterGameScene(engine);
+    engine.LoadSceneNow(GAME_SCENE);
+}
+
+void GameSession::Frame(float deltaTime) {
+    engine.Frame(deltaTime);
+    if (audio_) audio_->Pump();
+}
+
+GameManager* GameSession::Game() const { return engine.FindObjectOfType<GameManager>(); }
+
+DotManager* GameSession::Board() const { return engine.FindObjectOfType<DotManager>(); }
+
+UIManager* GameSession::Screens() const { return engine.FindObjectOfType<UIManager>(); }
+
+}  // namespace qv

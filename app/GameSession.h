@@ -1,0 +1,60 @@
+#pragma once
+// One run of the game: the engine with the services a backend provides (the
+// stored settings, the mixer, the textures, the draw step) and the game
+// scene loaded. The window and the headless runner both play through it.
+#include <memory>
+
+#include "app/Options.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/SceneRenderer.h"
+
+namespace qv {
+
+class AudioDevice;
+class GameManager;
+class DotManager;
+class GraphicsDevice;
+class HeadlessAudioDevice;
+class KeyValueStore;
+class SoftwareMixer;
+class TextureRegistry;
+class UIManager;
+
+class GameSession {
+public:
+    /// Headless sessions keep settings in memory unless a data folder is given;
+    /// window sessions default to the user's data folder.
+    GameSession(const Options& options, bool headless);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    /// Routes the draw step and sound to the backend's devices (headless ones by default).
+    void UseDevices(GraphicsDevice& graphics, AudioDevice& audio);
+    /// Registers and loads the game scene.
+    void Boot();
+    /// Runs one frame and feeds the audio device.
+    void Frame(float deltaTime);
+
+    Engine engine;
+    GameManager* Game() const;
+    DotManager* Board() const;
+    UIManager* Screens() const;
+    KeyValueStore& Store() const { return *store_; }
+    SoftwareMixer& Mixer() const { return *mixer_; }
+    TextureRegistry& Textures() const { return *textures_; }
+    /// The recorder of sounds when the session plays headless; null otherwise.
+    HeadlessAudioDevice* HeadlessAudio() const { return headlessAudio_.get(); }
+    const SceneRenderer& Renderer() const { return *renderer_; }
+
+private:
+    std::shared_ptr<KeyValueStore> store_;
+    std::shared_ptr<SoftwareMixer> mixer_;
+    std::shared_ptr<TextureRegistry> textures_;
+    std::unique_ptr<HeadlessAudioDevice> headlessAudio_;
+    std::unique_ptr<GraphicsDevice> headlessGraphics_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    AudioDevice* audio_ = nullptr;
+};
+
+}  // namespace qv

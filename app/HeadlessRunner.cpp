@@ -1,0 +1,246 @@
+#include "app/HeadlessRunner.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "app/AutoPlayer.h"
+#include "app/GameSession.h"
+#include "app/StateJson.h"
+#include "board/DotManager.h"
+#include "core/DotController.h"
+#include "core/GameManager.h"
+#include "core/RingController.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/render/SpriteRenderer.h"
+#include "scenes/GameScene.h"
+#include "ui/UIManager.h"
+
+namespace qv {
+
+bool ScriptPlayer::LimitReached() const {
+    return frameLimit_ > 0 &&
+           static_cast<long long>(session_.engine.time.frameCount) >= frameLimit_;
+}
+
+bool ScriptPlayer::Step() {
+    if (LimitReached()) return false;
+    session_.Frame(HEADLESS_FRAME_TIME);
+    return true;
+}
+
+Vec2 ScriptPlayer::ToScreen(Vec2 world) const {
+    const Camera* camera = session_.engine.MainCamera();
+    return camera ? camera->WorldToScreenPoint({world.x, world.y, 0.0f}).XY() : world;
+}
+
+bool ScriptPlayer::Run(const std::vector<ScriptCommand>& commands, ScriptError& error) {
+    for (const ScriptCommand& command : commands) {
+        if (LimitReached()) return true;
+        error.line = command.line;
+        if (!Execute(command, error)) return false;
+    }
+    return true;
+}
+
+bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
+    using Kind = ScriptCommand::Kind;
+    switch (command.kind) {
+        case Kind::WAIT:
+            for (long long i = 0; i < command.frames && Step(); ++i) {
+            }
+            return true;
+        case Kind::PLAY:
+            if (UIManager* screens = session_.Screens()) {
+                screens->HandlePlayButtonOnPause();
+                return true;
+            }
+            error.message = "the scene has no screen manager to start a game";
+            return false;
+        case Kind::STATE:
+            out_ << StateJson(session_) << "\n";
+            return true;
+        case Kind::SETUP_SLOT:
+            return SetupSlot(command, error);
+        case Kind::SETUP_HOLDER:
+            return SetupHolder(command, error);
+        case Kind::PRESS:
+            input_.Press(ToScreen(command.point));
+            Step();
+            return true;
+        case Kind::MOVE:
+            input_.Move(ToScreen(command.point));
+            Step();
+            return true;
+        case Kind::RELEASE:
+            input_.Release(ToScreen(command.point));
+            Step();
+            return true;
+        case Kind::DROP: {
+            const GameManager* game = session_.Game();
+            const DotManager* board = session_.Board();
+            const GameObject* slot = board ? board->dots[static_cast<std::size_t>(command.slot)].Get()
+                                           : nullptr;
+            if (game == nullptr || slot == nullptr) {
+                error.message = "the scene has no board to drop on";
+                return false;
+            }
+            const Vec2 home = game->FirstRandomPointPosition();
+            const Vec2 target = slot->Position().XY();
+            input_.Press(ToScreen(home));
+            if (!Step()) return true;
+            input_.Move(ToScreen(home + (target - home) * 0.5f));
+            if (!Step()) return true;
+            input_.Move(ToScreen(target));
+            if (!Step()) return true;
+            input_.Release(ToScreen(target));
+            Step();
+            return true;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+const Template* TemplateFor(const GameManager& game, RingType type) {
+    switch (type) {
+        case RingType::BIG_RING:
+            return &game.bigRing;
+        case RingType::NORMAL_RING:
+            return &game.normalRing;
+        case RingType::SMALL_RING:
+            return &game.smallRing;
+    }
+    return nullptr;
+}
+
+void MakeRings(Engine& engine, const GameManager& game, GameObject& parent,
+               const std::vector<std::pair<RingType, int>>& rings) {
+    for (const auto& [type, colour] : rings) {
+        GameObject& ring = engine.Instantiate(*TemplateFor(game, type), parent.Position(), 0.0f,
+                                              &parent);
+        if (auto* record = ring.GetComponent<RingController>()) record->colorIndex = colour;
+        if (auto* sprite = ring.GetComponent<SpriteRenderer>()) {
+            sprite->color = game.ringColors[static_cast<std::size_t>(colour)];
+        }
+    }
+}
+
+}  // namespace
+
+bool ScriptPlayer::SetupSlot(const ScriptCommand& command, ScriptError& error) {
+    GameManager* game = session_.Game();
+    DotManager* board = session_.Board();
+    DotController* dot = board ? board->Dot(command.slot) : nullptr;
+    if (game == nullptr || dot == nullptr) {
+        error.message = "the scene has no slot " + std::to_string(command.slot);
+        return false;
+    }
+    for (const GameObject* child : dot->Object().Children()) {
+        const auto* held = child->GetComponent<RingController>();
+        if (held == nullptr) continue;
+        for (const auto& [type, colour] : command.rings) {
+            if (held->ringType == type) {
+                error.message = "slot " + std::to_string(command.slot) + " already holds a " +
+                                RingSizeName(type) + " ring";
+                return false;
+            }
+        }
+    }
+    MakeRings(session_.engine, *game, dot->Object(), command.rings);
+    dot->CheckRing();
+    return true;
+}
+
+bool ScriptPlayer::SetupHolder(const ScriptCommand& command, ScriptError& error) {
+    Engine& engine = session_.engine;
+    GameManager* game = session_.Game();
+    if (game == nullptr || !game->randomPoint) {
+        error.message = "the scene has no holder";
+        return false;
+    }
+    // A ring still sliding in has no parent yet.
+    for (GameObject* root : engine.Roots()) {
+        if (root->GetComponent<RingController>() != nullptr) {
+            error.message = "a ring set is still sliding in; wait for it first";
+            return false;
+        }
+    }
+    GameObject& holder = *game->randomPoint;
+    while (holder.ChildCount() > 0) engine.Remove(*holder.Child(0));
+    MakeRings(engine, *game, holder, command.rings);
+    game->finishMoveRing = true;
+    return true;
+}
+
+namespace {
+
+bool ReadScript(const Options& options, std::istream& in, std::vector<ScriptCommand>& commands,
+                std::ostream& err) {
+    if (options.script.empty()) return true;
+    ScriptError error;
+    const int colours = static_cast<int>(RingColorTable().size());
+    bool parsed = false;
+    if (options.script == "-") {
+        parsed = ParseScript(in, colours, commands, error);
+    } else {
+        std::ifstream file(options.script);
+        if (!file) {
+            err << "quorvel: cannot read the script " << options.script << "\n";
+            return false;
+        }
+        parsed = ParseScript(file, colours, commands, error);
+    }
+    if (!parsed) err << "quorvel: " << error.Text() << "\n";
+    return parsed;
+}
+
+std::string Summary(const AutoPlayer& player, const GameSession& session) {
+    std::string scores;
+    for (int score : player.Scores()) {
+        if (!scores.empty()) scores += ",";
+        scores += std::to_string(score);
+    }
+    return "{\"games\":" + std::to_string(player.GamesFinished()) +
+           ",\"frames\":" + std::to_string(session.engine.time.frameCount) +
+           ",\"turns\":" + std::to_string(player.Turns()) + ",\"scores\":[" + scores + "]}";
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::vector<ScriptCommand> commands;
+    // The script is read whole before anything runs, so a typo touches nothing stored.
+    if (!ReadScript(options, in, commands, err)) return EXIT_BAD_SCRIPT;
+
+    GameSession session(options, true);
+    HeadlessInput input;
+    session.engine.SetInputSource(&input);
+    session.Boot();
+    ScriptPlayer player(session, input, out, options.frames);
+    // The first frame starts every component, so the menu stands before the script acts.
+    player.Step();
+
+    ScriptError error;
+    if (!player.Run(commands, error)) {
+        err << "quorvel: " << error.Text() << "\n";
+        return EXIT_BAD_SCRIPT;
+    }
+
+    if (options.autoplay) {
+        AutoPlayer autoPlayer(session, options.games);
+        session.engine.SetInputSource(&autoPlayer);
+        while (!autoPlayer.Finished() && player.Step()) {
+        }
+        session.engine.SetInputSource(&input);
+        out << Summary(autoPlayer, session) << "\n";
+    } else if (commands.empty()) {
+        while (player.Step()) {
+            if (options.frames == 0) break;
+        }
+    }
+    if (options.printState) out << StateJson(session) << "\n";
+    return 0;
+}
+
+}  // namespace qv

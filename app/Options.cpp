@@ -1,0 +1,108 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace qv {
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+const char* VersionText() { return "quorvel 0.1.0"; }
+
+std::string UsageText() {
+    return "usage: quorvel [options]\n"
+           "  --headless         run the game without a window on fixed 1/60 s frames\n"
+           "  --seed N           seed of all randomness (default 1)\n"
+           "  --data-dir DIR     folder of the stored settings\n"
+           "  --script FILE      commands to play, one per line ('-' reads standard input)\n"
+           "  --frames N         stop after N frames\n"
+           "  --log              print the debug and error log to standard error\n"
+           "  --state            print the state once more when the run ends\n"
+           "  --autoplay         let the built-in player make the drops\n"
+           "  --games N          with --autoplay, play N games in a row\n"
+           "  --screenshot FILE  write a PNG of the last frame (window)\n"
+           "  --size WxH         window size in pixels (default 540x960)\n"
+           "  --help, --version\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--log") {
+            options.log = true;
+        } else if (arg == "--state") {
+            options.printState = true;
+        } else if (arg == "--autoplay") {
+            options.autoplay = true;
+        } else if (arg == "--seed") {
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, options.seed)) {
+                error = "--seed takes a whole number, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.seedGiven = true;
+        } else if (arg == "--data-dir") {
+            if (!value(options.dataDir)) return std::nullopt;
+            if (options.dataDir.empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+        } else if (arg == "--script") {
+            if (!value(options.script)) return std::nullopt;
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot)) return std::nullopt;
+        } else if (arg == "--frames") {
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, options.frames) || options.frames < 0) {
+                error = "--frames takes a whole number of frames, not '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--games") {
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, options.games) || options.games < 1) {
+                error = "--games takes a number of games from 1, not '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--size") {
+            if (!value(text)) return std::nullopt;
+            const auto x = text.find('x');
+            int w = 0;
+            int h = 0;
+            if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) ||
+                !ParseNumber(text.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "--size takes WIDTHxHEIGHT in pixels (64 to 8192), not '" + text + "'";
+                return std::nullopt;
+            }
+            options.width = w;
+            options.height = h;
+        } else {
+            error = "unknown option '" + arg + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace qv

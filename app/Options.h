@@ -1,0 +1,41 @@
+#pragma once
+// The command line of the quorvel program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::uint64_t seed = 1;
+    bool seedGiven = false;
+    /// Folder of the stored settings; empty: in memory (headless) or the user's data folder.
+    std::string dataDir;
+    /// Script path; "-" reads standard input.
+    std::string script;
+    /// Stop after this many frames; 0 = no limit.
+    long long frames = 0;
+    bool log = false;
+    bool printState = false;
+    bool autoplay = false;
+    int games = 1;
+    std::string screenshot;
+    int width = 540;
+    int height = 960;
+};
+
+/// Parses the arguments (without the program name). On a bad argument,
+/// returns nothing and sets the message.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+/// The usage text printed by --help.
+std::string UsageText();
+
+/// The program's version text.
+const char* VersionText();
+
+}  // namespace qv

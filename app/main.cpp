@@ -1,0 +1,28 @@
+// quorvel: the game in a window, or headless with --headless.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "app/WindowRunner.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = qv::ParseOptions(args, error);
+    if (!options) {
+        std::cerr << "quorvel: " << error << "\n";
+        return 1;
+    }
+    if (options->help) {
+        std::cout << qv::UsageText();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << qv::VersionText() << "\n";
+        return 0;
+    }
+    if (options->headless) return qv::RunHeadless(*options, std::cin, std::cout, std::cerr);
+    return qv::RunWindow(*options, std::cerr);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The board evaluation: holds the nine slots and, after every accepted drop,
+// marks the matching rings, updates the combo count, records the match lines
+// and runs the clearing sequence that ends the turn.
+//
+// The board list is numbered so that the middle row runs the other way:
+//     0 1 2
+//     5 4 3
+//     6 7 8
+#include <array>
+#include <vector>
+
+#include "board/Line.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/render/AnimationClip.h"
+
+namespace qv {
+
+class CameraController;
+class GameManager;
+class GameObject;
+class UIManager;
+
+class DotManager : public Component {
+public:
+    Ref<GameManager> gameManager;
+    Ref<UIManager> uIManager;
+    Ref<CameraController> cameraControler;
+    /// The nine slot objects, by board index.
+    std::vector<Ref<GameObject>> dots;
+    /// Only its length is used: how long a clearing ring and a marker animate.
+    ClipRef bigRingScale;
+    /// Only its length is used: how long the combo banner shows.
+    ClipRef comboText;
+
+    /// The slot of the last accepted drop; written by drag and drop before the rings move.
+    int dotIndex = 0;
+    /// Set at the end of the clearing sequence; consumed by the game core.
+    bool finishCheckAfterDestroy = false;
+
+    /// Adds to the combo the matched lines through the dropped slot, plus a one-colour slot.
+    void CaculateCombo();
+    /// 1 when some colour lies on all three slots (and marks those rings), else 0.
+    int ComboLine(int firstDot, int secondDot, int thirdDot);
+    /// 1 when the slot holds three rings of one colour (and marks them), else 0.
+    int ComboDotIndex(int dotIndex);
+    /// Records a marker for the line through secondDot in the colour, once per line and colour.
+    void AddForListLine(int firstDot, int secondDot, int colorIndex);
+
+    /// The clearing sequence: collect, award, show, remove, refresh, hand the turn back.
+    Sequence DestroyRings();
+    /// Plays the clearing sound once per combo step, 0.3 s apart.
+    Sequence PlayComboSound();
+    /// Refreshes every slot's flags and hands the turn back to the game core.
+    void CheckAllDot();
+    /// Draws the recorded markers and empties the record.
+    void CreateAndDestroyLine();
+
+    /// The lines of the board, each with its middle slot second.
+    static constexpr std::array<std::array<int, 3>, 8> LINES{{
+        {0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 5, 6}, {1, 4, 7}, {2, 3, 8}, {0, 4, 8}, {2, 4, 6}}};
+    /// The lines through each slot, in the order they are examined.
+    static const std::vector<std::array<int, 3>>& LinesThrough(int slot);
+
+    const std::vector<Line>& ListLine() const { return listLine_; }
+    const std::vector<Ref<GameObject>>& ListDestroyRing() const { return listDestroyRing_; }
+    int PreviousCombo() const { return previousCombo_; }
+    /// The slot component of a board index; null when out of range or gone.
+    class DotController* Dot(int index) const;
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    std::vector<Ref<GameObject>> listDestroyRing_;
+    std::vector<Line> listLine_;
+    int previousCombo_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,139 @@
+#pragma once
+// The spine of one game: the game state, the tunables of play, the waiting
+// ring set on its holder, and the handshake flags through which the game
+// core, the board evaluation and the screens hand a turn to one another.
+// A game lasts as long as its scene; a restart reloads the scene and makes a
+// fresh GameManager with its constructor defaults and scene values.
+#include <vector>
+
+#include "core/GameState.h"
+#include "core/RingType.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/StaticEvent.h"
+#include "platform/engine/Template.h"
+
+namespace qv {
+
+class DotManager;
+class UIManager;
+class GameObject;
+
+class GameManager : public Component {
+public:
+    /// Raised on every real change of state with (new state, previous state).
+    /// Starts with a do-nothing handler so a raise never meets an empty list.
+    static inline StaticEvent<GameState, GameState> GameStateChanged{[](GameState, GameState) {}};
+
+    /// Where the holder rests, world units; adaptUI sends it there.
+    static constexpr Vec2 HOLDER_HOME{-1.28f, -4.85f};
+    /// Seconds for a dropped ring, and for the holder, to reach their ends.
+    static constexpr float DROP_MOVE_TIME = 0.1f;
+    /// A press or release within this many world units counts (home, slot centre).
+    static constexpr float TOUCH_RADIUS = 1.0f;
+    /// The dragged holder rides this far above the pointer, world units.
+    static constexpr float DRAG_LIFT = 0.3f;
+
+    // --- scene references ---------------------------------------------------
+    Ref<DotManager> dotManager;
+    Ref<UIManager> uIManager;
+    /// The holder under the board; the waiting rings are its children.
+    Ref<GameObject> randomPoint;
+    Template bigRing;
+    Template normalRing;
+    Template smallRing;
+    /// Burst where a ring clears, tinted to its colour.
+    Template ringExplode;
+    /// Burst at the combo text when a combo above 1 clears.
+    Template comboExplode;
+    /// Marker drawn across three matched slots.
+    Template line;
+
+    // --- gameplay configuration ---------------------------------------------
+    /// The ring colour table; a ring's colour is an index into it.
+    std::vector<Color> ringColors;
+    /// Seconds for a new ring's slide into the holder and for the discard slide.
+    float ringMovingTime = 0.3f;
+    /// Colours in play: new rings draw from 0 to this minus one. Grows with the score.
+    int initialColorNumber = 4;
+    /// Score step between colour additions.
+    int scoreToAddNewRingColor = 45;
+    /// Leaderboards, the watch-advertisement offer and the final screenshot; not read here.
+    bool enablePremiumFeatures = true;
+
+    // --- run-time flags (other components read and write them) ----------------
+    int combo = 0;
+    /// A dropped ring has arrived in its slot; consumed by the board evaluation.
+    bool finishDrop = false;
+    /// The last new ring has arrived on the holder.
+    bool finishMoveRing = false;
+    /// Set when generation finds no room; never set back.
+    bool gameOver = false;
+    /// Stops drags and the turn handshake.
+    bool isPaused = false;
+
+    GameState GetGameState() const { return gameState_; }
+    /// Stores the state and raises GameStateChanged, only when it differs.
+    void SetGameState(GameState state);
+
+    /// Waits for the screens' first load, schedules the first set 0.2 s later, enters Playing.
+    Sequence CRStartGame();
+    /// Enters GameOver without the game-over flag or sound (a scene control).
+    void GameOver();
+    /// Sends the holder home; also called when a banner changes the layout.
+    void adaptUI();
+
+    // --- ring set generation and colour progression ----------------------------
+    /// Makes the next waiting set, or ends the game when no slot has a free size.
+    void GenerateRings();
+    /// Adds a set code to the candidates unless it is there already.
+    void AddValueForList(int value);
+    /// Adds one colour when the score has passed its step.
+    void UpdateColorNumber();
+    /// Makes one ring from the template and slides it onto the holder.
+    Sequence CreateAndMoveRing(Template ringTemplate);
+    /// Slides the waiting set away, fading, then makes a new one.
+    Sequence ChangeRing();
+
+    // --- drag and drop --------------------------------------------------------
+    /// The slot nearest to the point; the lower board index wins a tie.
+    GameObject* TheNearestDot(Vec2 point) const;
+    /// True when no ring on the holder has a size the slot already holds.
+    bool AllowDrop(const GameObject& theNearestDot) const;
+    Sequence MoveRingToTheDot(GameObject& theRing, Vec2 endPos);
+    Sequence MoveRandomPointBack(GameObject& holder, Vec2 endPos);
+
+    // --- read-only views of private state, for the screens, tests and the runner --
+    const std::vector<int>& ListCreateRings() const { return listCreateRings_; }
+    Vec2 FirstRandomPointPosition() const { return firstRandomPointPosition_; }
+    Vec2 OriginalRingPostion() const { return originalRingPostion_; }
+    Vec2 TheLeftPosition() const { return theLeftPosition_; }
+    int ScoreCounter() const { return scoreCounter_; }
+    bool AllowDrag() const { return allowDrag_; }
+    bool FinishMoveRandomPointBack() const { return finishMoveRandomPointBack_; }
+
+    /// The rings of a set code, larger size first; empty for an unknown code.
+    static std::vector<RingType> RingsOfSet(int code);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    const Template& TemplateOf(RingType type) const;
+    void HandlePointer();
+    void HandleRelease(Vec2 point);
+    void HandleTurnHandshake();
+
+    GameState gameState_ = GameState::Prepare;
+    std::vector<int> listCreateRings_;
+    Vec2 firstRandomPointPosition_;
+    Vec2 originalRingPostion_;
+    Vec2 theLeftPosition_;
+    int scoreCounter_ = 0;
+    bool allowDrag_ = false;
+    bool finishMoveRandomPointBack_ = false;
+};
+
+}  // namespace qv

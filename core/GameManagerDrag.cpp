@@ -1,0 +1,147 @@
+// Drag and drop placement and the turn handshake, operations of GameManager.
+#include <algorithm>
+
+#include "ads/InterstitialAdsManager.h"
+#include "board/DotManager.h"
+#include "core/DotController.h"
+#include "core/GameManager.h"
+#include "core/RingController.h"
+#include "platform/engine/Engine.h"
+#include "services/SoundManager.h"
+#include "ui/UIManager.h"
+
+namespace qv {
+
+void GameManager::Update() {
+    if (isPaused) return;
+    HandlePointer();
+    HandleTurnHandshake();
+}
+
+void GameManager::HandlePointer() {
+    Engine& engine = GetEngine();
+    const InputState& input = engine.Input();
+    const Camera* camera = engine.MainCamera();
+    if (camera == nullptr) return;
+    const Vec3 screen{input.pointerScreen.x, input.pointerScreen.y, 0.0f};
+
+    if (input.pointerPressed) {
+        // The drag starts near home, wherever the holder happens to be.
+        const Vec2 point = camera->ScreenToWorldPoint(screen).XY();
+        if (PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS) allowDrag_ = true;
+    } else if (input.pointerHeld && allowDrag_) {
+        if (randomPoint) {
+            const Vec3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 1.0f});
+            randomPoint->SetPosition({w.x, w.y + DRAG_LIFT, w.z});
+        }
+    }
+
+    if (input.pointerReleased && allowDrag_) {
+        allowDrag_ = false;
+        // The pointer decides, not the holder riding above it.
+        HandleRelease(camera->ScreenToWorldPoint(screen).XY());
+    }
+}
+
+void GameManager::HandleRelease(Vec2 point) {
+    GameObject* slot = TheNearestDot(point);
+    if (slot != nullptr && PlanarDistance(point, slot->Position().XY()) < TOUCH_RADIUS &&
+        AllowDrop(*slot)) {
+        if (SoundManager* sound = SoundManager::Instance()) {
+            sound->PlaySound(sound->dropRing, true, 1.0f);
+        }
+        if (dotManager) {
+            if (const auto* dot = slot->GetComponent<DotController>()) {
+                dotManager->dotIndex = dot->dotIndex;
+            }
+        }
+        const Vec2 end = slot->Position().XY();
+        while (randomPoint && randomPoint->ChildCount() > 0) {
+            GameObject& ring = *randomPoint->Child(0);
+            StartSequence(MoveRingToTheDot(ring, end));
+            ring.SetParent(slot, true);
+        }
+    }
+    if (randomPoint) StartSequence(MoveRandomPointBack(*randomPoint, firstRandomPointPosition_));
+}
+
+void GameManager::HandleTurnHandshake() {
+    if (!dotManager || !dotManager->finishCheckAfterDestroy || !finishMoveRandomPointBack_) return;
+    dotManager->finishCheckAfterDestroy = false;
+    finishMoveRandomPointBack_ = false;
+    UpdateColorNumber();
+    GenerateRings();
+    if (uIManager) uIManager->CheckAndShowWatchAdOption();
+}
+
+GameObject* GameManager::TheNearestDot(Vec2 point) const {
+    if (!dotManager || dotManager->dots.empty()) return nullptr;
+    GameObject* best = dotManager->dots.front().Get();
+    float bestDistance = best ? PlanarDistance(point, best->Position().XY()) : 0.0f;
+    for (const Ref<GameObject>& slot : dotManager->dots) {
+        if (!slot) continue;
+        const float distance = PlanarDistance(point, slot->Position().XY());
+        // Strictly nearer only: on a tie the lower board index keeps it.
+        if (best == nullptr || distance < bestDistance) {
+            best = slot.Get();
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool GameManager::AllowDrop(const GameObject& theNearestDot) const {
+    const auto* dot = theNearestDot.GetComponent<DotController>();
+    if (dot == nullptr || dot->isFullRing) return false;
+    if (!randomPoint) return true;
+    for (const GameObject* child : randomPoint->Children()) {
+        const auto* ring = child->GetComponent<RingController>();
+        if (ring == nullptr) continue;
+        const bool taken = (ring->ringType == RingType::BIG_RING && dot->hasBigRing) ||
+                           (ring->ringType == RingType::NORMAL_RING && dot->hasNormalRing) ||
+                           (ring->ringType == RingType::SMALL_RING && dot->hasSmallRing);
+        if (taken) return false;
+    }
+    return true;
+}
+
+Sequence GameManager::MoveRingToTheDot(GameObject& theRing, Vec2 endPos) {
+    const Ref<GameObject> ring(theRing);
+    const Vec3 start = theRing.Position();
+    float t = 0.0f;
+    for (;;) {
+        if (!ring) co_return;
+        if (!(t < DROP_MOVE_TIME)) {
+            finishDrop = true;
+            if (InterstitialAdsManager* ads = InterstitialAdsManager::Instance()) {
+                ads->CheckIfAdsShouldPlay();
+            }
+            co_return;
+        }
+        t += GetEngine().time.deltaTime;
+        const float p = std::min(1.0f, t / DROP_MOVE_TIME);
+        ring->SetPosition(
+            {start.x + (endPos.x - start.x) * p, start.y + (endPos.y - start.y) * p, 0.0f});
+        co_await NextFrame();
+    }
+}
+
+Sequence GameManager::MoveRandomPointBack(GameObject& holder, Vec2 endPos) {
+    const Ref<GameObject> moved(holder);
+    const Vec3 start = holder.Position();
+    float t = 0.0f;
+    for (;;) {
+        if (!moved) co_return;
+        if (!(t < DROP_MOVE_TIME)) {
+            finishMoveRandomPointBack_ = true;
+            co_return;
+        }
+        t += GetEngine().time.deltaTime;
+        const float p = std::min(1.0f, t / DROP_MOVE_TIME);
+        moved->SetPosition(
+            {start.x + (endPos.x - start.x) * p, start.y + (endPos.y - start.y) * p, 0.0f});
+        co_await NextFrame();
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,174 @@
+// Ring set generation and colour progression, operations of GameManager.
+#include <algorithm>
+
+#include "ads/AdsEvent.h"
+#include "board/DotManager.h"
+#include "core/DotController.h"
+#include "core/GameManager.h"
+#include "core/RingController.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/SpriteRenderer.h"
+#include "services/ScoreManager.h"
+#include "services/SoundManager.h"
+
+namespace qv {
+
+std::vector<RingType> GameManager::RingsOfSet(int code) {
+    switch (code) {
+        case 1:
+            return {RingType::BIG_RING};
+        case 2:
+            return {RingType::NORMAL_RING};
+        case 3:
+            return {RingType::SMALL_RING};
+        case 4:
+            return {RingType::BIG_RING, RingType::NORMAL_RING};
+        case 5:
+            return {RingType::BIG_RING, RingType::SMALL_RING};
+        case 6:
+            return {RingType::NORMAL_RING, RingType::SMALL_RING};
+        default:
+            return {};
+    }
+}
+
+const Template& GameManager::TemplateOf(RingType type) const {
+    switch (type) {
+        case RingType::BIG_RING:
+            return bigRing;
+        case RingType::NORMAL_RING:
+            return normalRing;
+        case RingType::SMALL_RING:
+            break;
+    }
+    return smallRing;
+}
+
+void GameManager::AddValueForList(int value) {
+    if (std::find(listCreateRings_.begin(), listCreateRings_.end(), value) ==
+        listCreateRings_.end()) {
+        listCreateRings_.push_back(value);
+    }
+}
+
+void GameManager::GenerateRings() {
+    if (dotManager) {
+        for (const Ref<GameObject>& slot : dotManager->dots) {
+            const DotController* dot = slot ? slot->GetComponent<DotController>() : nullptr;
+            if (dot == nullptr) continue;
+            if (dot->isEmptyRing) {
+                // An empty slot takes every set; the slots after it cannot add more.
+                for (int code = 1; code <= 6; ++code) AddValueForList(code);
+                break;
+            }
+            const bool big = dot->hasBigRing;
+            const bool normal = dot->hasNormalRing;
+            const bool small = dot->hasSmallRing;
+            if (big && !normal && !small) {
+                AddValueForList(2), AddValueForList(3), AddValueForList(6);
+            } else if (!big && normal && !small) {
+                AddValueForList(1), AddValueForList(3), AddValueForList(5);
+            } else if (!big && !normal && small) {
+                AddValueForList(1), AddValueForList(2), AddValueForList(4);
+            } else if (big && normal && !small) {
+                AddValueForList(3);
+            } else if (big && !normal && small) {
+                AddValueForList(2);
+            } else if (!big && normal && small) {
+                AddValueForList(1);
+            }
+        }
+    }
+
+    if (listCreateRings_.empty()) {
+        if (SoundManager* sound = SoundManager::Instance()) {
+            sound->PlaySound(sound->gameOver, true, 1.0f);
+        }
+        gameOver = true;
+        SetGameState(GameState::GameOver);
+    } else {
+        const int k = GetEngine().random.Range(static_cast<int>(listCreateRings_.size()));
+        for (RingType type : RingsOfSet(listCreateRings_[static_cast<std::size_t>(k)])) {
+            StartSequence(CreateAndMoveRing(TemplateOf(type)));
+        }
+    }
+    listCreateRings_.clear();
+    AdsEvent::ShowBannerAd.Raise();
+}
+
+void GameManager::UpdateColorNumber() {
+    const ScoreManager* score = ScoreManager::Instance();
+    const int current = score ? score->Score() : 0;
+    if (current > scoreCounter_ && initialColorNumber < static_cast<int>(ringColors.size()) - 1) {
+        scoreCounter_ += scoreToAddNewRingColor;
+        ++initialColorNumber;
+    }
+}
+
+Sequence GameManager::CreateAndMoveRing(Template ringTemplate) {
+    finishMoveRing = false;
+    Engine& engine = GetEngine();
+    GameObject& made =
+        engine.Instantiate(ringTemplate, {originalRingPostion_.x, originalRingPostion_.y, 0.0f});
+    const Ref<GameObject> ring(made);
+
+    // A scene whose colour count exceeds its table draws from the table only.
+    const int colours = std::min(initialColorNumber, static_cast<int>(ringColors.size()));
+    const int c = engine.random.Range(colours);
+    if (auto* sprite = made.GetComponent<SpriteRenderer>()) {
+        if (!ringColors.empty()) sprite->color = ringColors[static_cast<std::size_t>(c)];
+    }
+    if (auto* record = made.GetComponent<RingController>()) record->colorIndex = c;
+
+    float t = 0.0f;
+    const Vec3 start = made.Position();
+    const Vec3 end = randomPoint ? randomPoint->Position() : start;
+    for (;;) {
+        if (!ring) co_return;
+        if (!(t < ringMovingTime)) {
+            if (randomPoint) ring->SetParent(randomPoint.Get(), true);
+            finishMoveRing = true;
+            co_return;
+        }
+        t += engine.time.deltaTime;
+        const float p = std::min(1.0f, t / ringMovingTime);
+        ring->SetPosition({start.x + (end.x - start.x) * p, start.y + (end.y - start.y) * p, 0.0f});
+        co_await NextFrame();
+    }
+}
+
+Sequence GameManager::ChangeRing() {
+    Engine& engine = GetEngine();
+    GameObject* holder = randomPoint.Get();
+    GameObject& carrierObject = engine.CreateObject("DiscardCarrier");
+    carrierObject.SetPosition(holder ? holder->Position() : Vec3{});
+    const Ref<GameObject> carrier(carrierObject);
+    while (holder != nullptr && holder->ChildCount() > 0) {
+        holder->Child(0)->SetParent(&carrierObject, true);
+    }
+
+    const Vec3 start = carrierObject.Position();
+    const Vec3 end{theLeftPosition_.x + 1.0f + start.x, start.y, 0.0f};
+    float t = 0.0f;
+    for (;;) {
+        if (!carrier) co_return;
+        if (!(t < ringMovingTime)) {
+            GenerateRings();
+            engine.Remove(*carrier);
+            co_return;
+        }
+        t += engine.time.deltaTime;
+        const float u = t / ringMovingTime;
+        const float p = std::min(1.0f, u);
+        carrier->SetPosition({start.x + (end.x - start.x) * p, start.y + (end.y - start.y) * p, 0.0f});
+        // Multiplying last frame's alpha fades faster than a straight line.
+        for (GameObject* ringObject : carrier->Children()) {
+            if (auto* sprite = ringObject->GetComponent<SpriteRenderer>()) {
+                sprite->color.a *= 1.0f - p;
+            }
+        }
+        co_await NextFrame();
+    }
+}
+
+}  // namespace qv

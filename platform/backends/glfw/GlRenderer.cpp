@@ -1,0 +1,370 @@
+#include "platform/backends/glfw/GlRenderer.h"
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "platform/backends/glfw/GlfwWindow.h"
+#include "platform/engine/Log.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/ViewFit.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* VERTEX_SHADER = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+// xy: camera centre, zw: one over the half extents.
+uniform vec4 uView;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = vec4(aColor.rgb * aColor.a, aColor.a);
+    gl_Position = vec4((aPosition - uView.xy) * uView.zw, 0.0, 1.0);
+}
+)";
+
+// Textures hold premultiplied colour; distance-field textures hold the distance in alpha and
+// get an edge one screen pixel wide whatever the text size.
+constexpr const char* FRAGMENT_SHADER = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+uniform bool uDistanceField;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    if (uDistanceField) {
+        float distance = texel.a;
+        float width = max(fwidth(distance) * 0.7, 1.0 / 255.0);
+        outColor = vColor * smoothstep(0.5 - width, 0.5 + width, distance);
+    } else {
+        outColor = texel * vColor;
+    }
+}
+)";
+
+struct GpuTexture {
+    GLuint name = 0;
+    std::uint32_t revision = 0;
+    bool distanceField = false;
+};
+
+GLuint Compile(GLenum kind, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char text[512] = {};
+        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+        error = std::string("render: shader does not compile: ") + text;
+        for (char& c : error) {
+            if (c == '\n')
+                c = ' ';
+        }
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+struct GlRenderer::State {
+    GlfwWindow& window;
+    const TextureRegistry& textures;
+    Log* log = nullptr;
+    FontBinding font;
+    SpriteBatcher batcher;
+    BatchOutput batches;
+
+    GLuint program = 0;
+    GLint viewUniform = -1;
+    GLint textureUniform = -1;
+    GLint distanceFieldUniform = -1;
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    std::size_t bufferBytes = 0;
+    GLuint whiteTexture = 0;
+    std::unordered_map<TextureId, GpuTexture> uploaded;
+    std::unordered_map<TextureId, bool> reportedMissing;
+
+    DrawList last;
+    bool hasLast = false;
+    bool dirty = true;
+    int lastWidth = 0;
+    int lastHeight = 0;
+    std::uint64_t lastGeneration = 0;
+    bool drew = false;
+    std::uint64_t frames = 0;
+
+    State(GlfwWindow& w, const TextureRegistry& t, Log* l) : window(w), textures(t), log(l) {}
+
+    void Release() {
+        for (auto& [id, texture] : uploaded)
+            glDeleteTextures(1, &texture.name);
+        uploaded.clear();
+        if (whiteTexture != 0)
+            glDeleteTextures(1, &whiteTexture);
+        if (vertexBuffer != 0)
+            glDeleteBuffers(1, &vertexBuffer);
+        if (vertexArray != 0)
+            glDeleteVertexArrays(1, &vertexArray);
+        if (program != 0)
+            glDeleteProgram(program);
+        whiteTexture = vertexBuffer = vertexArray = program = 0;
+    }
+
+    // The GL texture for an id, uploading it when new or replaced in the registry.
+    const GpuTexture* Bind(TextureId id) {
+        static const GpuTexture NONE;
+        if (id == 0) {
+            glBindTexture(GL_TEXTURE_2D, whiteTexture);
+            return &NONE;
+        }
+        const Image* image = textures.Get(id);
+        if (image == nullptr || image->Empty()) {
+            if (log != nullptr && !reportedMissing[id]) {
+                log->Error("render: no texture with id " + std::to_string(id) + ", drawing white");
+            }
+            reportedMissing[id] = true;
+            glBindTexture(GL_TEXTURE_2D, whiteTexture);
+            return &NONE;
+        }
+        GpuTexture& texture = uploaded[id];
+        const std::uint32_t revision = textures.Revision(id);
+        if (texture.name == 0)
+            glGenTextures(1, &texture.name);
+        glBindTexture(GL_TEXTURE_2D, texture.name);
+        if (texture.revision != revision) {
+            Upload(*image, textures.Options(id));
+            texture.revision = revision;
+            texture.distanceField = textures.Options(id).distanceField;
+        }
+        return &texture;
+    }
+
+    static void Upload(const Image& image, TextureOptions options) {
+        // Premultiplied before upload so filtering and mipmaps never bleed dark fringes.
+        std::vector<std::uint8_t> pixels(image.pixels);
+        if (!options.distanceField) {
+            for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+                const unsigned alpha = pixels[i + 3];
+                for (std::size_t c = 0; c < 3; ++c) {
+                    pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * alpha + 127) / 255);
+                }
+            }
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        if (options.mipmaps) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        }
+    }
+
+    void Draw(int width, int height) {
+        const ViewParams& view = last.view;
+        glViewport(0, 0, width, height);
+        const Color clear = view.clear;
+        glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (batches.vertices.empty())
+            return;
+
+        const ViewFit fit = ViewFit::FromCamera(width, height, view.center, view.halfHeight);
+        glUseProgram(program);
+        glUniform4f(viewUniform, fit.center.x, fit.center.y, 1.0f / fit.halfWidth,
+                    1.0f / fit.halfHeight);
+        glUniform1i(textureUniform, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        const std::size_t bytes = batches.vertices.size() * sizeof(BatchVertex);
+        if (bytes > bufferBytes)
+            bufferBytes = bytes + bytes / 2;
+        // Orphaning the old storage lets the driver keep drawing from it without a stall.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                        batches.vertices.data());
+        for (const Batch& batch : batches.batches) {
+            const GpuTexture* texture = Bind(batch.texture);
+            glUniform1i(distanceFieldUniform, texture->distanceField ? 1 : 0);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first),
+                         static_cast<GLsizei>(batch.count));
+        }
+        glBindVertexArray(0);
+    }
+};
+
+GlRenderer::GlRenderer(GlfwWindow& window, const TextureRegistry& textures, Log* log)
+    : state_(std::make_unique<State>(window, textures, log)) {}
+
+GlRenderer::~GlRenderer() {
+    if (state_->window.IsOpen())
+        state_->Release();
+}
+
+std::string GlRenderer::Init() {
+    if (!state_->window.IsOpen())
+        return "render: the window is not open";
+    state_->Release();
+    std::string error;
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, VERTEX_SHADER, error);
+    if (vertex == 0)
+        return error;
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER, error);
+    if (fragment == 0) {
+        glDeleteShader(vertex);
+        return error;
+    }
+    State& s = *state_;
+    s.program = glCreateProgram();
+    glAttachShader(s.program, vertex);
+    glAttachShader(s.program, fragment);
+    glLinkProgram(s.program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(s.program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        s.Release();
+        return "render: shaders do not link";
+    }
+    s.viewUniform = glGetUniformLocation(s.program, "uView");
+    s.textureUniform = glGetUniformLocation(s.program, "uTexture");
+    s.distanceFieldUniform = glGetUniformLocation(s.program, "uDistanceField");
+
+    glGenVertexArrays(1, &s.vertexArray);
+    glGenBuffers(1, &s.vertexBuffer);
+    glBindVertexArray(s.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
+    constexpr auto STRIDE = static_cast<GLsizei>(sizeof(BatchVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, STRIDE,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, STRIDE,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, STRIDE,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, r)));
+    glBindVertexArray(0);
+    s.bufferBytes = 0;
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &s.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, s.whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    s.dirty = true;
+    if (glGetError() != GL_NO_ERROR)
+        return "render: setting up OpenGL ES failed";
+    return "";
+}
+
+void GlRenderer::SetFont(FontBinding font) {
+    state_->font = font;
+    state_->dirty = true;
+}
+
+void GlRenderer::Submit(const DrawList& list) {
+    State& s = *state_;
+    s.drew = false;
+    if (s.program == 0)
+        return;
+    const int width = s.window.FramebufferWidth();
+    const int height = s.window.FramebufferHeight();
+    if (width <= 0 || height <= 0)
+        return;
+    const std::uint64_t generation = s.textures.Generation();
+    if (!s.dirty && s.hasLast && width == s.lastWidth && height == s.lastHeight &&
+        generation == s.lastGeneration && list == s.last) {
+        return;
+    }
+    s.last = list;
+    s.hasLast = true;
+    s.dirty = false;
+    s.lastWidth = width;
+    s.lastHeight = height;
+    s.lastGeneration = generation;
+    s.batcher.Build(list, s.font, s.batches);
+    s.Draw(width, height);
+    s.window.SwapBuffers();
+    s.drew = true;
+    ++s.frames;
+}
+
+bool GlRenderer::LastSubmitDrew() const {
+    return state_->drew;
+}
+
+std::uint64_t GlRenderer::FramesDrawn() const {
+    return state_->frames;
+}
+
+void GlRenderer::Invalidate() {
+    state_->dirty = true;
+}
+
+bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
+    State& s = *state_;
+    const int width = s.window.FramebufferWidth();
+    const int height = s.window.FramebufferHeight();
+    if (!s.hasLast || s.program == 0 || width <= 0 || height <= 0) {
+        error = "render: no frame to take a screenshot of";
+        return false;
+    }
+    // The back buffer's content after a swap is undefined, so the last frame is drawn again.
+    s.Draw(width, height);
+    glFinish();
+    Image shot(width, height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> rows(shot.pixels.size());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    if (glGetError() != GL_NO_ERROR) {
+        error = "render: reading the frame back failed";
+        return false;
+    }
+    // GL rows run bottom-up; PNG rows top-down.
+    const std::size_t stride = static_cast<std::size_t>(width) * 4U;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = rows.data() + static_cast<std::size_t>(height - 1 - y) * stride;
+        std::copy(from, from + stride, shot.At(0, y));
+    }
+    for (std::size_t i = 3; i < shot.pixels.size(); i += 4)
+        shot.pixels[i] = 255;
+    return WritePng(shot, pngPath, error);
+}
+
+bool GlRenderer::Screenshot(const std::string& pngPath) {
+    std::string error;
+    const bool ok = Screenshot(pngPath, error);
+    if (!ok && state_->log != nullptr)
+        state_->log->Error(error);
+    return ok;
+}
+
+}  // namespace qv

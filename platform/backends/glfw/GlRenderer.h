@@ -1,0 +1,53 @@
+#pragma once
+// Draws DrawLists into a GlfwWindow with OpenGL ES 3.0.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/render/GraphicsDevice.h"
+#include "platform/render/SpriteBatcher.h"
+#include "platform/render/TextureRegistry.h"
+
+namespace qv {
+
+class GlfwWindow;
+class Log;
+
+/// Batched sprite and text drawing with premultiplied alpha. Textures are uploaded from the
+/// registry on first use (and again when replaced there). A frame identical to the last one
+/// at the same framebuffer size is neither drawn nor swapped. Needs the window's context
+/// current; destroy it before closing the window.
+class GlRenderer : public GraphicsDevice {
+public:
+    /// The window, registry and log must outlive the renderer; the log may be null.
+    GlRenderer(GlfwWindow& window, const TextureRegistry& textures, Log* log = nullptr);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Compiles the shaders and creates the buffers. Returns "" or one line saying what failed.
+    std::string Init();
+    /// The font texts are drawn with; its atlas must be registered in the registry.
+    void SetFont(FontBinding font);
+
+    /// Draws and swaps, unless the list, the registry and the framebuffer size are unchanged
+    /// since the last drawn frame (or the window is minimised).
+    void Submit(const DrawList& list) override;
+    /// Whether the latest Submit drew and swapped.
+    bool LastSubmitDrew() const;
+    /// Frames drawn and swapped so far.
+    std::uint64_t FramesDrawn() const;
+    /// Makes the next Submit draw even when nothing changed (e.g. after the window was exposed).
+    void Invalidate();
+
+    /// Draws the last frame again and saves it as an opaque PNG, top row first. Returns false
+    /// with a one-line `error` before the first frame or when the file cannot be written.
+    bool Screenshot(const std::string& pngPath, std::string& error);
+    bool Screenshot(const std::string& pngPath);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace qv

@@ -1,0 +1,225 @@
+#include "platform/backends/glfw/GlfwWindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#define GLFW_INCLUDE_NONE
+#include <GLES3/gl3.h>
+#include <GLFW/glfw3.h>
+
+namespace qv {
+
+namespace {
+
+// GLFW reports errors through a global callback; the latest one explains a failed call.
+std::string& LastGlfwError() {
+    static std::string text;
+    return text;
+}
+
+void OnGlfwError(int /*code*/, const char* description) {
+    std::string text = description != nullptr ? description : "unknown error";
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    LastGlfwError() = text;
+}
+
+std::string Reason() {
+    return LastGlfwError().empty() ? std::string("no details") : LastGlfwError();
+}
+
+// A burst of clicks between two frames is bounded so a stuck event source cannot grow it.
+constexpr std::size_t MAX_PENDING_TRANSITIONS = 16;
+
+}  // namespace
+
+struct GlfwWindow::State {
+    GLFWwindow* window = nullptr;
+    bool glfwStarted = false;
+    // Pointer transitions not yet handed out: true = went down, false = went up.
+    std::deque<bool> transitions;
+    // Whether the last queued (or reported) transition left the pointer down.
+    bool queuedDown = false;
+    bool reportedDown = false;
+    bool backPending = false;
+    bool closeRequested = false;
+    bool swapPaced = false;
+    std::chrono::steady_clock::duration framePeriod{};
+    std::chrono::steady_clock::time_point nextFrame{};
+
+    void Queue(bool down) {
+        if (down == queuedDown || transitions.size() >= MAX_PENDING_TRANSITIONS)
+            return;
+        transitions.push_back(down);
+        queuedDown = down;
+    }
+};
+
+GlfwWindow::GlfwWindow() : state_(std::make_unique<State>()) {}
+
+GlfwWindow::~GlfwWindow() {
+    Close();
+}
+
+std::string GlfwWindow::Open(const WindowConfig& config) {
+    Close();
+    LastGlfwError().clear();
+    glfwSetErrorCallback(OnGlfwError);
+    if (glfwInit() != GLFW_TRUE) {
+        return "window: no display to open a window on (" + Reason() + ")";
+    }
+    state_->glfwStarted = true;
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_RESIZABLE, config.resizable ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, config.visible ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    const int width = std::max(1, config.width);
+    const int height = std::max(1, config.height);
+    state_->window = glfwCreateWindow(width, height, config.title.c_str(), nullptr, nullptr);
+    if (state_->window == nullptr) {
+        const std::string reason = Reason();
+        Close();
+        return "window: cannot create an OpenGL ES 3.0 context through EGL (" + reason + ")";
+    }
+    glfwMakeContextCurrent(state_->window);
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version == nullptr || std::string(version).rfind("OpenGL ES 3", 0) != 0) {
+        const std::string got = version != nullptr ? version : "none";
+        Close();
+        return "window: the GL context is not OpenGL ES 3 (got " + got + ")";
+    }
+    glfwSwapInterval(1);
+
+    glfwSetWindowUserPointer(state_->window, state_.get());
+    glfwSetMouseButtonCallback(state_->window, [](GLFWwindow* w, int button, int action, int) {
+        if (button == GLFW_MOUSE_BUTTON_LEFT)
+            static_cast<State*>(glfwGetWindowUserPointer(w))->Queue(action == GLFW_PRESS);
+    });
+    glfwSetKeyCallback(state_->window, [](GLFWwindow* w, int key, int, int action, int) {
+        if (key == GLFW_KEY_ESCAPE && action == GLFW_RELEASE)
+            static_cast<State*>(glfwGetWindowUserPointer(w))->backPending = true;
+    });
+    // A release outside a focused window may never arrive; losing focus ends the press.
+    glfwSetWindowFocusCallback(state_->window, [](GLFWwindow* w, int focused) {
+        if (focused == GLFW_FALSE)
+            static_cast<State*>(glfwGetWindowUserPointer(w))->Queue(false);
+    });
+
+    const int fps = std::clamp(config.targetFps, 1, 1000);
+    state_->framePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / fps));
+    state_->nextFrame = std::chrono::steady_clock::now();
+    state_->closeRequested = false;
+    return "";
+}
+
+void GlfwWindow::Close() {
+    if (state_->window != nullptr) {
+        glfwDestroyWindow(state_->window);
+        state_->window = nullptr;
+    }
+    if (state_->glfwStarted) {
+        glfwTerminate();
+        state_->glfwStarted = false;
+    }
+    state_->transitions.clear();
+    state_->queuedDown = false;
+    state_->reportedDown = false;
+    state_->backPending = false;
+}
+
+bool GlfwWindow::IsOpen() const {
+    return state_->window != nullptr;
+}
+
+InputState GlfwWindow::Poll() {
+    InputState input;
+    if (state_->window == nullptr)
+        return input;
+    glfwPollEvents();
+    if (!state_->transitions.empty()) {
+        const bool down = state_->transitions.front();
+        state_->transitions.pop_front();
+        input.pointerPressed = down;
+        input.pointerReleased = !down;
+        state_->reportedDown = down;
+    }
+    input.pointerHeld = state_->reportedDown;
+    input.backReleased = state_->backPending;
+    state_->backPending = false;
+
+    double cursorX = 0.0;
+    double cursorY = 0.0;
+    glfwGetCursorPos(state_->window, &cursorX, &cursorY);
+    int windowW = 0;
+    int windowH = 0;
+    glfwGetWindowSize(state_->window, &windowW, &windowH);
+    const int fbW = FramebufferWidth();
+    const int fbH = FramebufferHeight();
+    if (windowW > 0 && windowH > 0) {
+        // Screen units to framebuffer pixels (HiDPI), then flip y to a bottom-left origin.
+        const double sx = static_cast<double>(fbW) / windowW;
+        const double sy = static_cast<double>(fbH) / windowH;
+        input.pointerScreen = {static_cast<float>(cursorX * sx),
+                               static_cast<float>(fbH - cursorY * sy)};
+    }
+    return input;
+}
+
+bool GlfwWindow::ShouldClose() const {
+    return state_->closeRequested ||
+           (state_->window != nullptr && glfwWindowShouldClose(state_->window) == GLFW_TRUE);
+}
+
+void GlfwWindow::RequestClose() {
+    state_->closeRequested = true;
+}
+
+int GlfwWindow::FramebufferWidth() const {
+    int width = 0;
+    int height = 0;
+    if (state_->window != nullptr)
+        glfwGetFramebufferSize(state_->window, &width, &height);
+    return width;
+}
+
+int GlfwWindow::FramebufferHeight() const {
+    int width = 0;
+    int height = 0;
+    if (state_->window != nullptr)
+        glfwGetFramebufferSize(state_->window, &width, &height);
+    return height;
+}
+
+void GlfwWindow::SwapBuffers() {
+    if (state_->window == nullptr)
+        return;
+    const auto before = std::chrono::steady_clock::now();
+    glfwSwapBuffers(state_->window);
+    // A swap that blocked for a good part of a frame was paced by vsync already.
+    state_->swapPaced = std::chrono::steady_clock::now() - before > state_->framePeriod / 4;
+}
+
+void GlfwWindow::WaitForNextFrame() {
+    const auto now = std::chrono::steady_clock::now();
+    if (state_->swapPaced) {
+        // Sleeping on top of vsync would drift against the display and drop frames.
+        state_->swapPaced = false;
+        state_->nextFrame = now;
+        return;
+    }
+    state_->nextFrame += state_->framePeriod;
+    // After a long stall start afresh instead of racing to catch up.
+    if (state_->nextFrame + state_->framePeriod < now)
+        state_->nextFrame = now;
+    std::this_thread::sleep_until(state_->nextFrame);
+}
+
+}  // namespace qv

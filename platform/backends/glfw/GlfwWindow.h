@@ -1,0 +1,63 @@
+#pragma once
+// The desktop window: GLFW with an OpenGL ES 3.0 context made through EGL, and its input.
+#include <memory>
+#include <string>
+
+#include "platform/engine/Input.h"
+#include "platform/render/ViewFit.h"
+
+namespace qv {
+
+/// How the window opens.
+struct WindowConfig {
+    /// Window size in screen units; the framebuffer may be larger on HiDPI screens.
+    int width = DESIGN_PIXEL_WIDTH;
+    int height = DESIGN_PIXEL_HEIGHT;
+    std::string title = "Quorvel";
+    /// Frames per second the limiter sleeps to when vsync is not honoured.
+    int targetFps = 60;
+    bool resizable = true;
+    /// False keeps the window hidden (screenshots, checks under a virtual display).
+    bool visible = true;
+};
+
+/// One window per process: GLFW is started by Open and stopped by Close (or destruction).
+/// Touch screens reach GLFW as the left mouse button, which is the primary pointer.
+class GlfwWindow : public InputSource {
+public:
+    GlfwWindow();
+    ~GlfwWindow() override;
+    GlfwWindow(const GlfwWindow&) = delete;
+    GlfwWindow& operator=(const GlfwWindow&) = delete;
+
+    /// Opens the window and makes its context current. Returns "" on success or one line
+    /// saying why not (no display, no GL ES 3.0 through EGL); the window then stays closed.
+    std::string Open(const WindowConfig& config);
+    /// Destroys the window and stops GLFW; renderers using it must be gone first.
+    void Close();
+    bool IsOpen() const;
+
+    /// Processes window events and returns this frame's pointer and back key. A press and
+    /// release that arrive between two polls are reported in two frames, so every press is
+    /// seen held at least once. Position is in framebuffer pixels, origin bottom-left.
+    InputState Poll() override;
+    /// The user asked to close the window (or RequestClose was called).
+    bool ShouldClose() const;
+    void RequestClose();
+
+    /// Current framebuffer size in pixels (0 while minimised).
+    int FramebufferWidth() const;
+    int FramebufferHeight() const;
+
+    /// Shows the frame drawn into the back buffer.
+    void SwapBuffers();
+    /// Sleeps until the next frame is due at the target rate; never spins. Returns at once
+    /// after a swap that vsync already held back, so the two never add up.
+    void WaitForNextFrame();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace qv

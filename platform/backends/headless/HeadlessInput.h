@@ -1,0 +1,31 @@
+#pragma once
+// Headless input: the caller says what the pointer does, frame by frame.
+// [X] pointer press, hold and release at a screen point, like a finger that stays down
+// [X] back key release
+// [ ] several touches (the game reads one pointer)
+#include "platform/engine/Input.h"
+
+namespace qv {
+
+class HeadlessInput : public InputSource {
+public:
+    /// The pointer goes down at the screen point in the next frame.
+    void Press(Vec2 screen);
+    /// The pointer, held, is at the screen point from the next frame on.
+    void Move(Vec2 screen);
+    /// The pointer goes up at the screen point in the next frame.
+    void Release(Vec2 screen);
+    /// The back key is released in the next frame.
+    void Back() { back_ = true; }
+
+    InputState Poll() override;
+
+private:
+    bool down_ = false;
+    bool pressPending_ = false;
+    bool releasePending_ = false;
+    bool back_ = false;
+    Vec2 position_;
+};
+
+}  // namespace qv

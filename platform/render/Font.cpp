@@ -1,0 +1,396 @@
+#include "platform/render/Font.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+// stb_truetype is third-party: its own warnings are silenced here and only here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wconversion"
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
+
+namespace qv {
+
+namespace {
+
+// A font file larger than this is not one we ship; refusing it keeps a bad path from
+// swallowing memory.
+constexpr std::size_t MAX_FONT_BYTES = 64U * 1024U * 1024U;
+
+// Symbols beyond ASCII the interface may show; baked only when the font has them.
+constexpr char32_t EXTRA_CODEPOINTS[] = {
+    0x00A9, 0x00B0, 0x00B7, 0x00D7, 0x2013, 0x2014, 0x2022, 0x2026,
+    0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2606, 0x2713, 0x266A,
+};
+
+std::uint32_t ReadU32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+// stb_truetype trusts its input; checking the table directory first turns a damaged or
+// foreign file into an error instead of a read past the end.
+bool CheckTableDirectory(const std::vector<std::uint8_t>& bytes, std::string& reason) {
+    if (bytes.size() < 12) {
+        reason = "file too short to be a font";
+        return false;
+    }
+    const std::uint32_t tag = ReadU32(bytes.data());
+    if (tag != 0x00010000U && tag != 0x74727565U /*true*/ && tag != 0x4F54544FU /*OTTO*/) {
+        reason = "not a TrueType or OpenType font";
+        return false;
+    }
+    const std::size_t tables = (std::size_t{bytes[4]} << 8) | bytes[5];
+    if (tables == 0 || 12 + tables * 16 > bytes.size()) {
+        reason = "damaged table directory";
+        return false;
+    }
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::uint8_t* record = bytes.data() + 12 + i * 16;
+        const std::uint64_t offset = ReadU32(record + 8);
+        const std::uint64_t length = ReadU32(record + 12);
+        if (offset + length > bytes.size()) {
+            reason = "damaged or truncated font tables";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Decodes one UTF-8 sequence at `pos` and advances past it; malformed bytes give U+FFFD.
+char32_t NextCodepoint(std::string_view text, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos++]);
+    if (lead < 0x80)
+        return lead;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        return 0xFFFD;
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (pos >= text.size())
+            return 0xFFFD;
+        const auto next = static_cast<unsigned char>(text[pos]);
+        if ((next & 0xC0) != 0x80)
+            return 0xFFFD;
+        cp = (cp << 6) | (next & 0x3F);
+        ++pos;
+    }
+    return cp;
+}
+
+std::uint64_t PairKey(char32_t left, char32_t right) {
+    return (std::uint64_t{left} << 32) | std::uint64_t{right};
+}
+
+struct Baked {
+    char32_t codepoint = 0;
+    int glyph = 0;
+    int width = 0;
+    int height = 0;
+    int xoff = 0;
+    int yoff = 0;
+    float advance = 0.0f;
+    std::vector<std::uint8_t> distance;
+    int atlasX = 0;
+    int atlasY = 0;
+};
+
+int NextPowerOfTwo(int value) {
+    int result = 1;
+    while (result < value)
+        result *= 2;
+    return result;
+}
+
+}  // namespace
+
+bool Font::Load(const std::string& path, std::string& error, FontBakeOptions options) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "font: cannot open '" + path + "'";
+        return false;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<std::uint64_t>(size) > MAX_FONT_BYTES) {
+        error = "font: '" + path + "' is not a readable font file";
+        return false;
+    }
+    file.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!bytes.empty() &&
+        !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        error = "font: cannot read '" + path + "'";
+        return false;
+    }
+    return LoadMemory(bytes, path, error, options);
+}
+
+bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                      std::string& error, FontBakeOptions options) {
+    atlas_ = Image();
+    glyphs_.clear();
+    kerning_.clear();
+
+    std::string reason;
+    if (!CheckTableDirectory(bytes, reason)) {
+        error = "font: '" + name + "': " + reason;
+        return false;
+    }
+    stbtt_fontinfo info;
+    if (stbtt_InitFont(&info, bytes.data(), 0) == 0) {
+        error = "font: '" + name + "': missing the tables a font needs";
+        return false;
+    }
+    const int pixelHeight = std::clamp(options.pixelHeight, 8, 256);
+    const int padding = std::clamp(options.padding, 1, 32);
+    const int atlasWidth = std::clamp(options.atlasWidth, 64, 8192);
+    const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelHeight));
+
+    std::vector<char32_t> wanted;
+    for (char32_t cp = 32; cp <= 126; ++cp)
+        wanted.push_back(cp);
+    wanted.insert(wanted.end(), std::begin(EXTRA_CODEPOINTS), std::end(EXTRA_CODEPOINTS));
+
+    std::vector<Baked> baked;
+    for (char32_t cp : wanted) {
+        const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+        if (glyph == 0 && cp != U' ')
+            continue;
+        Baked b;
+        b.codepoint = cp;
+        b.glyph = glyph;
+        int advance = 0;
+        int bearing = 0;
+        stbtt_GetGlyphHMetrics(&info, glyph, &advance, &bearing);
+        b.advance = static_cast<float>(advance) * scale;
+        // 128 on the outline and 128/padding per pixel: the field spans the whole padding.
+        unsigned char* field = stbtt_GetGlyphSDF(&info, scale, glyph, padding, 128,
+                                                 128.0f / static_cast<float>(padding), &b.width,
+                                                 &b.height, &b.xoff, &b.yoff);
+        if (field != nullptr) {
+            b.distance.assign(field, field + static_cast<std::size_t>(b.width) *
+                                                 static_cast<std::size_t>(b.height));
+            stbtt_FreeSDF(field, nullptr);
+        } else {
+            b.width = 0;
+            b.height = 0;
+        }
+        if (b.width > atlasWidth - 2) {
+            error = "font: '" + name + "': glyphs too large for the atlas";
+            return false;
+        }
+        baked.push_back(std::move(b));
+    }
+    if (baked.empty()) {
+        error = "font: '" + name + "': has none of the needed characters";
+        return false;
+    }
+
+    // Shelf packing, tallest first, with a one-pixel gutter so filtering never bleeds.
+    std::vector<Baked*> bySize;
+    for (Baked& b : baked)
+        bySize.push_back(&b);
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const Baked* a, const Baked* b) { return a->height > b->height; });
+    int x = 1;
+    int y = 1;
+    int shelf = 0;
+    for (Baked* b : bySize) {
+        if (b->width == 0)
+            continue;
+        if (x + b->width + 1 > atlasWidth) {
+            x = 1;
+            y += shelf + 1;
+            shelf = 0;
+        }
+        b->atlasX = x;
+        b->atlasY = y;
+        x += b->width + 1;
+        shelf = std::max(shelf, b->height);
+    }
+    const int atlasHeight = NextPowerOfTwo(y + shelf + 1);
+    atlas_ = Image(atlasWidth, atlasHeight);
+    for (std::size_t i = 0; i < atlas_.pixels.size(); i += 4) {
+        atlas_.pixels[i] = atlas_.pixels[i + 1] = atlas_.pixels[i + 2] = 255;
+    }
+    const float invW = 1.0f / static_cast<float>(atlasWidth);
+    const float invH = 1.0f / static_cast<float>(atlasHeight);
+    for (const Baked& b : baked) {
+        for (int row = 0; row < b.height; ++row) {
+            for (int col = 0; col < b.width; ++col) {
+                atlas_.At(b.atlasX + col, b.atlasY + row)[3] =
+                    b.distance[static_cast<std::size_t>(row * b.width + col)];
+            }
+        }
+        Glyph g;
+        g.left = static_cast<float>(b.xoff);
+        g.top = static_cast<float>(-b.yoff);
+        g.width = static_cast<float>(b.width);
+        g.height = static_cast<float>(b.height);
+        g.advance = b.advance;
+        g.uvTopLeft = {static_cast<float>(b.atlasX) * invW, static_cast<float>(b.atlasY) * invH};
+        g.uvBottomRight = {static_cast<float>(b.atlasX + b.width) * invW,
+                           static_cast<float>(b.atlasY + b.height) * invH};
+        glyphs_.emplace(b.codepoint, g);
+    }
+    for (const Baked& left : baked) {
+        for (const Baked& right : baked) {
+            const int kern = stbtt_GetGlyphKernAdvance(&info, left.glyph, right.glyph);
+            if (kern != 0) {
+                kerning_.emplace(PairKey(left.codepoint, right.codepoint),
+                                 static_cast<float>(kern) * scale);
+            }
+        }
+    }
+    pixelHeight_ = static_cast<float>(pixelHeight);
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    if (stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1) != 0 && y1 > 0) {
+        capHeight_ = static_cast<float>(y1) * scale;
+    } else {
+        int ascent = 0;
+        int descent = 0;
+        int gap = 0;
+        stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+        capHeight_ = 0.7f * static_cast<float>(ascent) * scale;
+    }
+    return true;
+}
+
+const Font::Glyph* Font::Find(char32_t codepoint) const {
+    auto found = glyphs_.find(codepoint);
+    if (found == glyphs_.end())
+        found = glyphs_.find(U'?');
+    return found == glyphs_.end() ? nullptr : &found->second;
+}
+
+float Font::Kerning(char32_t left, char32_t right) const {
+    if (kerning_.empty())
+        return 0.0f;
+    const auto found = kerning_.find(PairKey(left, right));
+    return found == kerning_.end() ? 0.0f : found->second;
+}
+
+float Font::LineAdvance(std::string_view line) const {
+    float pen = 0.0f;
+    char32_t previous = 0;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const char32_t cp = NextCodepoint(line, pos);
+        if (cp < 32)
+            continue;
+        const Glyph* glyph = Find(cp);
+        if (glyph == nullptr)
+            continue;
+        if (previous != 0)
+            pen += Kerning(previous, cp);
+        pen += glyph->advance;
+        previous = cp;
+    }
+    return pen;
+}
+
+void Font::Layout(std::string_view text, float height, TextAlign align, Vec2 anchor,
+                  std::vector<GlyphQuad>& out) const {
+    if (!Loaded() || text.empty())
+        return;
+    const float k = height / pixelHeight_;
+    const auto lineCount = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
+    // The block's middle sits on the anchor: the first line is raised by half the extra lines.
+    float baseline = anchor.y - capHeight_ * k * 0.5f + (lineCount - 1.0f) * 0.5f * height;
+    std::size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = text.size();
+        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        const float width = LineAdvance(line) * k;
+        float pen = anchor.x;
+        if (align == TextAlign::CENTER)
+            pen -= width * 0.5f;
+        if (align == TextAlign::RIGHT)
+            pen -= width;
+        char32_t previous = 0;
+        std::size_t pos = 0;
+        while (pos < line.size()) {
+            const char32_t cp = NextCodepoint(line, pos);
+            if (cp < 32)
+                continue;
+            const Glyph* glyph = Find(cp);
+            if (glyph == nullptr)
+                continue;
+            if (previous != 0)
+                pen += Kerning(previous, cp) * k;
+            if (glyph->width > 0.0f) {
+                GlyphQuad quad;
+                quad.min = {pen + glyph->left * k, baseline + (glyph->top - glyph->height) * k};
+                quad.max = {pen + (glyph->left + glyph->width) * k, baseline + glyph->top * k};
+                quad.uvTopLeft = glyph->uvTopLeft;
+                quad.uvBottomRight = glyph->uvBottomRight;
+                out.push_back(quad);
+            }
+            pen += glyph->advance * k;
+            previous = cp;
+        }
+        baseline -= height;
+        lineStart = lineEnd + 1;
+    }
+}
+
+std::vector<GlyphQuad> Font::Layout(std::string_view text, float height, TextAlign align,
+                                    Vec2 anchor) const {
+    std::vector<GlyphQuad> out;
+    Layout(text, height, align, anchor, out);
+    return out;
+}
+
+float Font::Width(std::string_view text, float height) const {
+    if (!Loaded())
+        return 0.0f;
+    float widest = 0.0f;
+    std::size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = text.size();
+        widest = std::max(widest, LineAdvance(text.substr(lineStart, lineEnd - lineStart)));
+        lineStart = lineEnd + 1;
+    }
+    return widest * height / pixelHeight_;
+}
+
+TextureId RegisterFontAtlas(TextureRegistry& registry, const Font& font, const std::string& name) {
+    if (!font.Loaded())
+        return 0;
+    TextureOptions options;
+    options.distanceField = true;
+    return registry.Register(name, font.Atlas(), options);
+}
+
+}  // namespace qv

@@ -1,0 +1,89 @@
+#pragma once
+// A TrueType font baked into a signed-distance atlas, and text layout in world units.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Image.h"
+#include "platform/render/TextureRegistry.h"
+
+namespace qv {
+
+/// One glyph placed in the world, with the atlas part it shows.
+struct GlyphQuad {
+    /// Bottom-left and top-right corners, world units.
+    Vec2 min;
+    Vec2 max;
+    /// Atlas coordinates 0..1 of the glyph's top-left and bottom-right corners (v grows down).
+    Vec2 uvTopLeft;
+    Vec2 uvBottomRight;
+};
+
+/// How the atlas is baked; the defaults keep text crisp from tiny to full-screen sizes.
+struct FontBakeOptions {
+    /// Glyph line height in atlas pixels.
+    int pixelHeight = 64;
+    /// Distance-field reach around each glyph, atlas pixels.
+    int padding = 8;
+    /// Atlas width in pixels; the height grows to fit.
+    int atlasWidth = 1024;
+};
+
+/// Printable ASCII plus the few symbols the game uses (those the font has).
+class Font {
+public:
+    /// Reads and bakes a .ttf/.otf file. On failure returns false, sets `error` to one line
+    /// naming the file and the reason, and leaves the font unloaded.
+    bool Load(const std::string& path, std::string& error, FontBakeOptions options = {});
+    /// The same from font bytes in memory; `name` only appears in error messages.
+    bool LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                    std::string& error, FontBakeOptions options = {});
+
+    bool Loaded() const { return !glyphs_.empty(); }
+    /// The distance-field atlas: white, alpha is the distance (0.5 on the outline).
+    const Image& Atlas() const { return atlas_; }
+
+    /// Appends the glyph quads of `text` (UTF-8, '\n' breaks lines) at `height` world units per
+    /// line. `anchor.x` is the left end, middle or right end of each line per `align`;
+    /// `anchor.y` is the cap-height middle of the block. Nothing is added when unloaded.
+    void Layout(std::string_view text, float height, TextAlign align, Vec2 anchor,
+                std::vector<GlyphQuad>& out) const;
+    std::vector<GlyphQuad> Layout(std::string_view text, float height, TextAlign align,
+                                  Vec2 anchor) const;
+    /// Advance width of the widest line, world units; 0 when unloaded.
+    float Width(std::string_view text, float height) const;
+    /// True if the atlas has its own glyph for the code point (others show as '?').
+    bool HasGlyph(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
+
+private:
+    struct Glyph {
+        // Offsets and sizes in atlas pixels, y up from the baseline at the pen position.
+        float left = 0.0f;
+        float top = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        float advance = 0.0f;
+        Vec2 uvTopLeft;
+        Vec2 uvBottomRight;
+    };
+    const Glyph* Find(char32_t codepoint) const;
+    float Kerning(char32_t left, char32_t right) const;
+    float LineAdvance(std::string_view line) const;
+
+    Image atlas_;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+    std::unordered_map<std::uint64_t, float> kerning_;
+    float pixelHeight_ = 1.0f;
+    float capHeight_ = 0.7f;
+};
+
+/// Registers the font's atlas under `name` with distance-field sampling; returns its id (0 when
+/// the font is not loaded, and nothing is registered then).
+TextureId RegisterFontAtlas(TextureRegistry& registry, const Font& font,
+                            const std::string& name = "font");
+
+}  // namespace qv

@@ -1,0 +1,55 @@
+#include "platform/render/TextureRegistry.h"
+
+#include <utility>
+
+namespace qv {
+
+TextureId TextureRegistry::Register(std::string name, Image image, TextureOptions options) {
+    ++generation_;
+    const auto found = byName_.find(name);
+    if (found != byName_.end()) {
+        Entry& entry = entries_[found->second - 1];
+        entry.image = std::move(image);
+        entry.options = options;
+        ++entry.revision;
+        return found->second;
+    }
+    const auto id = static_cast<TextureId>(entries_.size() + 1);
+    byName_.emplace(name, id);
+    entries_.push_back({std::move(name), std::move(image), options, 1});
+    return id;
+}
+
+TextureId TextureRegistry::Find(const std::string& name) const {
+    const auto found = byName_.find(name);
+    return found == byName_.end() ? 0 : found->second;
+}
+
+const TextureRegistry::Entry* TextureRegistry::Lookup(TextureId id) const {
+    if (id == 0 || id > entries_.size())
+        return nullptr;
+    return &entries_[id - 1];
+}
+
+const Image* TextureRegistry::Get(TextureId id) const {
+    const Entry* entry = Lookup(id);
+    return entry ? &entry->image : nullptr;
+}
+
+TextureOptions TextureRegistry::Options(TextureId id) const {
+    const Entry* entry = Lookup(id);
+    return entry ? entry->options : TextureOptions{};
+}
+
+std::uint32_t TextureRegistry::Revision(TextureId id) const {
+    const Entry* entry = Lookup(id);
+    return entry ? entry->revision : 0;
+}
+
+const std::string& TextureRegistry::Name(TextureId id) const {
+    static const std::string NONE;
+    const Entry* entry = Lookup(id);
+    return entry ? entry->name : NONE;
+}
+
+}  // namespace qv

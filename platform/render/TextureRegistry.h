@@ -1,0 +1,55 @@
+#pragma once
+// Textures by name: the scene asks for "ring_big", the renderer uploads by id.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/Image.h"
+
+namespace qv {
+
+/// How a texture is sampled when drawn smaller than its pixels.
+struct TextureOptions {
+    /// Build mipmaps so the texture stays smooth far below its pixel size.
+    bool mipmaps = false;
+    /// The alpha channel holds a signed distance (0.5 on the edge), drawn with a sharp edge.
+    bool distanceField = false;
+};
+
+/// Owns the CPU images of all textures; ids start at 1 and stay valid for its lifetime.
+class TextureRegistry {
+public:
+    /// Adds the image under the name, or replaces the image of a known name (same id, newer
+    /// revision, so the renderer uploads it again).
+    TextureId Register(std::string name, Image image, TextureOptions options = {});
+    /// The id of a name, 0 when unknown.
+    TextureId Find(const std::string& name) const;
+    /// The image of an id, nullptr for 0 or an unknown id.
+    const Image* Get(TextureId id) const;
+    /// The sampling options of an id; defaults for an unknown id.
+    TextureOptions Options(TextureId id) const;
+    /// Increases whenever the image of this id is replaced; 0 for an unknown id.
+    std::uint32_t Revision(TextureId id) const;
+    /// The name of an id, "" when unknown.
+    const std::string& Name(TextureId id) const;
+    /// Number of registered textures.
+    std::size_t Size() const { return entries_.size(); }
+    /// Increases with every Register call, so a renderer can tell that something changed.
+    std::uint64_t Generation() const { return generation_; }
+
+private:
+    struct Entry {
+        std::string name;
+        Image image;
+        TextureOptions options;
+        std::uint32_t revision = 1;
+    };
+    const Entry* Lookup(TextureId id) const;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, TextureId> byName_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,361 @@
+#include "platform/storage/SqliteStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+#include "platform/storage/MoveAside.h"
+
+namespace qv {
+
+namespace {
+
+// Durability choice: WAL with synchronous=FULL syncs the log at every commit, so a
+// commit that returned survives a kill or power loss, and a kill mid-commit leaves a
+// torn frame that recovery ignores by checksum. A rollback journal gives the same
+// safety with more syncs per commit; SQLite keeps it when WAL is not available.
+constexpr const char* CONFIGURE_SQL = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+// application_id 0x51564B56 ("QVKV") marks the file as ours; user_version is the schema.
+constexpr int APPLICATION_ID = 0x51564B56;
+constexpr int SCHEMA_VERSION = 1;
+constexpr const char* CREATE_SQL =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL,"
+    " value NOT NULL CHECK (typeof(value) IN ('integer', 'text')));"
+    "PRAGMA application_id=1364609878;"
+    "PRAGMA user_version=1;"
+    "COMMIT;";
+// Another process of the game briefly holding the file should delay a write, not fail it.
+constexpr int BUSY_TIMEOUT_MS = 2000;
+constexpr const char* IN_MEMORY = "; keeping settings in memory for this run";
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Statement Prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    return Statement(statement);
+}
+
+// A null destructor is SQLITE_STATIC: the bytes outlive the statement's single step.
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text64(statement, index, text.data(), text.size(), nullptr, SQLITE_UTF8);
+}
+
+// Keeps embedded zero bytes: the length comes from SQLite, not from strlen.
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    const int size = sqlite3_column_bytes(statement, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : "";
+}
+
+// False for a non-empty file without the SQLite magic. Checked before SQLite opens the
+// file because SQLite may reset a -journal it cannot parse before it reports a foreign
+// file, and those bytes must move aside intact. A missing or unreadable file is left
+// to SQLite.
+bool HasSqliteHeader(const std::string& path) {
+    static const char MAGIC[] = "SQLite format 3";  // The 16 bytes include the final zero.
+    char header[sizeof MAGIC] = {};
+    std::ifstream file(path, std::ios::binary);
+    file.read(header, sizeof header);
+    return file.gcount() == 0 ||
+           (file.gcount() == sizeof header && std::memcmp(header, MAGIC, sizeof MAGIC) == 0);
+}
+
+// The file itself is at fault, so moving it aside helps; other failures (no permission,
+// lock held, disk full) would hit a fresh file just the same.
+bool IsDamage(int extendedCode) {
+    const int primary = extendedCode & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ||
+           extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ;
+}
+
+// The first column of the first row of a fixed query; rc receives the outcome.
+std::string QueryText(sqlite3* db, const char* sql, int& rc) {
+    Statement statement = Prepare(db, sql);
+    rc = statement ? sqlite3_step(statement.get()) : sqlite3_extended_errcode(db);
+    if (rc != SQLITE_ROW)
+        return "";
+    rc = SQLITE_OK;
+    return ColumnText(statement.get(), 0);
+}
+
+// Creates every missing folder above path; "" on success, else the reason.
+std::string MakeParentFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            return folder + ": " + std::strerror(errno);
+        }
+    }
+    return "";
+}
+
+std::string TimeTag(const char* prefix) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::string(prefix) + stamp;
+}
+
+std::string KeyList(const std::set<std::string>& keys) {
+    constexpr size_t SHOWN = 3;
+    std::string list;
+    size_t shown = 0;
+    for (const std::string& key : keys) {
+        if (shown == SHOWN)
+            return list + " and " + std::to_string(keys.size() - SHOWN) + " more";
+        list += (shown++ == 0 ? "\"" : ", \"") + key + "\"";
+    }
+    return list;
+}
+
+// A journal whose database is gone would be replayed into the fresh file, so it moves
+// aside first; false when it is in the way and cannot move.
+bool MoveOrphanedJournals(const std::string& path, Log& log) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 || errno != ENOENT)
+        return true;
+    const MovedAside moved = MoveAside(path, TimeTag("orphaned-"));
+    if (!moved.error.empty()) {
+        log.Error("storage: " + moved.error);
+        return false;
+    }
+    if (!moved.newPath.empty()) {
+        log.Error("storage: found journal files of a missing " + path + "; moved them to " +
+                  moved.newPath + "-*");
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
+    if (path.empty()) {
+        log.Error(std::string("storage: no settings file path") + IN_MEMORY);
+        return store;
+    }
+    const std::string folderError = MakeParentFolders(path);
+    if (!folderError.empty()) {
+        log.Error("storage: cannot create the folder for " + path + " (" + folderError + ")" +
+                  IN_MEMORY);
+        return store;
+    }
+    if (!MoveOrphanedJournals(path, log)) {
+        log.Error("storage: cannot clear the way for " + path + IN_MEMORY);
+        return store;
+    }
+    OpenProblem problem = store->TryOpen();
+    if (problem.reason.empty())
+        return store;
+    if (problem.damaged) {
+        const MovedAside moved = MoveAside(path, TimeTag("damaged-"));
+        if (moved.newPath.empty()) {
+            log.Error("storage: settings file " + path + " is damaged (" + problem.reason +
+                      ") and could not be moved aside (" + moved.error + ")" + IN_MEMORY);
+            return store;
+        }
+        log.Error("storage: settings file " + path + " was damaged (" + problem.reason +
+                  "); moved it to " + moved.newPath + " and starting from defaults");
+        problem = store->TryOpen();
+        if (problem.reason.empty())
+            return store;
+    }
+    log.Error("storage: cannot use settings file " + path + " (" + problem.reason + ")" +
+              IN_MEMORY);
+    return store;
+}
+
+SqliteStore::~SqliteStore() {
+    if (db_ && !pending_.empty())
+        Flush();
+    Close();
+}
+
+SqliteStore::OpenProblem SqliteStore::TryOpen() {
+    auto giveUp = [this](std::string reason, bool damaged) {
+        cache_ = MemoryStore();
+        Close();
+        return OpenProblem{std::move(reason), damaged};
+    };
+    auto sqlFailure = [&](int code) {
+        return giveUp(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code), IsDamage(code));
+    };
+    if (!HasSqliteHeader(path_))
+        return giveUp("not an SQLite database", true);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK)
+        return sqlFailure(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+
+    // Checked before anything writes to the file, so a damaged file moves aside as found.
+    const std::string integrity = QueryText(db_, "PRAGMA integrity_check", rc);
+    if (rc != SQLITE_OK)
+        return sqlFailure(rc);
+    if (integrity != "ok")
+        return giveUp("integrity check failed: " + integrity, true);
+    std::string header[3];
+    const char* headerSql[3] = {"PRAGMA application_id", "PRAGMA user_version",
+                                "SELECT count(*) FROM sqlite_master"};
+    for (int i = 0; i < 3; ++i) {
+        header[i] = QueryText(db_, headerSql[i], rc);
+        if (rc != SQLITE_OK)
+            return sqlFailure(rc);
+    }
+    const std::string& appId = header[0];
+    const std::string& version = header[1];
+    const bool fresh = appId == "0" && version == "0" && header[2] == "0";
+    if (!fresh &&
+        (appId != std::to_string(APPLICATION_ID) || version != std::to_string(SCHEMA_VERSION))) {
+        return giveUp("not a settings file of this game version (application_id " + appId +
+                          ", user_version " + version + ")",
+                      true);
+    }
+
+    // The table is read before the configuration writes the file, for the same reason.
+    rc = fresh ? SQLITE_OK : Load();
+    // A plain SQL error here means the table lacks the columns we need.
+    if (rc == SQLITE_ERROR)
+        return giveUp(std::string("unusable table: ") + sqlite3_errmsg(db_), true);
+    if (rc != SQLITE_OK)
+        return sqlFailure(rc);
+    if (sqlite3_exec(db_, CONFIGURE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        (fresh && sqlite3_exec(db_, CREATE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK)) {
+        return sqlFailure(sqlite3_extended_errcode(db_));
+    }
+    return {};
+}
+
+int SqliteStore::Load() {
+    Statement rows = Prepare(db_, "SELECT key, value FROM kv");
+    if (!rows)
+        return sqlite3_extended_errcode(db_);
+    int skipped = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        const std::string key = ColumnText(rows.get(), 0);
+        // Only the accessor of the stored type is called, so no conversion happens.
+        const int type = sqlite3_column_type(rows.get(), 1);
+        const sqlite3_int64 number =
+            type == SQLITE_INTEGER ? sqlite3_column_int64(rows.get(), 1) : 0;
+        if (type == SQLITE_INTEGER && number >= INT_MIN && number <= INT_MAX) {
+            cache_.SetInt(key, static_cast<int>(number));
+        } else if (type == SQLITE_TEXT) {
+            cache_.SetString(key, ColumnText(rows.get(), 1));
+        } else {
+            ++skipped;
+        }
+    }
+    // Such rows stay in the file untouched; only this run ignores them.
+    if (skipped > 0) {
+        log_.Error("storage: ignored " + std::to_string(skipped) + " unreadable value(s) in " +
+                   path_);
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void SqliteStore::Close() {
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool SqliteStore::HasKey(const std::string& key) const {
+    return cache_.HasKey(key);
+}
+
+int SqliteStore::GetInt(const std::string& key, int fallback) const {
+    return cache_.GetInt(key, fallback);
+}
+
+void SqliteStore::SetInt(const std::string& key, int value) {
+    cache_.SetInt(key, value);
+    Changed(key);
+}
+
+std::string SqliteStore::GetString(const std::string& key, const std::string& fallback) const {
+    return cache_.GetString(key, fallback);
+}
+
+void SqliteStore::SetString(const std::string& key, const std::string& value) {
+    cache_.SetString(key, value);
+    Changed(key);
+}
+
+void SqliteStore::DeleteKey(const std::string& key) {
+    cache_.DeleteKey(key);
+    Changed(key);
+}
+
+void SqliteStore::Changed(const std::string& key) {
+    // The memory-only store has nothing to retry, so it keeps no pending keys.
+    if (db_)
+        pending_.insert(key);
+    Flush();
+}
+
+bool SqliteStore::Flush() {
+    if (!db_) {
+        lastWriteFailed_ = true;
+        return false;
+    }
+    if (!pending_.empty()) {
+        const std::string error = WritePending();
+        if (!error.empty()) {
+            log_.Error("storage: could not save " + KeyList(pending_) + " to " + path_ + " (" +
+                       error + "); keeping the change for this run and retrying on the next save");
+            lastWriteFailed_ = true;
+            return false;
+        }
+        pending_.clear();
+    }
+    lastWriteFailed_ = false;
+    return true;
+}
+
+// All unsaved keys go in one transaction, so a retry after a failure is all-or-nothing;
+// it is committed (and synced) before this returns.
+std::string SqliteStore::WritePending() {
+    auto fail = [this]() {
+        std::string reason = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return reason;
+    };
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail();
+    for (const std::string& key : pending_) {
+        const MemoryStore::Value* value = cache_.Find(key);
+        Statement statement =
+            Prepare(db_, value ? "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)"
+                               : "DELETE FROM kv WHERE key = ?1");
+        if (!statement)
+            return fail();
+        BindText(statement.get(), 1, key);
+        if (const int* number = value ? std::get_if<int>(value) : nullptr) {
+            sqlite3_bind_int(statement.get(), 2, *number);
+        } else if (value) {
+            BindText(statement.get(), 2, std::get<std::string>(*value));
+        }
+        if (sqlite3_step(statement.get()) != SQLITE_DONE)
+            return fail();
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail();
+    return "";
+}
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+#pragma once
+// A screen-space canvas: interface elements are the objects under it, placed
+// in canvas units measured from the screen centre (y up). One canvas unit is
+// one pixel of the 540x960 portrait design; the canvas scales with the screen
+// height, so a wider screen shows more width, never less height.
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace qv {
+
+class Canvas : public Component {
+public:
+    /// Design size of the canvas, canvas units.
+    float referenceWidth = 540.0f;
+    float referenceHeight = 960.0f;
+
+    /// Screen pixels per canvas unit.
+    float Scale() const;
+    /// A canvas point to screen pixels (origin bottom-left).
+    Vec2 ToScreen(Vec2 canvasPoint) const;
+    /// A screen point to canvas units.
+    Vec2 FromScreen(Vec2 screen) const;
+    /// Canvas point of an element: its local positions summed up to the canvas.
+    Vec2 CanvasPointOf(const GameObject& element) const;
+    /// Screen point of an element under this canvas.
+    Vec2 ScreenPointOf(const GameObject& element) const { return ToScreen(CanvasPointOf(element)); }
+
+    /// The canvas an element belongs to (its nearest ancestor with a canvas); null when none.
+    static Canvas* Of(const GameObject& element);
+};
+
+}  // namespace qv

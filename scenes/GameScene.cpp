@@ -1,0 +1,212 @@
+#include "scenes/GameScene.h"
+
+#include "assets/Art.h"
+#include "board/CameraController.h"
+#include "board/DotManager.h"
+#include "core/DotController.h"
+#include "core/GameManager.h"
+#include "core/RingController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Animator.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/SpriteRenderer.h"
+#include "scenes/SceneAssets.h"
+#include "services/CoinManager.h"
+#include "services/ScoreManager.h"
+#include "services/SoundManager.h"
+#include "ui/UIManager.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int ORDER_BACKGROUND = -100;
+constexpr int ORDER_SLOT = 0;
+constexpr int ORDER_RING = 10;
+constexpr int ORDER_LINE = 20;
+constexpr int ORDER_BURST = 50;
+
+SoundRef MakeEntry(const char* name) {
+    auto sound = std::make_shared<Sound>();
+    sound->name = name;
+    sound->clip = SceneSound(name);
+    return sound;
+}
+
+void BuildServices(Engine& engine) {
+    engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
+    engine.CreateObject("CoinManager").AddComponent<CoinManager>().initialCoins = 3;
+
+    GameObject& soundObject = engine.CreateObject("SoundManager");
+    soundObject.AddComponent<AudioSource>();
+    SoundManager& sound = soundObject.AddComponent<SoundManager>();
+    sound.button = MakeEntry("button");
+    sound.lineDestroy = MakeEntry("lineDestroy");
+    sound.comboDestroy = MakeEntry("comboDestroy");
+    sound.dropRing = MakeEntry("dropRing");
+    sound.gameOver = MakeEntry("gameOver");
+    sound.tick = MakeEntry("tick");
+    sound.rewarded = MakeEntry("rewarded");
+}
+
+void AddClearAnimation(GameObject& object, const ClipRef& clip) {
+    Animator& animator = object.AddComponent<Animator>();
+    animator.states.push_back({clip->name, clip});
+    // Off until the clearing switches it on.
+    animator.SetEnabled(false);
+}
+
+}  // namespace
+
+std::vector<Color> RingColorTable() {
+    return {
+        ColorFromHex(0xE69F00),  // orange
+        ColorFromHex(0x56B4E9),  // sky blue
+        ColorFromHex(0x009E73),  // bluish green
+        ColorFromHex(0xCC79A7),  // reddish purple
+        ColorFromHex(0xF0E442),  // yellow
+        ColorFromHex(0x0072B2),  // blue
+        ColorFromHex(0xD55E00),  // vermillion
+    };
+}
+
+Template RingTemplate(int ringType) {
+    const auto type = static_cast<RingType>(ringType);
+    const ArtRing art = type == RingType::BIG_RING      ? ArtRing::BIG
+                        : type == RingType::NORMAL_RING ? ArtRing::NORMAL
+                                                        : ArtRing::SMALL;
+    const char* name = type == RingType::BIG_RING      ? "BigRing"
+                       : type == RingType::NORMAL_RING ? "NormalRing"
+                                                       : "SmallRing";
+    return {name, [type, art, name](Engine& engine) -> GameObject& {
+                GameObject& ring = engine.CreateObject(name);
+                SpriteRenderer& sprite = ring.AddComponent<SpriteRenderer>();
+                sprite.texture = ArtRingTexture(art);
+                const float d = ArtRingWorldSize(art);
+                sprite.size = {d, d};
+                sprite.order = ORDER_RING + static_cast<int>(type);
+                ring.AddComponent<RingController>().ringType = type;
+                AddClearAnimation(ring, RingClearClip());
+                return ring;
+            }};
+}
+
+Template RingBurstTemplate() {
+    return {"RingExplode", [](Engine& engine) -> GameObject& {
+                GameObject& burst = engine.CreateObject("RingExplode");
+                ParticleBurst& particles = burst.AddComponent<ParticleBurst>();
+                particles.count = 18;
+                particles.lifetime = 0.7f;
+                particles.order = ORDER_BURST;
+                return burst;
+            }};
+}
+
+Template ComboBurstTemplate() {
+    return {"ComboExplode", [](Engine& engine) -> GameObject& {
+                GameObject& burst = engine.CreateObject("ComboExplode");
+                ParticleBurst& particles = burst.AddComponent<ParticleBurst>();
+                particles.count = 36;
+                particles.startColor = ColorFromHex(0xFFD54F);
+                particles.minSpeed = 2.5f;
+                particles.maxSpeed = 6.0f;
+                particles.lifetime = 0.8f;
+                particles.size = 0.34f;
+                particles.gravity = 1.0f;
+                particles.order = 400;
+                return burst;
+            }};
+}
+
+Template LineTemplate() {
+    return {"Line", [](Engine& engine) -> GameObject& {
+                GameObject& line = engine.CreateObject("Line");
+                SpriteRenderer& sprite = line.AddComponent<SpriteRenderer>();
+                sprite.texture = ART_LINE_MARKER;
+                sprite.size = ART_LINE_MARKER_WORLD_SIZE;
+                sprite.order = ORDER_LINE;
+                AddClearAnimation(line, LineFlashClip());
+                return line;
+            }};
+}
+
+namespace {
+
+void BuildGameScene(Engine& engine) {
+    BuildServices(engine);
+
+    GameObject& cameraObject = engine.CreateObject("Main Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.SetPosition(CAMERA_POSITION);
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.orthographicSize = 6.6f;
+    camera.minHalfWidth = 3.75f;
+    camera.background = ColorFromHex(0x0E1A2B);
+    CameraController& shake = cameraObject.AddComponent<CameraController>();
+
+    GameObject& background = engine.CreateObject("Background");
+    background.SetPosition({CAMERA_POSITION.x, CAMERA_POSITION.y, 5.0f});
+    SpriteRenderer& backdrop = background.AddComponent<SpriteRenderer>();
+    backdrop.texture = ART_BACKGROUND;
+    backdrop.size = {40.0f, 16.0f};
+    backdrop.order = ORDER_BACKGROUND;
+
+    GameObject& board = engine.CreateObject("Board");
+    std::vector<Ref<GameObject>> slots;
+    for (std::size_t i = 0; i < SLOT_POSITIONS.size(); ++i) {
+        GameObject& slot = engine.CreateObject("Dot" + std::to_string(i), &board);
+        slot.SetPosition({SLOT_POSITIONS[i].x, SLOT_POSITIONS[i].y, 0.0f});
+        SpriteRenderer& base = slot.AddComponent<SpriteRenderer>();
+        base.texture = ART_SLOT_BASE;
+        base.size = {ART_SLOT_BASE_WORLD_SIZE, ART_SLOT_BASE_WORLD_SIZE};
+        base.color = Color{1.0f, 1.0f, 1.0f, 0.9f};
+        base.order = ORDER_SLOT;
+        slot.AddComponent<DotController>();
+        slots.emplace_back(slot);
+    }
+
+    // The pad marks home; it is not the holder, whose children must be rings only.
+    GameObject& pad = engine.CreateObject("HolderPad");
+    pad.SetPosition({GameManager::HOLDER_HOME.x, GameManager::HOLDER_HOME.y, 0.0f});
+    SpriteRenderer& padSprite = pad.AddComponent<SpriteRenderer>();
+    padSprite.texture = ART_SLOT_BASE;
+    padSprite.size = {ART_SLOT_BASE_WORLD_SIZE, ART_SLOT_BASE_WORLD_SIZE};
+    padSprite.color = Color{0.75f, 0.9f, 1.0f, 0.35f};
+    padSprite.order = ORDER_SLOT;
+
+    GameObject& holder = engine.CreateObject("RandomPoint");
+    holder.SetPosition({GameManager::HOLDER_HOME.x, GameManager::HOLDER_HOME.y, 0.0f});
+
+    GameObject& evaluation = engine.CreateObject("DotManager");
+    DotManager& dots = evaluation.AddComponent<DotManager>();
+    GameObject& game = engine.CreateObject("GameManager");
+    GameManager& manager = game.AddComponent<GameManager>();
+
+    UIManager& screens = BuildScreens(engine);
+    screens.gameManager = Ref<GameManager>(manager);
+
+    dots.gameManager = Ref<GameManager>(manager);
+    dots.uIManager = Ref<UIManager>(screens);
+    dots.cameraControler = Ref<CameraController>(shake);
+    dots.dots = slots;
+    dots.bigRingScale = RingClearClip();
+    dots.comboText = ComboTextClip();
+
+    manager.dotManager = Ref<DotManager>(dots);
+    manager.uIManager = Ref<UIManager>(screens);
+    manager.randomPoint = Ref<GameObject>(holder);
+    manager.bigRing = RingTemplate(static_cast<int>(RingType::BIG_RING));
+    manager.normalRing = RingTemplate(static_cast<int>(RingType::NORMAL_RING));
+    manager.smallRing = RingTemplate(static_cast<int>(RingType::SMALL_RING));
+    manager.ringExplode = RingBurstTemplate();
+    manager.comboExplode = ComboBurstTemplate();
+    manager.line = LineTemplate();
+    manager.ringColors = RingColorTable();
+}
+
+}  // namespace
+
+void RegisterGameScene(Engine& engine) { engine.RegisterScene(GAME_SCENE, BuildGameScene); }
+
+}  // namespace qv

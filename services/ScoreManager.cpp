@@ -1,0 +1,44 @@
+#include "services/ScoreManager.h"
+
+#include "platform/engine/Engine.h"
+#include "services/StoredSettings.h"
+
+namespace qv {
+
+void ScoreManager::Awake() {
+    if (instance_) {
+        GetEngine().Remove(Object());
+        return;
+    }
+    instance_ = Ref<ScoreManager>(this);
+    GetEngine().KeepAcrossLoads(Object());
+}
+
+void ScoreManager::Start() { Reset(); }
+
+void ScoreManager::Reset() {
+    score_ = 0;
+    highScore_ = StoredSettings(GetEngine()).GetInt(HIGHSCORE, 0);
+    hasNewHighScore_ = false;
+}
+
+void ScoreManager::AddScore(int amount) {
+    score_ += amount;
+    // Listeners see the new score with the best score as it was before it.
+    ScoreUpdated.Raise(score_);
+    if (score_ > highScore_) {
+        UpdateHighScore(score_);
+        hasNewHighScore_ = true;
+    } else {
+        hasNewHighScore_ = false;
+    }
+}
+
+void ScoreManager::UpdateHighScore(int newHighScore) {
+    if (newHighScore <= highScore_) return;
+    highScore_ = newHighScore;
+    StoredSettings(GetEngine()).SetInt(HIGHSCORE, highScore_);
+    HighscoreUpdated.Raise(highScore_);
+}
+
+}  // namespace qv

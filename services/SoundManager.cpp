@@ -1,0 +1,100 @@
+#include "services/SoundManager.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "services/StoredSettings.h"
+
+namespace qv {
+
+void SoundManager::Awake() {
+    if (instance_) {
+        GetEngine().Remove(Object());
+        return;
+    }
+    instance_ = Ref<SoundManager>(this);
+    GetEngine().KeepAcrossLoads(Object());
+}
+
+void SoundManager::Start() {
+    audioSource_ = Ref<AudioSource>(GetComponent<AudioSource>());
+    if (audioSource_) audioSource_->SetMute(IsMuted());
+}
+
+void SoundManager::PlaySound(const SoundRef& sound, bool autoScaleVolume, float maxVolumeScale) {
+    if (!sound) return;
+    StartSequence(PlaySoundRoutine(sound, autoScaleVolume, maxVolumeScale));
+}
+
+Sequence SoundManager::PlaySoundRoutine(SoundRef sound, bool autoScaleVolume,
+                                        float maxVolumeScale) {
+    if (sound->simultaneousPlayCount >= maxSimultaneousSounds) co_return;
+    const int copies = ++sound->simultaneousPlayCount;
+    const float volume =
+        autoScaleVolume ? maxVolumeScale / static_cast<float>(copies) : maxVolumeScale;
+    if (audioSource_ && sound->clip) audioSource_->PlayOneShot(sound->clip, volume);
+    // A copy stops counting at 70 % of its clip, before its tail has died away.
+    const double length = sound->clip ? sound->clip->Length() : 0.0;
+    co_await WaitSeconds(0.7 * length);
+    --sound->simultaneousPlayCount;
+}
+
+bool SoundManager::IsMuted() const {
+    return StoredSettings(GetEngine()).GetInt(MUTE_PREF_KEY, UN_MUTED) == MUTED;
+}
+
+void SoundManager::ToggleMute() {
+    const bool muted = IsMuted();
+    KeyValueStore& store = StoredSettings(GetEngine());
+    if (muted) {
+        store.SetInt(MUTE_PREF_KEY, UN_MUTED);
+        MuteStatusChanged.Raise(false);
+    } else {
+        store.SetInt(MUTE_PREF_KEY, MUTED);
+        MuteStatusChanged.Raise(true);
+    }
+    if (audioSource_) audioSource_->SetMute(!muted);
+}
+
+bool SoundManager::IsMusicOff() const {
+    return StoredSettings(GetEngine()).GetInt(MUSIC_PREF_KEY, MUSIC_ON) == MUSIC_OFF;
+}
+
+void SoundManager::PlayMusic(const SoundRef& music, bool loop) {
+    if (IsMusicOff() || !music || !audioSource_) return;
+    audioSource_->clip = music->clip;
+    audioSource_->loop = loop;
+    audioSource_->Play();
+    musicState_ = PlayingState::Playing;
+}
+
+void SoundManager::PauseMusic() {
+    if (musicState_ != PlayingState::Playing) return;
+    if (audioSource_) audioSource_->Pause();
+    musicState_ = PlayingState::Paused;
+}
+
+void SoundManager::ResumeMusic() {
+    if (musicState_ != PlayingState::Paused) return;
+    if (audioSource_) audioSource_->UnPause();
+    musicState_ = PlayingState::Playing;
+}
+
+void SoundManager::StopMusic() {
+    if (audioSource_) audioSource_->Stop();
+    musicState_ = PlayingState::Stopped;
+}
+
+void SoundManager::ToggleMusic() {
+    KeyValueStore& store = StoredSettings(GetEngine());
+    if (IsMusicOff()) {
+        store.SetInt(MUSIC_PREF_KEY, MUSIC_ON);
+        if (musicState_ == PlayingState::Paused) ResumeMusic();
+        MusicStatusChanged.Raise(true);
+    } else {
+        store.SetInt(MUSIC_PREF_KEY, MUSIC_OFF);
+        if (musicState_ == PlayingState::Playing) PauseMusic();
+        MusicStatusChanged.Raise(false);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,91 @@
+#include "platform/render/TextureRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/backends/headless/HeadlessGraphicsDevice.h"
+#include "platform/render/PngWriter.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace qv {
+namespace {
+
+Image Filled(int w, int h, std::uint8_t value) {
+    Image image(w, h);
+    std::fill(image.pixels.begin(), image.pixels.end(), value);
+    return image;
+}
+
+TEST(TextureRegistry, NamesIdsAndImages) {
+    TextureRegistry registry;
+    EXPECT_EQ(registry.Find("ring_big"), 0u);
+    EXPECT_EQ(registry.Get(0), nullptr);
+    EXPECT_EQ(registry.Get(1), nullptr);
+
+    const TextureId ring = registry.Register("ring_big", Filled(4, 4, 10), {true, false});
+    const TextureId plate = registry.Register("slot_base", Filled(2, 3, 20));
+    EXPECT_NE(ring, 0u);
+    EXPECT_NE(plate, ring);
+    EXPECT_EQ(registry.Find("ring_big"), ring);
+    EXPECT_EQ(registry.Find("slot_base"), plate);
+    EXPECT_EQ(registry.Name(plate), "slot_base");
+    EXPECT_EQ(registry.Name(999), "");
+    ASSERT_NE(registry.Get(plate), nullptr);
+    EXPECT_EQ(registry.Get(plate)->height, 3);
+    EXPECT_TRUE(registry.Options(ring).mipmaps);
+    EXPECT_FALSE(registry.Options(plate).mipmaps);
+    EXPECT_EQ(registry.Get(plate + 100), nullptr);
+    EXPECT_EQ(registry.Size(), 2u);
+}
+
+TEST(TextureRegistry, ReplacingKeepsTheIdAndBumpsTheRevision) {
+    TextureRegistry registry;
+    const TextureId id = registry.Register("panel", Filled(2, 2, 1));
+    const std::uint32_t revision = registry.Revision(id);
+    const std::uint64_t generation = registry.Generation();
+    EXPECT_EQ(registry.Register("panel", Filled(8, 8, 2)), id);
+    EXPECT_GT(registry.Revision(id), revision);
+    EXPECT_GT(registry.Generation(), generation);
+    EXPECT_EQ(registry.Get(id)->width, 8);
+    EXPECT_EQ(registry.Size(), 1u);
+    EXPECT_EQ(registry.Revision(0), 0u);
+}
+
+TEST(HeadlessGraphicsDevice, KeepsTheLastListAndCounts) {
+    HeadlessGraphicsDevice device;
+    EXPECT_EQ(device.SubmitCount(), 0u);
+    EXPECT_TRUE(device.Last().sprites.empty());
+    DrawList list;
+    list.sprites.push_back({});
+    list.texts.push_back({"first", {}, 1.0f, {}, TextAlign::LEFT, 0});
+    device.Submit(list);
+    list.texts[0].text = "second";
+    list.sprites.clear();
+    device.Submit(list);
+    EXPECT_EQ(device.SubmitCount(), 2u);
+    EXPECT_EQ(device.Last(), list);
+    // A copy: later edits by the caller do not reach it.
+    list.texts[0].text = "third";
+    EXPECT_EQ(device.Last().texts[0].text, "second");
+}
+
+TEST(PngWriter, WritesAPngOrSaysWhyNot) {
+    const auto path = std::filesystem::temp_directory_path() / "qv_render_png_test.png";
+    std::string error;
+    ASSERT_TRUE(WritePng(Filled(3, 2, 200), path.string(), error)) << error;
+    std::ifstream file(path, std::ios::binary);
+    char signature[8] = {};
+    file.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(WritePng(Image(), path.string(), error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(WritePng(Filled(1, 1, 0), "/nonexistent/dir/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv

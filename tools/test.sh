@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice: a normal
+# build with warnings as errors, and one under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh
+jobs="$(nproc)"
+
+run() {
+  local dir="$1"; shift
+  cmake -S . -B "$dir" -DQV_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  # The window smoke test needs a display; Xvfb gives it one when none is set.
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600)
+}
+
+echo "== normal build"
+run build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== sanitized build"
+# Mesa's driver keeps a few bytes it never frees; leaks in our code still fail the unit tests.
+ASAN_OPTIONS="detect_leaks=1:suppressions=$PWD/tools/lsan.supp" \
+LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  run build/asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BENCH=OFF
