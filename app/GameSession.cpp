@@ -54,6 +54,8 @@ void GameSession::UseDevices(GraphicsDevice& graphics, AudioDevice& audio) {
     audio_->Open(*mixer_, engine.log);
 }
 
+void GameSession::DetachDevices() { UseDevices(*headlessGraphics_, *headlessAudio_); }
+
 void GameSession::Boot() {
     RegisterGameScene(engine);
     engine.LoadSceneNow(GAME_SCENE);

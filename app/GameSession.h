@@ -31,6 +31,8 @@ public:
 
     /// Routes the draw step and sound to the backend's devices (headless ones by default).
     void UseDevices(GraphicsDevice& graphics, AudioDevice& audio);
+    /// Goes back to the headless devices; call before the backend's devices are destroyed.
+    void DetachDevices();
     /// Registers and loads the game scene.
     void Boot();
     /// Runs one frame and feeds the audio device.

@@ -160,7 +160,7 @@ void BuildGameScene(Engine& engine) {
         SpriteRenderer& base = slot.AddComponent<SpriteRenderer>();
         base.texture = ART_SLOT_BASE;
         base.size = {ART_SLOT_BASE_WORLD_SIZE, ART_SLOT_BASE_WORLD_SIZE};
-        base.color = Color{1.0f, 1.0f, 1.0f, 0.9f};
+        base.color = Color{0.62f, 0.72f, 0.86f, 0.55f};
         base.order = ORDER_SLOT;
         slot.AddComponent<DotController>();
         slots.emplace_back(slot);

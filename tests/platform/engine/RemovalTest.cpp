@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DelayCase{1.0f / 60.0f, 0.0, 1}, DelayCase{1.0f / 60.0f, 1.0 / 60.0, 1},
                       DelayCase{1.0f / 60.0f, 0.1, 6}, DelayCase{1.0f / 60.0f, 0.3, 18},
                       DelayCase{1.0f / 60.0f, 1.0, 60}, DelayCase{0.25f, 0.3, 2},
-                      DelayCase{0.1f, 0.1, 1}, DelayCase{0.1f, 0.15, 2}));
+                      DelayCase{0.1f, 0.1, 1}, DelayCase{0.1f, 0.15, 2},
+                      // 0.7f is a hair below 0.7; the wait still ends after one frame.
+                      DelayCase{0.7f, 0.7, 1}));
 
 TEST_F(RemovalTest, DelayedRemovalStartedInsideAFrameCountsFromThatFrame) {
     struct Case {
@@ -116,12 +118,14 @@ TEST_F(RemovalTest, DelayedRemovalStartedInsideAFrameCountsFromThatFrame) {
         Ref<GameObject> ref(probe.Object());
         std::uint64_t scheduled = 0;
         probe.onUpdate = [&](Probe& self) {
-            if (self.updates != 4) return;
+            if (self.updates != 4)
+                return;
             engine.Remove(self.Object(), c.delay);
             scheduled = FrameCount();
         };
         Run(4);
-        for (int i = 1; i < c.frames; ++i) Run(1);
+        for (int i = 1; i < c.frames; ++i)
+            Run(1);
         EXPECT_TRUE(ref) << "never in the frame that asked, nor before the delay";
         Run(1);
         EXPECT_FALSE(ref);
