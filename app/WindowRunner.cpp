@@ -121,6 +121,9 @@ int RunWindow(const Options& options, std::ostream& err) {
             if (options.frames > 0 && ++frames >= options.frames) break;
             window.WaitForNextFrame();
         }
+        session.engine.log.Debug("window: drew " + std::to_string(renderer.FramesDrawn()) +
+                                 " of " + std::to_string(session.engine.time.frameCount) +
+                                 " frames");
         if (!options.screenshot.empty() && !renderer.Screenshot(options.screenshot, error)) {
             err << "quorvel: screenshot: " << error << "\n";
             status = 1;

@@ -246,16 +246,13 @@ void Engine::RunCreation(Component& c) {
 
 void Engine::EndBuild() {
     if (--buildDepth_ > 0) return;
-    // Awake of one component may build more; those join the end of this walk rather than
-    // starting a walk of their own, which would run the other pending Awakes inside this one.
-    if (creationWalk_) return;
-    creationWalk_ = true;
-    for (std::size_t i = 0; i < pendingCreation_.size(); ++i) {
-        Ref<Component> pending = pendingCreation_[i];
+    // Taken out before the walk: an Awake that builds more (Instantiate) runs that build's
+    // creation steps when its own scope ends, and never the rest of this list inside itself.
+    std::vector<Ref<Component>> batch = std::move(pendingCreation_);
+    pendingCreation_.clear();
+    for (Ref<Component>& pending : batch) {
         if (Component* c = pending.Get()) RunCreation(*c);
     }
-    pendingCreation_.clear();
-    creationWalk_ = false;
 }
 
 void Engine::ActivityChanged(GameObject& root, bool nowActive) {

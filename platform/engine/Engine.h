@@ -187,7 +187,6 @@ private:
     FrameRenderer* renderer_ = nullptr;
     InputState input_;
     int buildDepth_ = 0;
-    bool creationWalk_ = false;  // an EndBuild is running creation steps
     bool inEndOfFrame_ = false;
     bool garbage_ = false;
 };

@@ -45,6 +45,14 @@ struct GlfwWindow::State {
     bool backPending = false;
     bool closeRequested = false;
     bool swapPaced = false;
+    // Kept from the window's callbacks: asking X11 each frame costs a round trip
+    // per question, which alone kept an idle window at a few percent of a core.
+    double cursorX = 0.0;
+    double cursorY = 0.0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int framebufferWidth = 0;
+    int framebufferHeight = 0;
     std::chrono::steady_clock::duration framePeriod{};
     std::chrono::steady_clock::time_point nextFrame{};
 
@@ -98,6 +106,25 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
     glfwSwapInterval(1);
 
     glfwSetWindowUserPointer(state_->window, state_.get());
+    glfwGetCursorPos(state_->window, &state_->cursorX, &state_->cursorY);
+    glfwGetWindowSize(state_->window, &state_->windowWidth, &state_->windowHeight);
+    glfwGetFramebufferSize(state_->window, &state_->framebufferWidth,
+                           &state_->framebufferHeight);
+    glfwSetCursorPosCallback(state_->window, [](GLFWwindow* w, double x, double y) {
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        state->cursorX = x;
+        state->cursorY = y;
+    });
+    glfwSetWindowSizeCallback(state_->window, [](GLFWwindow* w, int newWidth, int newHeight) {
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        state->windowWidth = newWidth;
+        state->windowHeight = newHeight;
+    });
+    glfwSetFramebufferSizeCallback(state_->window, [](GLFWwindow* w, int newWidth, int newHeight) {
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        state->framebufferWidth = newWidth;
+        state->framebufferHeight = newHeight;
+    });
     glfwSetMouseButtonCallback(state_->window, [](GLFWwindow* w, int button, int action, int) {
         if (button == GLFW_MOUSE_BUTTON_LEFT)
             static_cast<State*>(glfwGetWindowUserPointer(w))->Queue(action == GLFW_PRESS);
@@ -155,12 +182,10 @@ InputState GlfwWindow::Poll() {
     input.backReleased = state_->backPending;
     state_->backPending = false;
 
-    double cursorX = 0.0;
-    double cursorY = 0.0;
-    glfwGetCursorPos(state_->window, &cursorX, &cursorY);
-    int windowW = 0;
-    int windowH = 0;
-    glfwGetWindowSize(state_->window, &windowW, &windowH);
+    const double cursorX = state_->cursorX;
+    const double cursorY = state_->cursorY;
+    const int windowW = state_->windowWidth;
+    const int windowH = state_->windowHeight;
     const int fbW = FramebufferWidth();
     const int fbH = FramebufferHeight();
     if (windowW > 0 && windowH > 0) {
@@ -183,19 +208,11 @@ void GlfwWindow::RequestClose() {
 }
 
 int GlfwWindow::FramebufferWidth() const {
-    int width = 0;
-    int height = 0;
-    if (state_->window != nullptr)
-        glfwGetFramebufferSize(state_->window, &width, &height);
-    return width;
+    return state_->window != nullptr ? state_->framebufferWidth : 0;
 }
 
 int GlfwWindow::FramebufferHeight() const {
-    int width = 0;
-    int height = 0;
-    if (state_->window != nullptr)
-        glfwGetFramebufferSize(state_->window, &width, &height);
-    return height;
+    return state_->window != nullptr ? state_->framebufferHeight : 0;
 }
 
 void GlfwWindow::SwapBuffers() {

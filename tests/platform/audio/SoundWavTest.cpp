@@ -1,6 +1,7 @@
 #include "assets/SoundWav.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -57,7 +58,10 @@ TEST(SoundWav, EncodesMono16BitPcmWithClampedSamples) {
 class WavFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::path(::testing::TempDir()) / "qv_sound_wav_test";
+        // ctest runs each test in its own process at the same time: one folder each.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::filesystem::path(::testing::TempDir()) /
+                  ("qv_sound_wav_" + std::to_string(::getpid()) + "_" + test->name());
         std::filesystem::remove_all(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }

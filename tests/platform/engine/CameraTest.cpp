@@ -19,8 +19,8 @@ struct ScreenCase {
 };
 
 const ScreenCase SCREEN_CASES[] = {
-    {540, 960, 0.0f, 5.0f},            // no width rule: the height is the design height
-    {1080, 2400, 0.0f, 5.0f},          //
+    {540, 960, 0.0f, 5.0f},  // no width rule: the height is the design height
+    {1080, 2400, 0.0f, 5.0f},
     {540, 960, 3.0f, 3.0f / 0.5625f},  // 9:16 is too narrow for 3 units: the view grows
     {1080, 1920, 3.0f, 3.0f / 0.5625f},
     {1080, 2400, 3.0f, 3.0f / 0.45f},  // taller phones grow more

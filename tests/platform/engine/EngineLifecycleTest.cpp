@@ -39,6 +39,16 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsInStepTwoOfTheNextFrame) {
                 ElementsAre("late.Start", "spawner.Update", "late.Update"));
 }
 
+TEST_F(LifecycleTest, ComponentAddedDuringStartGetsNoUpdateBeforeItsOwnStart) {
+    Probe& spawner = NewProbe("spawner");
+    spawner.onStart = [this](Probe&) { NewProbe("late"); };
+    Run(2);
+    EXPECT_THAT(journal.TextsOfFrame(1),
+                ElementsAre("spawner.Start", "late.Awake", "late.OnEnable", "spawner.Update"));
+    EXPECT_THAT(journal.TextsOfFrame(2),
+                ElementsAre("late.Start", "spawner.Update", "late.Update"));
+}
+
 TEST_F(LifecycleTest, UpdatesRunInCreationOrderOfTheComponentsNotGroupedByObject) {
     GameObject& first = engine.CreateObject("first");
     GameObject& second = engine.CreateObject("second");
@@ -103,25 +113,29 @@ INSTANTIATE_TEST_SUITE_P(Builds, BuildScopeTest,
                          });
 
 TEST_F(LifecycleTest, AwakeThatBuildsMoreDoesNotRunTheOtherPendingAwakesInsideIt) {
-    // "a" instantiates a template from its Awake; "b", pending in the same scene build, must
-    // not be awakened in the middle of a's Awake, and the copy joins the end of the walk.
+    // "a" instantiates a template from its Awake. That Instantiate is the outermost build, so
+    // the copy is awake when it returns; "b", pending in the scene build, must not be awakened
+    // in the middle of a's Awake.
     const Template piece{"piece", [this](Engine& e) -> GameObject& {
                              GameObject& p = e.CreateObject("piece");
                              AddProbe(p, "piece");
                              return p;
                          }};
+    bool copyAwakeOnReturn = false;
     engine.RegisterScene("level", [&](Engine& e) {
         AddProbe(e.CreateObject("a"), "a").onAwake = [&](Probe&) {
             journal.Add("a.building");
-            e.Instantiate(piece, Vec3{});
+            GameObject& copy = e.Instantiate(piece, Vec3{});
             journal.Add("a.built");
+            copyAwakeOnReturn = copy.GetComponent<Probe>()->awakeValue != -1;
         };
         AddProbe(e.CreateObject("b"), "b");
     });
     ASSERT_TRUE(engine.LoadSceneNow("level"));
     EXPECT_THAT(journal.Texts(),
-                ElementsAre("a.Awake", "a.building", "a.built", "a.OnEnable", "b.Awake",
-                            "b.OnEnable", "piece.Awake", "piece.OnEnable"));
+                ElementsAre("a.Awake", "a.building", "piece.Awake", "piece.OnEnable", "a.built",
+                            "a.OnEnable", "b.Awake", "b.OnEnable"));
+    EXPECT_TRUE(copyAwakeOnReturn);
     Run(1);
     EXPECT_THAT(journal.TextsOfFrame(1), ElementsAre("a.Start", "b.Start", "piece.Start",
                                                      "a.Update", "b.Update", "piece.Update"));

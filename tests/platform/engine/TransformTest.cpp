@@ -153,6 +153,7 @@ TEST_F(TransformTest, SetParentRefusesToMakeALoop) {
     EXPECT_EQ(top.Parent(), nullptr);
     EXPECT_EQ(bottom.ChildCount(), 0u);
     EXPECT_EQ(bottom.Position(), (Vec3{}));  // would never return inside a loop
+    EXPECT_TRUE(engine.log.Mentions("top"));
 }
 
 TEST_F(TransformTest, MovingUnderAnInactiveParentDisablesAndBackEnables) {
