@@ -71,6 +71,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
         } else if (arg == "--script") {
             if (!value(options.script)) return std::nullopt;
+            if (options.script.empty()) {
+                // Empty would silently mean "no script".
+                error = "--script needs a file, or '-' for standard input";
+                return std::nullopt;
+            }
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) return std::nullopt;
         } else if (arg == "--frames") {

@@ -1,7 +1,6 @@
-#include "app/WindowRunner.h"
+#include "app/WindowApp.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <ostream>
 
@@ -19,10 +18,21 @@
 namespace qv {
 
 #ifndef QV_HAS_WINDOW
+
+struct WindowApp::State {};
+WindowApp::WindowApp() = default;
+WindowApp::~WindowApp() = default;
+std::string WindowApp::Open(const Options&) { return "this build has no window; run with --headless"; }
+bool WindowApp::Frame() { return false; }
+void WindowApp::WaitForNextFrame() {}
+std::string WindowApp::Screenshot(const std::string&) { return "no window"; }
+void WindowApp::Close() {}
+
 int RunWindow(const Options&, std::ostream& err) {
     err << "quorvel: this build has no window; run with --headless\n";
     return 1;
 }
+
 #else
 
 namespace {
@@ -50,88 +60,139 @@ private:
 
 }  // namespace
 
-int RunWindow(const Options& options, std::ostream& err) {
-    const auto started = std::chrono::steady_clock::now();
+struct WindowApp::State {
+    Font font;
+    GlfwWindow window;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<OpenALAudioDevice> audio;
+    std::unique_ptr<AutoPlayer> player;
+    std::unique_ptr<WindowInput> input;
+};
+
+WindowApp::WindowApp() : state_(std::make_unique<State>()) {}
+
+WindowApp::~WindowApp() { Close(); }
+
+std::string WindowApp::Open(const Options& options) {
+    started_ = std::chrono::steady_clock::now();
     const std::string fontPath = LocateFont();
     if (fontPath.empty()) {
-        err << "quorvel: no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)\n";
-        return 1;
+        return "no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)";
     }
-    Font font;
     std::string error;
-    if (!font.Load(fontPath, error)) {
-        err << "quorvel: " << error << "\n";
-        return 1;
-    }
+    if (!state_->font.Load(fontPath, error)) return error;
 
-    GlfwWindow window;
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
-    error = window.Open(config);
+    error = state_->window.Open(config);
+    if (!error.empty()) return error;
+
+    state_->session = std::make_unique<GameSession>(options, false);
+    GameSession& session = *state_->session;
+    const TextureId atlas = RegisterFontAtlas(session.Textures(), state_->font);
+    state_->renderer = std::make_unique<GlRenderer>(state_->window, session.Textures(),
+                                                    &session.engine.log);
+    error = state_->renderer->Init();
+    if (!error.empty()) return error;
+    state_->renderer->SetFont({&state_->font, atlas});
+    state_->audio = std::make_unique<OpenALAudioDevice>();
+    session.UseDevices(*state_->renderer, *state_->audio);
+    const auto started = started_;
+    session.engine.realClock = [started] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+
+    if (options.autoplay) {
+        // In a window the player keeps playing unless told how many games.
+        state_->player =
+            std::make_unique<AutoPlayer>(session, options.games > 1 ? options.games : INT_MAX);
+        state_->player->thinkFrames = 14;
+    }
+    state_->input = std::make_unique<WindowInput>(state_->window, state_->player.get());
+    session.engine.SetInputSource(state_->input.get());
+    session.engine.screenWidth = std::max(1, state_->window.FramebufferWidth());
+    session.engine.screenHeight = std::max(1, state_->window.FramebufferHeight());
+    session.Boot();
+    last_ = std::chrono::steady_clock::now();
+    return "";
+}
+
+bool WindowApp::Frame() {
+    if (!state_->session || state_->window.ShouldClose()) return false;
+    GameSession& session = *state_->session;
+    const auto now = std::chrono::steady_clock::now();
+    const float dt = std::min(std::chrono::duration<float>(now - last_).count(), MAX_FRAME_TIME);
+    last_ = now;
+    if (state_->window.FramebufferWidth() > 0 && state_->window.FramebufferHeight() > 0) {
+        session.engine.screenWidth = state_->window.FramebufferWidth();
+        session.engine.screenHeight = state_->window.FramebufferHeight();
+    }
+    session.Frame(dt);
+    if (firstFrameSeconds_ < 0.0 && state_->renderer->FramesDrawn() > 0) {
+        firstFrameSeconds_ =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    }
+    // The back key leaves the game; the exit confirmation arrives with the panels.
+    if (session.engine.Input().backReleased) state_->window.RequestClose();
+    if (state_->player && state_->player->Finished()) return false;
+    return !state_->window.ShouldClose() && !session.engine.quitRequested;
+}
+
+void WindowApp::WaitForNextFrame() { state_->window.WaitForNextFrame(); }
+
+std::string WindowApp::Screenshot(const std::string& path) {
+    std::string error;
+    if (!state_->renderer || !state_->renderer->Screenshot(path, error)) {
+        return error.empty() ? "no frame to save" : error;
+    }
+    return "";
+}
+
+void WindowApp::Close() {
+    if (state_->session) {
+        state_->session->engine.SetInputSource(nullptr);
+        state_->session->DetachDevices();
+    }
+    // The renderer needs the window's context; the session's objects need the devices gone first.
+    state_->audio.reset();
+    state_->renderer.reset();
+    state_->player.reset();
+    state_->input.reset();
+    state_->session.reset();
+    state_->window.Close();
+}
+
+GameSession& WindowApp::Session() { return *state_->session; }
+
+GlRenderer& WindowApp::Renderer() { return *state_->renderer; }
+
+int RunWindow(const Options& options, std::ostream& err) {
+    WindowApp app;
+    const std::string error = app.Open(options);
     if (!error.empty()) {
         err << "quorvel: " << error << "\n";
         return 1;
     }
-
+    long long frames = 0;
+    while (app.Frame()) {
+        if (options.frames > 0 && ++frames >= options.frames) break;
+        app.WaitForNextFrame();
+    }
+    Log& log = app.Session().engine.log;
+    log.Debug("window: drew " + std::to_string(app.Renderer().FramesDrawn()) + " of " +
+              std::to_string(app.Session().engine.time.frameCount) + " frames; first after " +
+              std::to_string(static_cast<int>(app.SecondsToFirstFrame() * 1000.0)) + " ms");
     int status = 0;
-    {
-        GameSession session(options, false);
-        const TextureId atlas = RegisterFontAtlas(session.Textures(), font);
-        GlRenderer renderer(window, session.Textures(), &session.engine.log);
-        error = renderer.Init();
-        if (!error.empty()) {
-            err << "quorvel: " << error << "\n";
-            return 1;
-        }
-        renderer.SetFont({&font, atlas});
-        OpenALAudioDevice audio;
-        session.UseDevices(renderer, audio);
-        session.engine.realClock = [started] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
-                .count();
-        };
-
-        std::unique_ptr<AutoPlayer> player;
-        if (options.autoplay) {
-            // In a window the player keeps playing unless told how many games.
-            player = std::make_unique<AutoPlayer>(session, options.games > 1 ? options.games : INT_MAX);
-            player->thinkFrames = 14;
-        }
-        WindowInput input(window, player.get());
-        session.engine.SetInputSource(&input);
-        session.engine.screenWidth = std::max(1, window.FramebufferWidth());
-        session.engine.screenHeight = std::max(1, window.FramebufferHeight());
-        session.Boot();
-
-        auto last = std::chrono::steady_clock::now();
-        long long frames = 0;
-        while (!window.ShouldClose() && !session.engine.quitRequested) {
-            const auto now = std::chrono::steady_clock::now();
-            const float dt = std::min(std::chrono::duration<float>(now - last).count(), MAX_FRAME_TIME);
-            last = now;
-            if (window.FramebufferWidth() > 0 && window.FramebufferHeight() > 0) {
-                session.engine.screenWidth = window.FramebufferWidth();
-                session.engine.screenHeight = window.FramebufferHeight();
-            }
-            session.Frame(dt);
-            // The back key leaves the game; the exit confirmation arrives with the panels.
-            if (session.engine.Input().backReleased) window.RequestClose();
-            if (player && player->Finished()) break;
-            if (options.frames > 0 && ++frames >= options.frames) break;
-            window.WaitForNextFrame();
-        }
-        session.engine.log.Debug("window: drew " + std::to_string(renderer.FramesDrawn()) +
-                                 " of " + std::to_string(session.engine.time.frameCount) +
-                                 " frames");
-        if (!options.screenshot.empty() && !renderer.Screenshot(options.screenshot, error)) {
-            err << "quorvel: screenshot: " << error << "\n";
+    if (!options.screenshot.empty()) {
+        const std::string shot = app.Screenshot(options.screenshot);
+        if (!shot.empty()) {
+            err << "quorvel: screenshot: " << shot << "\n";
             status = 1;
         }
-        session.engine.SetInputSource(nullptr);
-        session.DetachDevices();
     }
-    window.Close();
+    app.Close();
     return status;
 }
 

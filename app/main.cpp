@@ -5,7 +5,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
-#include "app/WindowRunner.h"
+#include "app/WindowApp.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
