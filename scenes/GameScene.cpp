@@ -96,8 +96,11 @@ Template RingBurstTemplate() {
     return {"RingExplode", [](Engine& engine) -> GameObject& {
                 GameObject& burst = engine.CreateObject("RingExplode");
                 ParticleBurst& particles = burst.AddComponent<ParticleBurst>();
-                particles.count = 18;
-                particles.lifetime = 0.7f;
+                particles.count = 26;
+                particles.minSpeed = 2.0f;
+                particles.maxSpeed = 5.5f;
+                particles.size = 0.42f;
+                particles.lifetime = 0.75f;
                 particles.order = ORDER_BURST;
                 return burst;
             }};
