@@ -17,6 +17,8 @@ namespace qv {
 
 GameSession::GameSession(const Options& options, bool headless) {
     engine.log.echo = options.log;
+    // An error (a damaged settings file moved aside) is told even without --log.
+    engine.log.echoErrors = true;
     engine.random.Seed(options.seed);
     engine.screenWidth = options.width;
     engine.screenHeight = options.height;

@@ -49,13 +49,28 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             for (long long i = 0; i < command.frames && Step(); ++i) {
             }
             return true;
-        case Kind::PLAY:
-            if (UIManager* screens = session_.Screens()) {
-                screens->HandlePlayButtonOnPause();
-                return true;
+        case Kind::PLAY: {
+            UIManager* screens = session_.Screens();
+            if (screens == nullptr) {
+                error.message = "the scene has no screen manager to start a game";
+                return false;
             }
-            error.message = "the scene has no screen manager to start a game";
-            return false;
+            // The button stands on the main menu only; a second press would make
+            // a second first set on the same holder.
+            if (screens->mainMenu && !screens->mainMenu->ActiveInHierarchy()) {
+                error.message = "the game has already started ('play' is the main menu's button)";
+                return false;
+            }
+            const GameManager* game = session_.Game();
+            if (game != nullptr && game->randomPoint && game->randomPoint->ChildCount() > 0) {
+                error.message =
+                    "the holder already holds rings, which the first set would join; "
+                    "set up the holder once the first set has come";
+                return false;
+            }
+            screens->HandlePlayButtonOnPause();
+            return true;
+        }
         case Kind::STATE:
             out_ << StateJson(session_) << "\n";
             return true;

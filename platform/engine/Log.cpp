@@ -25,7 +25,7 @@ bool Log::Mentions(const std::string& fragment) const {
 }
 
 void Log::Write(LogLevel level, const std::string& text) {
-    if (echo) {
+    if (echo || (echoErrors && level == LogLevel::ERROR)) {
         std::fprintf(stderr, "%s%s\n", level == LogLevel::ERROR ? "error: " : "", text.c_str());
     }
     if (capacity == 0) {

@@ -31,6 +31,8 @@ public:
 
     /// When true, each line is also printed to standard error as it is written.
     bool echo = false;
+    /// When true, error lines are printed even with echo off (the program's default).
+    bool echoErrors = false;
     /// Lines kept before the oldest are dropped, so a long soak run stays small.
     size_t capacity = 10000;
 
