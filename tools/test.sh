@@ -19,7 +19,7 @@ echo "== normal build"
 run build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitized build"
 # Mesa's driver keeps a few bytes it never frees; leaks in our code still fail the unit tests.
-ASAN_OPTIONS="detect_leaks=1:suppressions=$PWD/tools/lsan.supp" \
+ASAN_OPTIONS="detect_leaks=1" \
 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   run build/asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BENCH=OFF
