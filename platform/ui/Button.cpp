@@ -14,23 +14,22 @@ bool Button::Contains(Vec2 screen) const {
            std::abs(point.y - centre.y) <= size.y * 0.5f;
 }
 
-Button* ButtonInput::ButtonAt(Vec2 screen) const {
-    // Later in the hierarchy is drawn on top, so the last match wins.
-    Button* top = nullptr;
-    for (GameObject* root : GetEngine().Roots()) {
-        std::vector<GameObject*> pending{root};
-        while (!pending.empty()) {
-            GameObject* o = pending.front();
-            pending.erase(pending.begin());
-            if (!o->ActiveSelf()) continue;
-            if (Button* button = o->GetComponent<Button>()) {
-                if (button->IsActiveAndEnabled() && button->interactable && button->Contains(screen)) {
-                    top = button;
-                }
-            }
-            pending.insert(pending.begin(), o->Children().begin(), o->Children().end());
+namespace {
+// Later in the hierarchy is drawn on top, so the last match of the walk wins.
+void TopmostAt(const GameObject& object, Vec2 screen, Button*& top) {
+    if (!object.ActiveSelf()) return;
+    if (Button* button = object.GetComponent<Button>()) {
+        if (button->IsActiveAndEnabled() && button->interactable && button->Contains(screen)) {
+            top = button;
         }
     }
+    for (const GameObject* child : object.Children()) TopmostAt(*child, screen, top);
+}
+}  // namespace
+
+Button* ButtonInput::ButtonAt(Vec2 screen) const {
+    Button* top = nullptr;
+    for (const GameObject* root : GetEngine().Roots()) TopmostAt(*root, screen, top);
     return top;
 }
 
