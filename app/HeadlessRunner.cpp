@@ -184,8 +184,7 @@ bool ScriptPlayer::SetupHolder(const ScriptCommand& command, ScriptError& error)
     GameObject& holder = *game->randomPoint;
     // An empty holder in a running game means a set is due (after a drop, a
     // discard or the start): filling it now would leave two sets on it.
-    if (game->GetGameState() == GameState::Playing && !game->gameOver &&
-        holder.ChildCount() == 0) {
+    if (game->GetGameState() == GameState::Playing && !game->gameOver && holder.ChildCount() == 0) {
         error.message = "the next ring set is still on its way; wait for it first";
         return false;
     }

@@ -1,0 +1,234 @@
+// The runner's script: what a good script reads as, and how a bad line stops
+// the run with status 2 and a message naming its line, before anything is
+// played or stored.
+#include "app/Script.h"
+
+#include <sstream>
+
+#include "scenes/GameScene.h"
+#include "tests/app/RunnerSupport.h"
+
+namespace qv::testing {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+TEST(ScriptParse, AGoodScriptReadsAsItsCommandsWithTheirLineNumbers) {
+    std::istringstream in(
+        "# a comment line\n"
+        "\n"
+        "wait 5   # trailing comment\n"
+        "  play\n"
+        "setup slot 8 BIG 0 SMALL 6\r\n"
+        "setup holder NORMAL 3\n"
+        "press -1.28 -4.85\n"
+        "move 0.5 1e1\n"
+        "release -3 2.2\n"
+        "drop 0\n"
+        "state\n"
+        "wait 0");
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
+    ASSERT_TRUE(ParseScript(in, 7, commands, error)) << error.Text();
+    ASSERT_EQ(commands.size(), 10u);
+
+    EXPECT_EQ(commands[0].kind, Kind::WAIT);
+    EXPECT_EQ(commands[0].frames, 5);
+    EXPECT_EQ(commands[0].line, 3);
+    EXPECT_EQ(commands[1].kind, Kind::PLAY);
+    EXPECT_EQ(commands[1].line, 4);
+    EXPECT_EQ(commands[2].kind, Kind::SETUP_SLOT);
+    EXPECT_EQ(commands[2].slot, 8);
+    EXPECT_EQ(commands[2].rings, (std::vector<std::pair<RingType, int>>{
+                                     {RingType::BIG_RING, 0}, {RingType::SMALL_RING, 6}}));
+    EXPECT_EQ(commands[3].kind, Kind::SETUP_HOLDER);
+    EXPECT_EQ(commands[3].rings,
+              (std::vector<std::pair<RingType, int>>{{RingType::NORMAL_RING, 3}}));
+    EXPECT_EQ(commands[4].kind, Kind::PRESS);
+    EXPECT_EQ(commands[4].point, (Vec2{-1.28f, -4.85f}));
+    EXPECT_EQ(commands[5].kind, Kind::MOVE);
+    EXPECT_EQ(commands[5].point, (Vec2{0.5f, 10.0f}));
+    EXPECT_EQ(commands[6].kind, Kind::RELEASE);
+    EXPECT_EQ(commands[6].point, (Vec2{-3.0f, 2.2f}));
+    EXPECT_EQ(commands[7].kind, Kind::DROP);
+    EXPECT_EQ(commands[7].slot, 0);
+    EXPECT_EQ(commands[8].kind, Kind::STATE);
+    EXPECT_EQ(commands[9].kind, Kind::WAIT);
+    EXPECT_EQ(commands[9].frames, 0);
+    EXPECT_EQ(commands[9].line, 12);
+}
+
+struct BadLine {
+    const char* line;
+    const char* mentions;
+};
+
+const BadLine BAD_LINES[] = {
+    {"jump 3", "unknown command 'jump'"},
+    {"Wait 3", "unknown command 'Wait'"},
+    {"wait", "'wait' takes 1 argument, got 0"},
+    {"wait 1 2", "'wait' takes 1 argument, got 2"},
+    {"play now", "'play' takes 0 arguments, got 1"},
+    {"state 1", "'state' takes 0 arguments"},
+    {"press 1", "'press' takes 2 arguments, got 1"},
+    {"release 1 2 3", "'release' takes 2 arguments, got 3"},
+    {"drop", "'drop' takes 1 argument"},
+    {"wait x", "frame count must be a whole number"},
+    {"wait -1", "'-1'"},
+    {"wait 2.5", "'2.5'"},
+    {"press a 2", "'a' is not a number"},
+    {"move 1 nan", "'nan' is not a number"},
+    {"release 1e999 0", "'1e999' is not a number"},
+    {"setup slot 0 HUGE 1", "ring size must be BIG, NORMAL or SMALL, not 'HUGE'"},
+    {"setup slot 0 big 1", "not 'big'"},
+    {"setup slot 0 BIG 7", "colour must be a whole number from 0 to 6, not '7'"},
+    {"setup holder BIG -1", "colour must be a whole number from 0 to 6, not '-1'"},
+    {"setup holder BIG red", "not 'red'"},
+    {"setup slot 9 BIG 1", "slot must be a whole number from 0 to 8, not '9'"},
+    {"setup slot -1 BIG 1", "not '-1'"},
+    {"drop 9", "slot must be a whole number from 0 to 8, not '9'"},
+    {"drop one", "not 'one'"},
+    {"setup slot 0 BIG 1 BIG 2", "two rings of size BIG"},
+    {"setup holder SMALL 1 SMALL 2", "two rings of size SMALL"},
+    {"setup holder BIG 1 NORMAL 1 SMALL 1", "at most 2 rings"},
+    {"setup slot 0 BIG 1 NORMAL 1 SMALL 1 BIG 2", "at most 3 rings"},
+    {"setup slot 0 BIG", "SIZE COLOR pairs"},
+    {"setup slot 0", "SIZE COLOR pairs"},
+    {"setup holder", "SIZE COLOR pairs"},
+    {"setup slot", "needs a slot index"},
+    {"setup", "needs 'slot' or 'holder'"},
+    {"setup table 0 BIG 1", "not 'table'"},
+};
+
+// Good lines before the bad one, with a comment and a blank line that count.
+const std::string LEAD = "# lead-in\nwait 3\n\nplay\n";
+constexpr int BAD_LINE_NUMBER = 5;
+
+TEST(ScriptErrors, ABadLineStopsTheRunWithStatusTwoAndNamesTheLine) {
+    for (const BadLine& c : BAD_LINES) {
+        SCOPED_TRACE(c.line);
+        const RunResult run =
+            RunInProcess({"--headless", "--script", "-", "--state"}, LEAD + c.line + "\nstate\n");
+        EXPECT_EQ(run.status, EXIT_BAD_SCRIPT);
+        EXPECT_NE(run.err.find("script line " + std::to_string(BAD_LINE_NUMBER) + ": "),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+        // Nothing ran: not even the lines before the bad one, nor the final state.
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(ScriptErrors, TheColourTableIsTheScenes) {
+    // The check follows the table the game draws from, not a fixed number.
+    const int colours = static_cast<int>(RingColorTable().size());
+    ASSERT_EQ(colours, 7);
+    const std::string last = "setup slot 0 BIG " + std::to_string(colours - 1) + "\n";
+    EXPECT_EQ(RunInProcess({"--headless", "--script", "-"}, last).status, 0);
+}
+
+TEST(ScriptErrors, AnUnreadableScriptFileIsAnError) {
+    ScratchDir dir;
+    const RunResult run =
+        RunInProcess({"--headless", "--script", dir.File("missing.txt").string(), "--state"});
+    EXPECT_EQ(run.status, EXIT_BAD_SCRIPT);
+    EXPECT_NE(run.err.find("missing.txt"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(ScriptErrors, AScriptFileIsReadLikeStandardInput) {
+    ScratchDir dir;
+    dir.Write("ok.txt", "wait 4\nstate\n");
+    dir.Write("bad.txt", "wait 4\n\nwiat 4\n");
+    const RunResult ok = RunInProcess({"--headless", "--script", dir.File("ok.txt").string()});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.LineJson(0)["frame"].Int(), 5);
+    const RunResult bad = RunInProcess({"--headless", "--script", dir.File("bad.txt").string()});
+    EXPECT_EQ(bad.status, EXIT_BAD_SCRIPT);
+    EXPECT_NE(bad.err.find("script line 3: unknown command 'wiat'"), std::string::npos) << bad.err;
+}
+
+struct RuntimeBad {
+    const char* name;
+    const char* script;
+    int line;
+    const char* mentions;
+};
+
+const RuntimeBad RUNTIME_BAD[] = {
+    {"SlotAlreadyHoldsTheSize", "setup slot 0 BIG 1 SMALL 2\nsetup slot 0 NORMAL 3 SMALL 4\n", 2,
+     "slot 0 already holds a SMALL ring"},
+    // The first set is made 0.2 s after play and slides in for 0.3 s.
+    {"HolderWhileTheFirstSetSlidesIn", "play\nwait 15\nsetup holder BIG 1\n", 3,
+     "still sliding in"},
+    {"HolderBeforeTheFirstSetIsMade", "play\nwait 5\nsetup holder BIG 1\n", 3, "still on its way"},
+    // Right after a drop the holder is empty until the turn ends and the next set comes.
+    {"HolderRightAfterADrop", "play\nwait 40\ndrop 4\nsetup holder BIG 1\n", 4, "still on its way"},
+    // Play is the main menu's button: a second press would make a second set.
+    {"PlayTwice", "play\nwait 40\nplay\n", 3, "already started"},
+    {"PlayOntoAHolderSetUpBefore", "setup holder BIG 1\nplay\n", 2,
+     "the holder already holds rings"},
+};
+
+TEST(ScriptErrors, ALineThatCannotRunStopsTheRunWithStatusTwo) {
+    for (const RuntimeBad& c : RUNTIME_BAD) {
+        SCOPED_TRACE(c.name);
+        const RunResult run = RunInProcess({"--headless", "--script", "-", "--state"},
+                                           std::string(c.script) + "state\n");
+        EXPECT_EQ(run.status, EXIT_BAD_SCRIPT);
+        EXPECT_NE(run.err.find("script line " + std::to_string(c.line) + ": "), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+        // The run stops there: no state line after the error.
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(ScriptErrors, AHolderSetUpOnceTheNextSetHasComeReplacesIt) {
+    const RunResult run = RunInProcess({"--headless", "--script", "-"},
+                                       "play\nwait 40\ndrop 4\nwait 40\n"
+                                       "setup holder BIG 1 SMALL 5\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json holder = run.LineJson(0)["holder"];
+    ASSERT_EQ(holder.items.size(), 2u);
+    EXPECT_EQ(holder[0][0].text, "BIG");
+    EXPECT_EQ(holder[0][1].Int(), 1);
+    EXPECT_EQ(holder[1][0].text, "SMALL");
+    EXPECT_EQ(holder[1][1].Int(), 5);
+}
+
+// A script that scores, so the run stores a best score and coins.
+const std::string SCORING =
+    "play\nwait 40\nsetup slot 0 BIG 1\nsetup slot 1 BIG 1\nsetup holder BIG 1\n"
+    "drop 2\nwait 40\nstate\n";
+
+TEST(ScriptErrors, AFailedParseDoesNotCreateTheSettings) {
+    ScratchDir dir;
+    const RunResult run = RunInProcess({"--headless", "--data-dir", dir.Str(), "--script", "-"},
+                                       SCORING + "setup slot 0 BIG 9\n");
+    EXPECT_EQ(run.status, EXIT_BAD_SCRIPT);
+    EXPECT_TRUE(dir.Snapshot().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("settings.db")));
+}
+
+TEST(ScriptErrors, AFailedParseLeavesStoredSettingsByteForByte) {
+    ScratchDir dir;
+    const std::vector<std::string> args{"--headless", "--data-dir", dir.Str(), "--script", "-"};
+    const RunResult first = RunInProcess(args, SCORING);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.LineJson(0)["score"].Int(), 3);
+    const auto before = dir.Snapshot();
+    ASSERT_FALSE(before.empty());
+
+    const RunResult bad = RunInProcess(args, "play\nwait 40\ndrop 4\nsetup slot 3 NORMAL\n");
+    EXPECT_EQ(bad.status, EXIT_BAD_SCRIPT);
+    EXPECT_EQ(dir.Snapshot(), before);
+
+    // The store still answers with what the first run kept.
+    const RunResult again = RunInProcess(args, "state\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.LineJson(0)["highScore"].Int(), 3);
+}
+
+}  // namespace
+}  // namespace qv::testing
