@@ -82,10 +82,7 @@ void UIManager::Update() {
 void UIManager::ShowCombo() {
     if (!txtCombo || !gameManager) return;
     txtCombo->Object().SetActive(true);
-    // Built in two steps: GCC 12 at -O3 warns falsely on "x" + to_string (-Wrestrict).
-    std::string text = "x";
-    text += std::to_string(gameManager->combo);
-    txtCombo->text = std::move(text);
+    txtCombo->text = "x" + std::to_string(gameManager->combo);
 }
 
 void UIManager::HideCombo() { SetShown(txtCombo, false); }
@@ -212,9 +209,7 @@ void UIManager::ShowComboText(float waitTime) { StartSequence(ComboText(waitTime
 Sequence UIManager::ComboText(float waitTime) {
     GameObject* banner = txtComboText ? txtComboText->Object().Parent() : nullptr;
     if (txtComboText && gameManager) {
-        std::string text = "combo x";
-        text += std::to_string(gameManager->combo);
-        txtComboText->text = std::move(text);
+        txtComboText->text = "combo x" + std::to_string(gameManager->combo);
     }
     Ref<GameObject> bannerRef(banner);
     if (banner) banner->SetActive(true);
