@@ -13,6 +13,8 @@ void InterstitialAdsManager::Awake() {
     GetEngine().KeepAcrossLoads(Object());
 }
 
-void InterstitialAdsManager::CheckIfAdsShouldPlay() { ++checksRequested_; }
+void InterstitialAdsManager::CheckIfAdsShouldPlay() {
+    ++checksRequested_;
+}
 
 }  // namespace qv

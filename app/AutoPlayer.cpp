@@ -20,7 +20,8 @@ using Board = std::array<std::array<int, 3>, 9>;
 
 Board ReadBoard(const DotManager& dots) {
     Board board{};
-    for (auto& slot : board) slot = {-1, -1, -1};
+    for (auto& slot : board)
+        slot = {-1, -1, -1};
     for (std::size_t i = 0; i < dots.dots.size() && i < board.size(); ++i) {
         const GameObject* slot = dots.dots[i].Get();
         if (slot == nullptr) continue;
@@ -65,7 +66,8 @@ int Cleared(const Board& board, int target) {
         marked[static_cast<std::size_t>(target)] = {true, true, true};
     }
     int count = 0;
-    for (const auto& slotMarks : marked) count += slotMarks[0] + slotMarks[1] + slotMarks[2];
+    for (const auto& slotMarks : marked)
+        count += slotMarks[0] + slotMarks[1] + slotMarks[2];
     return count;
 }
 
@@ -92,8 +94,9 @@ int AutoPlayer::ChooseSlot() const {
                     ring->colorIndex;
                 for (const auto& line : DotManager::LinesThrough(i)) {
                     for (int s : line) {
-                        if (s != i) colourPull += CountColour(board[static_cast<std::size_t>(s)],
-                                                              ring->colorIndex);
+                        if (s != i)
+                            colourPull +=
+                                CountColour(board[static_cast<std::size_t>(s)], ring->colorIndex);
                     }
                 }
             }

@@ -56,7 +56,9 @@ void GameSession::UseDevices(GraphicsDevice& graphics, AudioDevice& audio) {
     audio_->Open(*mixer_, engine.log);
 }
 
-void GameSession::DetachDevices() { UseDevices(*headlessGraphics_, *headlessAudio_); }
+void GameSession::DetachDevices() {
+    UseDevices(*headlessGraphics_, *headlessAudio_);
+}
 
 void GameSession::Boot() {
     RegisterGameScene(engine);
@@ -68,10 +70,16 @@ void GameSession::Frame(float deltaTime) {
     if (audio_) audio_->Pump();
 }
 
-GameManager* GameSession::Game() const { return engine.FindObjectOfType<GameManager>(); }
+GameManager* GameSession::Game() const {
+    return engine.FindObjectOfType<GameManager>();
+}
 
-DotManager* GameSession::Board() const { return engine.FindObjectOfType<DotManager>(); }
+DotManager* GameSession::Board() const {
+    return engine.FindObjectOfType<DotManager>();
+}
 
-UIManager* GameSession::Screens() const { return engine.FindObjectOfType<UIManager>(); }
+UIManager* GameSession::Screens() const {
+    return engine.FindObjectOfType<UIManager>();
+}
 
 }  // namespace qv

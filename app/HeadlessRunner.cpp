@@ -93,8 +93,8 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
         case Kind::DROP: {
             const GameManager* game = session_.Game();
             const DotManager* board = session_.Board();
-            const GameObject* slot = board ? board->dots[static_cast<std::size_t>(command.slot)].Get()
-                                           : nullptr;
+            const GameObject* slot =
+                board ? board->dots[static_cast<std::size_t>(command.slot)].Get() : nullptr;
             if (game == nullptr || slot == nullptr) {
                 error.message = "the scene has no board to drop on";
                 return false;
@@ -132,8 +132,8 @@ const Template* TemplateFor(const GameManager& game, RingType type) {
 void MakeRings(Engine& engine, const GameManager& game, GameObject& parent,
                const std::vector<std::pair<RingType, int>>& rings) {
     for (const auto& [type, colour] : rings) {
-        GameObject& ring = engine.Instantiate(*TemplateFor(game, type), parent.Position(), 0.0f,
-                                              &parent);
+        GameObject& ring =
+            engine.Instantiate(*TemplateFor(game, type), parent.Position(), 0.0f, &parent);
         if (auto* record = ring.GetComponent<RingController>()) record->colorIndex = colour;
         if (auto* sprite = ring.GetComponent<SpriteRenderer>()) {
             sprite->color = game.ringColors[static_cast<std::size_t>(colour)];
@@ -188,7 +188,8 @@ bool ScriptPlayer::SetupHolder(const ScriptCommand& command, ScriptError& error)
         error.message = "the next ring set is still on its way; wait for it first";
         return false;
     }
-    while (holder.ChildCount() > 0) engine.Remove(*holder.Child(0));
+    while (holder.ChildCount() > 0)
+        engine.Remove(*holder.Child(0));
     MakeRings(engine, *game, holder, command.rings);
     game->finishMoveRing = true;
     return true;

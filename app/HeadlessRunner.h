@@ -22,7 +22,8 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
 /// Plays parsed commands on a booted session; false with the error on a command that cannot run.
 class ScriptPlayer {
 public:
-    ScriptPlayer(GameSession& session, HeadlessInput& input, std::ostream& out, long long frameLimit)
+    ScriptPlayer(GameSession& session, HeadlessInput& input, std::ostream& out,
+                 long long frameLimit)
         : session_(session), input_(input), out_(out), frameLimit_(frameLimit) {}
 
     bool Run(const std::vector<ScriptCommand>& commands, ScriptError& error);

@@ -13,7 +13,9 @@ bool ParseNumber(const std::string& text, T& out) {
 }
 }  // namespace
 
-const char* VersionText() { return "quorvel 0.1.0"; }
+const char* VersionText() {
+    return "quorvel 0.1.0";
+}
 
 std::string UsageText() {
     return "usage: quorvel [options]\n"

@@ -152,7 +152,8 @@ bool ParseScript(std::istream& in, int colorCount, std::vector<ScriptCommand>& c
         if (const auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
         std::istringstream words(text);
         std::vector<std::string> tokens;
-        for (std::string word; words >> word;) tokens.push_back(word);
+        for (std::string word; words >> word;)
+            tokens.push_back(word);
         if (tokens.empty()) continue;
         ScriptCommand command;
         command.line = number;

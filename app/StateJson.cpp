@@ -35,7 +35,9 @@ std::string Number(float value) {
     return buffer;
 }
 
-std::string Point(Vec2 p) { return "[" + Number(p.x) + "," + Number(p.y) + "]"; }
+std::string Point(Vec2 p) {
+    return "[" + Number(p.x) + "," + Number(p.y) + "]";
+}
 
 std::string Quoted(const std::string& text) {
     std::string out = "\"";

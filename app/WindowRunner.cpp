@@ -22,10 +22,16 @@ namespace qv {
 struct WindowApp::State {};
 WindowApp::WindowApp() = default;
 WindowApp::~WindowApp() = default;
-std::string WindowApp::Open(const Options&) { return "this build has no window; run with --headless"; }
-bool WindowApp::Frame() { return false; }
+std::string WindowApp::Open(const Options&) {
+    return "this build has no window; run with --headless";
+}
+bool WindowApp::Frame() {
+    return false;
+}
 void WindowApp::WaitForNextFrame() {}
-std::string WindowApp::Screenshot(const std::string&) { return "no window"; }
+std::string WindowApp::Screenshot(const std::string&) {
+    return "no window";
+}
 void WindowApp::Close() {}
 
 int RunWindow(const Options&, std::ostream& err) {
@@ -72,7 +78,9 @@ struct WindowApp::State {
 
 WindowApp::WindowApp() : state_(std::make_unique<State>()) {}
 
-WindowApp::~WindowApp() { Close(); }
+WindowApp::~WindowApp() {
+    Close();
+}
 
 std::string WindowApp::Open(const Options& options) {
     started_ = std::chrono::steady_clock::now();
@@ -92,8 +100,8 @@ std::string WindowApp::Open(const Options& options) {
     state_->session = std::make_unique<GameSession>(options, false);
     GameSession& session = *state_->session;
     const TextureId atlas = RegisterFontAtlas(session.Textures(), state_->font);
-    state_->renderer = std::make_unique<GlRenderer>(state_->window, session.Textures(),
-                                                    &session.engine.log);
+    state_->renderer =
+        std::make_unique<GlRenderer>(state_->window, session.Textures(), &session.engine.log);
     error = state_->renderer->Init();
     if (!error.empty()) return error;
     state_->renderer->SetFont({&state_->font, atlas});
@@ -140,7 +148,9 @@ bool WindowApp::Frame() {
     return !state_->window.ShouldClose() && !session.engine.quitRequested;
 }
 
-void WindowApp::WaitForNextFrame() { state_->window.WaitForNextFrame(); }
+void WindowApp::WaitForNextFrame() {
+    state_->window.WaitForNextFrame();
+}
 
 std::string WindowApp::Screenshot(const std::string& path) {
     std::string error;
@@ -164,9 +174,13 @@ void WindowApp::Close() {
     state_->window.Close();
 }
 
-GameSession& WindowApp::Session() { return *state_->session; }
+GameSession& WindowApp::Session() {
+    return *state_->session;
+}
 
-GlRenderer& WindowApp::Renderer() { return *state_->renderer; }
+GlRenderer& WindowApp::Renderer() {
+    return *state_->renderer;
+}
 
 int RunWindow(const Options& options, std::ostream& err) {
     WindowApp app;

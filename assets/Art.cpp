@@ -92,8 +92,7 @@ Image MakeRing(ArtRing ring) {
             const float dy = c - (static_cast<float>(y) + 0.5f);  // y up
             const float r = std::sqrt(dx * dx + dy * dy);
             const float alpha = Coverage(std::fabs(r - middle) - halfBand);
-            if (alpha <= 0.0f)
-                continue;
+            if (alpha <= 0.0f) continue;
             const float t = std::clamp((r - middle) / halfBand, -1.0f, 1.0f);
             // Flattened tube: the top face is broad, the edges roll off.
             const float tilt = t * std::fabs(t) * 0.85f;

@@ -10,8 +10,7 @@ namespace qv {
 namespace {
 
 bool Readable(const std::string& path) {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     std::ifstream file(path, std::ios::binary);
     return static_cast<bool>(file) && file.peek() != std::ifstream::traits_type::eof();
 }
@@ -33,15 +32,13 @@ const std::vector<std::string>& DefaultFontCandidates() {
 std::string LocateFont(const std::string& override, const std::vector<std::string>& candidates,
                        Log* log) {
     if (!override.empty()) {
-        if (Readable(override))
-            return override;
+        if (Readable(override)) return override;
         if (log != nullptr) {
             log->Error("font: QV_FONT='" + override + "' cannot be read, trying installed fonts");
         }
     }
     for (const std::string& candidate : candidates) {
-        if (Readable(candidate))
-            return candidate;
+        if (Readable(candidate)) return candidate;
     }
     return "";
 }

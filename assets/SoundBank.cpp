@@ -249,8 +249,7 @@ const Recipe RECIPES[] = {{"dropRing", DropRing},
 
 std::shared_ptr<const AudioClip> MakeSound(const std::string& name) {
     for (const Recipe& recipe : RECIPES) {
-        if (name == recipe.name)
-            return MakeClip(name, recipe.make());
+        if (name == recipe.name) return MakeClip(name, recipe.make());
     }
     return nullptr;
 }

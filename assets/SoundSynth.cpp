@@ -12,10 +12,8 @@ constexpr double TAU = 2.0 * PI;
 
 // 0 at x = 0 rising to 1 at x = 1 with zero slope at both ends.
 double RaisedCosine(double x) {
-    if (x <= 0.0)
-        return 0.0;
-    if (x >= 1.0)
-        return 1.0;
+    if (x <= 0.0) return 0.0;
+    if (x >= 1.0) return 1.0;
     return 0.5 - 0.5 * std::cos(PI * x);
 }
 
@@ -36,8 +34,7 @@ void AddNote(std::vector<double>& sound, int rate, const SynthNote& note,
     const auto first = static_cast<long>(std::lround(note.start * rate));
     const auto count = static_cast<long>(std::lround(note.length * rate));
     const long size = static_cast<long>(sound.size());
-    if (first < 0 || first >= size || count <= 0)
-        return;
+    if (first < 0 || first >= size || count <= 0) return;
     const long last = std::min(size, first + count);
     const double release = std::max(note.release, 1.0 / rate);
     // When the sound ends before the note does, release towards the sound's end.
@@ -47,8 +44,7 @@ void AddNote(std::vector<double>& sound, int rate, const SynthNote& note,
     for (long i = first; i < last; ++i) {
         const double t = static_cast<double>(i - first) / rate;
         double env = note.amp;
-        if (note.attack > 0.0)
-            env *= RaisedCosine(t / note.attack);
+        if (note.attack > 0.0) env *= RaisedCosine(t / note.attack);
         env *= RaisedCosine((end - t) / release);
         const double pitch = 1.0 + note.glide * std::exp(-t / note.glideTime);
         const double index = note.fmIndex * std::exp(-t / note.fmDecay);
@@ -56,8 +52,7 @@ void AddNote(std::vector<double>& sound, int rate, const SynthNote& note,
         for (size_t p = 0; p < partials.size(); ++p) {
             const SynthPartial& partial = partials[p];
             double level = partial.amp;
-            if (note.decay > 0.0)
-                level *= std::exp(-t / (note.decay * partial.decayScale));
+            if (note.decay > 0.0) level *= std::exp(-t / (note.decay * partial.decayScale));
             const double mod = index * std::sin(modPhase[p]);
             sum += level * std::sin(phase[p] + mod);
             const double freq = note.freq * partial.ratio * pitch;
@@ -73,8 +68,7 @@ void AddNoise(std::vector<double>& sound, int rate, double start, double length,
     const auto first = static_cast<long>(std::lround(start * rate));
     const long size = static_cast<long>(sound.size());
     const long last = std::min(size, first + static_cast<long>(std::lround(length * rate)));
-    if (first < 0)
-        return;
+    if (first < 0) return;
     Lcg noise{seed};
     // Two one-pole low passes; their difference passes the band between them.
     const double high = 1.0 - std::exp(-TAU * highHz / rate);

@@ -94,8 +94,7 @@ bool WriteSoundBank(const std::filesystem::path& folder, std::string& error) {
         return false;
     }
     for (const std::string& name : SoundNames()) {
-        if (!WriteWav(*MakeSound(name), folder, error))
-            return false;
+        if (!WriteWav(*MakeSound(name), folder, error)) return false;
     }
     return true;
 }

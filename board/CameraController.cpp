@@ -4,9 +4,13 @@
 
 namespace qv {
 
-void CameraController::Start() { originalPos = Object().LocalPosition(); }
+void CameraController::Start() {
+    originalPos = Object().LocalPosition();
+}
 
-void CameraController::ShakeCamera() { StartSequence(Shake()); }
+void CameraController::ShakeCamera() {
+    StartSequence(Shake());
+}
 
 Sequence CameraController::Shake() {
     Engine& engine = GetEngine();

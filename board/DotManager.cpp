@@ -96,7 +96,8 @@ int DotManager::ComboLine(int firstDot, int secondDot, int thirdDot) {
 int DotManager::ComboDotIndex(int slotIndex) {
     DotController* dot = Dot(slotIndex);
     if (dot == nullptr || !dot->isSameColor) return 0;
-    for (RingController* ring : RingsOf(dot)) ring->destroyed = true;
+    for (RingController* ring : RingsOf(dot))
+        ring->destroyed = true;
     return 1;
 }
 

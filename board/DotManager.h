@@ -58,8 +58,8 @@ public:
     void CreateAndDestroyLine();
 
     /// The lines of the board, each with its middle slot second.
-    static constexpr std::array<std::array<int, 3>, 8> LINES{{
-        {0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 5, 6}, {1, 4, 7}, {2, 3, 8}, {0, 4, 8}, {2, 4, 6}}};
+    static constexpr std::array<std::array<int, 3>, 8> LINES{
+        {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 5, 6}, {1, 4, 7}, {2, 3, 8}, {0, 4, 8}, {2, 4, 6}}};
     /// The lines through each slot, in the order they are examined.
     static const std::vector<std::array<int, 3>>& LinesThrough(int slot);
 

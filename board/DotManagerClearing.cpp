@@ -26,7 +26,9 @@ void PlayLineDestroy() {
     }
 }
 
-float ClipLength(const ClipRef& clip) { return clip ? clip->length : 0.0f; }
+float ClipLength(const ClipRef& clip) {
+    return clip ? clip->length : 0.0f;
+}
 }  // namespace
 
 Sequence DotManager::DestroyRings() {
@@ -125,7 +127,8 @@ void DotManager::CreateAndDestroyLine() {
         if (!gameManager) break;
         GameObject& marker = engine.Instantiate(
             gameManager->line, {matched.Position().x, matched.Position().y, 0.0f}, matched.Angle());
-        if (auto* sprite = marker.GetComponent<SpriteRenderer>()) sprite->color = matched.GetColor();
+        if (auto* sprite = marker.GetComponent<SpriteRenderer>())
+            sprite->color = matched.GetColor();
         if (auto* animator = marker.GetComponent<Animator>()) animator->SetEnabled(true);
         engine.Remove(marker, clearTime);
     }

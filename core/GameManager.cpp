@@ -47,11 +47,14 @@ void GameManager::adaptUI() {
 }
 
 Sequence GameManager::CRStartGame() {
-    while (UIManager::firstLoad) co_await NextFrame();
+    while (UIManager::firstLoad)
+        co_await NextFrame();
     Invoke(&GameManager::GenerateRings, 0.2);
     SetGameState(GameState::Playing);
 }
 
-void GameManager::GameOver() { SetGameState(GameState::GameOver); }
+void GameManager::GameOver() {
+    SetGameState(GameState::GameOver);
+}
 
 }  // namespace qv

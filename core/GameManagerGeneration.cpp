@@ -58,7 +58,8 @@ void GameManager::GenerateRings() {
             if (dot == nullptr) continue;
             if (dot->isEmptyRing) {
                 // An empty slot takes every set; the slots after it cannot add more.
-                for (int code = 1; code <= 6; ++code) AddValueForList(code);
+                for (int code = 1; code <= 6; ++code)
+                    AddValueForList(code);
                 break;
             }
             const bool big = dot->hasBigRing;
@@ -160,7 +161,8 @@ Sequence GameManager::ChangeRing() {
         t += engine.time.deltaTime;
         const float u = t / ringMovingTime;
         const float p = std::min(1.0f, u);
-        carrier->SetPosition({start.x + (end.x - start.x) * p, start.y + (end.y - start.y) * p, 0.0f});
+        carrier->SetPosition(
+            {start.x + (end.x - start.x) * p, start.y + (end.y - start.y) * p, 0.0f});
         // Multiplying last frame's alpha fades faster than a straight line.
         for (GameObject* ringObject : carrier->Children()) {
             if (auto* sprite = ringObject->GetComponent<SpriteRenderer>()) {

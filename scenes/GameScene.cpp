@@ -210,6 +210,8 @@ void BuildGameScene(Engine& engine) {
 
 }  // namespace
 
-void RegisterGameScene(Engine& engine) { engine.RegisterScene(GAME_SCENE, BuildGameScene); }
+void RegisterGameScene(Engine& engine) {
+    engine.RegisterScene(GAME_SCENE, BuildGameScene);
+}
 
 }  // namespace qv

@@ -19,9 +19,15 @@ inline constexpr const char* GAME_SCENE = "Game";
 /// Slot centres by board index (0 1 2 top, 5 4 3 middle, 6 7 8 bottom), world units.
 /// Neighbours are 2.25 apart, so the 1-unit drop radius never reaches two slots.
 inline constexpr std::array<Vec2, 9> SLOT_POSITIONS{{
-    {-3.53f, 2.2f}, {-1.28f, 2.2f}, {0.97f, 2.2f},
-    {0.97f, -0.05f}, {-1.28f, -0.05f}, {-3.53f, -0.05f},
-    {-3.53f, -2.3f}, {-1.28f, -2.3f}, {0.97f, -2.3f},
+    {-3.53f, 2.2f},
+    {-1.28f, 2.2f},
+    {0.97f, 2.2f},
+    {0.97f, -0.05f},
+    {-1.28f, -0.05f},
+    {-3.53f, -0.05f},
+    {-3.53f, -2.3f},
+    {-1.28f, -2.3f},
+    {0.97f, -2.3f},
 }};
 
 /// The camera's rest position: centred on the board column and the holder.

@@ -105,45 +105,47 @@ UIManager& BuildScreens(Engine& engine) {
     GameObject& change =
         MakeButton(engine, "BtnChangeRing", bottom, {190.0f, -392.0f}, {120.0f, 96.0f}, "",
                    BUTTON_WARM, 22.0f, [screens] { screens->HandleChangeRingButton(); });
-    Text(engine, "TxtChangeLabel", change, {0.0f, 22.0f}, "NEW SET", 20.0f, TEXT_WHITE, ORDER_UI + 2);
-    ui.txtChangeRing = Ref<TextRenderer>(
-        Text(engine, "TxtChangeRing", change, {0.0f, -14.0f}, "0", 40.0f, TEXT_WHITE, ORDER_UI + 2));
+    Text(engine, "TxtChangeLabel", change, {0.0f, 22.0f}, "NEW SET", 20.0f, TEXT_WHITE,
+         ORDER_UI + 2);
+    ui.txtChangeRing = Ref<TextRenderer>(Text(engine, "TxtChangeRing", change, {0.0f, -14.0f}, "0",
+                                              40.0f, TEXT_WHITE, ORDER_UI + 2));
     ui.btnChangeRing = Ref<GameObject>(change);
-    GameObject& watch =
-        MakeButton(engine, "BtnWatchAd", bottom, {190.0f, -392.0f}, {120.0f, 96.0f}, "+5",
-                   BUTTON_FACE, 34.0f, [] {});
+    GameObject& watch = MakeButton(engine, "BtnWatchAd", bottom, {190.0f, -392.0f}, {120.0f, 96.0f},
+                                   "+5", BUTTON_FACE, 34.0f, [] {});
     ui.btnWatchAd = Ref<GameObject>(watch);
 
     // Main menu.
     GameObject& menu = Element(engine, "MainMenu", canvasObject, {0.0f, 0.0f});
     Dim(engine, "MenuDim", menu, 0.72f, 500);
     Text(engine, "TxtTitle", menu, {0.0f, 210.0f}, "Quorvel", 120.0f, TEXT_WHITE, 510);
-    Text(engine, "TxtTagline", menu, {0.0f, 130.0f}, "fill a slot or a line with one colour",
-         24.0f, TEXT_SOFT, 510);
+    Text(engine, "TxtTagline", menu, {0.0f, 130.0f}, "fill a slot or a line with one colour", 24.0f,
+         TEXT_SOFT, 510);
     Text(engine, "TxtMenuBest", menu, {0.0f, 40.0f}, "BEST", 24.0f, TEXT_SOFT, 510);
     Text(engine, "MMBestScore", menu, {0.0f, 0.0f}, "0", 48.0f, TEXT_GOLD, 510);
-    MakeButton(engine, "BtnStart", menu, {0.0f, -130.0f}, {280.0f, 110.0f}, "PLAY", BUTTON_FACE,
-               54.0f, [screens] {
-                   screens->ButtonClickSound();
-                   screens->HandlePlayButtonOnPause();
-               },
-               510);
+    MakeButton(
+        engine, "BtnStart", menu, {0.0f, -130.0f}, {280.0f, 110.0f}, "PLAY", BUTTON_FACE, 54.0f,
+        [screens] {
+            screens->ButtonClickSound();
+            screens->HandlePlayButtonOnPause();
+        },
+        510);
     ui.mainMenu = Ref<GameObject>(menu);
 
     // Game-over display.
     ui.blackPanel = Ref<GameObject>(Dim(engine, "BlackPanel", canvasObject, 0.6f, 450));
-    ui.txtNoMoreMoves = Ref<TextRenderer>(Text(engine, "TxtNoMoreMoves", canvasObject,
-                                               {0.0f, 150.0f}, "No more moves", 60.0f,
-                                               TEXT_WHITE, 460));
+    ui.txtNoMoreMoves =
+        Ref<TextRenderer>(Text(engine, "TxtNoMoreMoves", canvasObject, {0.0f, 150.0f},
+                               "No more moves", 60.0f, TEXT_WHITE, 460));
     GameObject& overButtons = Element(engine, "GameOverButtons", canvasObject, {0.0f, 0.0f});
     ui.gameOverButtons = Ref<GameObject>(overButtons);
-    ui.btnPlay = Ref<GameObject>(MakeButton(engine, "BtnPlay", overButtons, {0.0f, -40.0f},
-                                            {300.0f, 110.0f}, "PLAY AGAIN", BUTTON_FACE, 44.0f,
-                                            [screens] {
-                                                screens->ButtonClickSound();
-                                                screens->HandlePlayButton();
-                                            },
-                                            470));
+    ui.btnPlay = Ref<GameObject>(MakeButton(
+        engine, "BtnPlay", overButtons, {0.0f, -40.0f}, {300.0f, 110.0f}, "PLAY AGAIN", BUTTON_FACE,
+        44.0f,
+        [screens] {
+            screens->ButtonClickSound();
+            screens->HandlePlayButton();
+        },
+        470));
     ui.blackPanel->SetActive(false);
     ui.txtNoMoreMoves->Object().SetActive(false);
     overButtons.SetActive(false);

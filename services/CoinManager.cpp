@@ -14,9 +14,13 @@ void CoinManager::Awake() {
     GetEngine().KeepAcrossLoads(Object());
 }
 
-void CoinManager::Start() { Reset(); }
+void CoinManager::Start() {
+    Reset();
+}
 
-void CoinManager::Reset() { coins_ = StoredSettings(GetEngine()).GetInt(PPK_COINS, initialCoins); }
+void CoinManager::Reset() {
+    coins_ = StoredSettings(GetEngine()).GetInt(PPK_COINS, initialCoins);
+}
 
 void CoinManager::AddCoins(int amount) {
     coins_ += amount;

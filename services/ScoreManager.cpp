@@ -14,7 +14,9 @@ void ScoreManager::Awake() {
     GetEngine().KeepAcrossLoads(Object());
 }
 
-void ScoreManager::Start() { Reset(); }
+void ScoreManager::Start() {
+    Reset();
+}
 
 void ScoreManager::Reset() {
     score_ = 0;

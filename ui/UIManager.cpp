@@ -21,7 +21,9 @@ void SetShown(const Ref<GameObject>& object, bool shown) {
 void SetShown(const Ref<TextRenderer>& text, bool shown) {
     if (text) text->Object().SetActive(shown);
 }
-bool Hidden(const Ref<GameObject>& object) { return object && !object->ActiveSelf(); }
+bool Hidden(const Ref<GameObject>& object) {
+    return object && !object->ActiveSelf();
+}
 void SetText(const Ref<TextRenderer>& text, const std::string& value) {
     if (text) text->text = value;
 }
@@ -35,7 +37,9 @@ void UIManager::OnEnable() {
     scoreUpdated_ = ScoreManager::ScoreUpdated.Join([this](int s) { OnScoreUpdated(s); });
 }
 
-void UIManager::OnDisable() { scoreUpdated_.Leave(); }
+void UIManager::OnDisable() {
+    scoreUpdated_.Leave();
+}
 
 void UIManager::OnScoreUpdated(int /*newScore*/) {
     if (scoreAnimator_) scoreAnimator_->Play("NewScore");
@@ -85,7 +89,9 @@ void UIManager::ShowCombo() {
     txtCombo->text = "x" + std::to_string(gameManager->combo);
 }
 
-void UIManager::HideCombo() { SetShown(txtCombo, false); }
+void UIManager::HideCombo() {
+    SetShown(txtCombo, false);
+}
 
 void UIManager::ShowMainUI() {
     SetShown(title, false);
@@ -169,7 +175,9 @@ void UIManager::HandlePlayButton() {
     }
 }
 
-void UIManager::HandleRestartButton() { StartSequence(CRRestart(0.2f)); }
+void UIManager::HandleRestartButton() {
+    StartSequence(CRRestart(0.2f));
+}
 
 Sequence UIManager::CRRestart(float delay) {
     co_await WaitSeconds(delay);
@@ -185,7 +193,8 @@ void UIManager::OpenPanel(const std::string& name) {
         return;
     }
     GameObject* parent = Object().Parent();
-    GameObject& panel = engine.Instantiate(*recipe, parent ? parent->Position() : Vec3{}, 0.0f, parent);
+    GameObject& panel =
+        engine.Instantiate(*recipe, parent ? parent->Position() : Vec3{}, 0.0f, parent);
     panel.SetLocalPosition({});
     panel.tag = name;
     panel.SetAsLastSibling();
@@ -202,9 +211,13 @@ void UIManager::ShowSettingsUI() {
     AdsEvent::HideBannerAd.Raise();
 }
 
-void UIManager::HideSettingsUI() { SetShown(settingsCanvas, false); }
+void UIManager::HideSettingsUI() {
+    SetShown(settingsCanvas, false);
+}
 
-void UIManager::ShowComboText(float waitTime) { StartSequence(ComboText(waitTime)); }
+void UIManager::ShowComboText(float waitTime) {
+    StartSequence(ComboText(waitTime));
+}
 
 Sequence UIManager::ComboText(float waitTime) {
     GameObject* banner = txtComboText ? txtComboText->Object().Parent() : nullptr;

@@ -16,8 +16,7 @@ struct AudioClip {
 
     /// Duration in seconds; 0 when the rate is not positive.
     float Length() const {
-        if (sampleRate <= 0)
-            return 0.0f;
+        if (sampleRate <= 0) return 0.0f;
         return static_cast<float>(samples.size()) / static_cast<float>(sampleRate);
     }
 };

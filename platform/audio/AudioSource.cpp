@@ -10,33 +10,27 @@ SoftwareMixer* AudioSource::Mixer() const {
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale) {
-    if (!oneShot)
-        return;
-    if (SoftwareMixer* mixer = Mixer())
-        mixer->PlayOneShot(oneShot, volumeScale);
+    if (!oneShot) return;
+    if (SoftwareMixer* mixer = Mixer()) mixer->PlayOneShot(oneShot, volumeScale);
 }
 
 void AudioSource::Play() {
     SoftwareMixer* mixer = Mixer();
-    if (mixer == nullptr || !clip)
-        return;
+    if (mixer == nullptr || !clip) return;
     mixer->SetMusic(clip, loop);
     mixer->PlayMusic();
 }
 
 void AudioSource::Pause() {
-    if (SoftwareMixer* mixer = Mixer())
-        mixer->PauseMusic();
+    if (SoftwareMixer* mixer = Mixer()) mixer->PauseMusic();
 }
 
 void AudioSource::UnPause() {
-    if (SoftwareMixer* mixer = Mixer())
-        mixer->ResumeMusic();
+    if (SoftwareMixer* mixer = Mixer()) mixer->ResumeMusic();
 }
 
 void AudioSource::Stop() {
-    if (SoftwareMixer* mixer = Mixer())
-        mixer->StopMusic();
+    if (SoftwareMixer* mixer = Mixer()) mixer->StopMusic();
 }
 
 bool AudioSource::IsPlaying() const {
@@ -46,8 +40,7 @@ bool AudioSource::IsPlaying() const {
 
 void AudioSource::SetMute(bool muted) {
     muted_ = muted;
-    if (SoftwareMixer* mixer = Mixer())
-        mixer->SetMuted(muted);
+    if (SoftwareMixer* mixer = Mixer()) mixer->SetMuted(muted);
 }
 
 }  // namespace qv

@@ -13,8 +13,7 @@ const char* const MUSIC_PARAMETER = "MusicVolume";
 // Clip samples per output frame; a clip without a usable rate is taken as
 // recorded at the output rate rather than refused.
 double StepFor(const AudioClip& clip) {
-    if (clip.sampleRate <= 0)
-        return 1.0;
+    if (clip.sampleRate <= 0) return 1.0;
     return static_cast<double>(clip.sampleRate) / SoftwareMixer::OUTPUT_RATE;
 }
 
@@ -25,8 +24,7 @@ float SampleAt(const std::vector<float>& samples, double position, bool wrap) {
     const size_t index = static_cast<size_t>(position);
     const float frac = static_cast<float>(position - static_cast<double>(index));
     const float a = samples[index];
-    if (frac == 0.0f)
-        return a;
+    if (frac == 0.0f) return a;
     float b = 0.0f;
     if (index + 1 < samples.size()) {
         b = samples[index + 1];
@@ -43,19 +41,16 @@ int GroupIndex(MixerGroup group) {
 }  // namespace
 
 float DecibelsToGain(float decibels) {
-    if (!(decibels > SoftwareMixer::MIN_DECIBELS))
-        return 0.0f;
+    if (!(decibels > SoftwareMixer::MIN_DECIBELS)) return 0.0f;
     return std::pow(10.0f, decibels / 20.0f);
 }
 
 float SoftLimit(float sample) {
     // A damaged clip must not poison the whole mix with NaN.
-    if (!std::isfinite(sample))
-        return 0.0f;
+    if (!std::isfinite(sample)) return 0.0f;
     constexpr float KNEE = SoftwareMixer::LIMITER_KNEE;
     const float magnitude = std::fabs(sample);
-    if (magnitude <= KNEE)
-        return sample;
+    if (magnitude <= KNEE) return sample;
     // u / (1 + u) has slope 1 at 0, so the bend joins the straight part without a
     // kink; unlike tanh it nears 1 slowly, so ten stacked plays still sound louder
     // than five instead of all flattening to the same full-scale square.
@@ -66,14 +61,10 @@ float SoftLimit(float sample) {
 
 void SoftwareMixer::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale,
                                 MixerGroup group) {
-    if (clip == nullptr)
-        return;
-    if (!std::isfinite(volumeScale) || volumeScale < 0.0f)
-        volumeScale = 0.0f;
-    if (onPlay)
-        onPlay(PlayRecord{clip->name, volumeScale, group, muted_});
-    if (clip->samples.empty())
-        return;
+    if (clip == nullptr) return;
+    if (!std::isfinite(volumeScale) || volumeScale < 0.0f) volumeScale = 0.0f;
+    if (onPlay) onPlay(PlayRecord{clip->name, volumeScale, group, muted_});
+    if (clip->samples.empty()) return;
     Voice voice;
     voice.step = StepFor(*clip);
     voice.clip = std::move(clip);
@@ -84,8 +75,7 @@ void SoftwareMixer::PlayOneShot(std::shared_ptr<const AudioClip> clip, float vol
 
 void SoftwareMixer::SetMusic(std::shared_ptr<const AudioClip> clip, bool loop) {
     music_ = std::move(clip);
-    if (music_ != nullptr && music_->samples.empty())
-        music_ = nullptr;
+    if (music_ != nullptr && music_->samples.empty()) music_ = nullptr;
     musicLoop_ = loop;
     StopMusic();
 }
@@ -96,13 +86,11 @@ void SoftwareMixer::PlayMusic() {
 }
 
 void SoftwareMixer::PauseMusic() {
-    if (musicState_ == MusicState::PLAYING)
-        musicState_ = MusicState::PAUSED;
+    if (musicState_ == MusicState::PLAYING) musicState_ = MusicState::PAUSED;
 }
 
 void SoftwareMixer::ResumeMusic() {
-    if (musicState_ == MusicState::PAUSED)
-        musicState_ = MusicState::PLAYING;
+    if (musicState_ == MusicState::PAUSED) musicState_ = MusicState::PLAYING;
 }
 
 void SoftwareMixer::StopMusic() {
@@ -118,8 +106,7 @@ float SoftwareMixer::MusicTime() const {
 }
 
 bool SoftwareMixer::SetParameter(const std::string& name, float decibels) {
-    if (!std::isfinite(decibels))
-        return false;
+    if (!std::isfinite(decibels)) return false;
     const float clamped = std::clamp(decibels, MIN_DECIBELS, MAX_DECIBELS);
     if (name == SOUND_PARAMETER) {
         groupDecibels_[GroupIndex(MixerGroup::SOUND)] = clamped;
@@ -165,8 +152,7 @@ void SoftwareMixer::MixVoices(int frames) {
 }
 
 void SoftwareMixer::MixMusic(int frames) {
-    if (!MusicPlaying())
-        return;
+    if (!MusicPlaying()) return;
     const std::vector<float>& samples = music_->samples;
     const double end = static_cast<double>(samples.size());
     const double step = StepFor(*music_);
@@ -186,8 +172,7 @@ void SoftwareMixer::MixMusic(int frames) {
 }
 
 void SoftwareMixer::Render(float* interleavedStereo, int frames) {
-    if (interleavedStereo == nullptr || frames <= 0)
-        return;
+    if (interleavedStereo == nullptr || frames <= 0) return;
     mix_.assign(static_cast<size_t>(frames), 0.0f);
     MixVoices(frames);
     MixMusic(frames);

@@ -4,9 +4,13 @@
 
 namespace qv {
 
-Engine& Component::GetEngine() const { return object_->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return object_->GetEngine();
+}
 
-bool Component::Alive() const { return !removed_ && object_ != nullptr && object_->Alive(); }
+bool Component::Alive() const {
+    return !removed_ && object_ != nullptr && object_->Alive();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return Alive() && enabled_ && object_->ActiveInHierarchy();
@@ -30,7 +34,9 @@ void Component::StartSequence(Sequence sequence) {
     GetEngine().AdoptSequence(*this, std::move(sequence));
 }
 
-void Component::StopAllSequences() { GetEngine().StopSequences(*this); }
+void Component::StopAllSequences() {
+    GetEngine().StopSequences(*this);
+}
 
 void Component::Invoke(std::function<void()> operation, double delaySeconds) {
     if (!Alive()) return;

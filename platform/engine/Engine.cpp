@@ -21,7 +21,8 @@ Engine::~Engine() {
     };
     destroySequences();
     // Removal steps run so components leave their static events before they are freed.
-    for (GameObject* root : Roots()) Remove(*root);
+    for (GameObject* root : Roots())
+        Remove(*root);
     // A removal step may have started a sequence on a component that was still alive then.
     destroySequences();
     calls_.clear();
@@ -134,7 +135,8 @@ void Engine::Suspend(RunningSequence& entry, bool atEndOfFrame) {
     }
     if (entry.request.kind == WaitRequest::Kind::END_OF_FRAME) {
         // Waiting for the end of the frame from inside that wait means the next frame's end.
-        entry.endOfFrame = atEndOfFrame ? time.frameCount + 1 : std::max<std::uint64_t>(time.frameCount, 1);
+        entry.endOfFrame =
+            atEndOfFrame ? time.frameCount + 1 : std::max<std::uint64_t>(time.frameCount, 1);
     }
 }
 
@@ -192,14 +194,14 @@ void Engine::StopSequences(const Component& owner) {
 }
 
 std::size_t Engine::SequenceCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        sequences_.begin(), sequences_.end(),
-        [](const RunningSequence& e) { return !e.finished && e.owner; }));
+    return static_cast<std::size_t>(
+        std::count_if(sequences_.begin(), sequences_.end(),
+                      [](const RunningSequence& e) { return !e.finished && e.owner; }));
 }
 
 void Engine::ScheduleCall(Component& owner, std::function<void()> operation, double delaySeconds) {
-    calls_.push_back({Ref<Component>(owner), time.time + delaySeconds, time.frameCount,
-                      std::move(operation)});
+    calls_.push_back(
+        {Ref<Component>(owner), time.time + delaySeconds, time.frameCount, std::move(operation)});
 }
 
 void Engine::Collect() {
@@ -263,8 +265,10 @@ void Engine::ActivityChanged(GameObject& root, bool nowActive) {
         GameObject* o = stack.back();
         stack.pop_back();
         if (o != &root && !o->active_) continue;
-        for (const auto& c : o->components_) affected.emplace_back(*c);
-        for (GameObject* child : o->children_) stack.push_back(child);
+        for (const auto& c : o->components_)
+            affected.emplace_back(*c);
+        for (GameObject* child : o->children_)
+            stack.push_back(child);
     }
     for (Ref<Component>& ref : affected) {
         Component* c = ref.Get();
@@ -300,7 +304,8 @@ void Engine::Remove(GameObject& object) {
 void Engine::RemoveTree(GameObject& object) {
     object.removed_ = true;
     garbage_ = true;
-    for (const auto& c : object.components_) RemoveComponentSteps(*c);
+    for (const auto& c : object.components_)
+        RemoveComponentSteps(*c);
     const std::vector<GameObject*> children = object.children_;
     for (GameObject* child : children) {
         if (child->Alive()) RemoveTree(*child);
@@ -403,7 +408,9 @@ void Engine::RegisterScene(const std::string& name, SceneRecipe recipe) {
     scenes_[name] = std::move(recipe);
 }
 
-void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
+void Engine::LoadScene(const std::string& name) {
+    pendingScene_ = name;
+}
 
 bool Engine::LoadSceneNow(const std::string& name) {
     auto it = scenes_.find(name);

@@ -6,9 +6,13 @@
 
 namespace qv {
 
-void Log::Debug(const std::string& text) { Write(LogLevel::DEBUG, text); }
+void Log::Debug(const std::string& text) {
+    Write(LogLevel::DEBUG, text);
+}
 
-void Log::Error(const std::string& text) { Write(LogLevel::ERROR, text); }
+void Log::Error(const std::string& text) {
+    Write(LogLevel::ERROR, text);
+}
 
 bool Log::Contains(const std::string& text, LogLevel level) const {
     for (const LogLine& line : lines_) {

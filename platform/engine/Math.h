@@ -32,7 +32,9 @@ struct Vec3 {
 };
 
 /// Distance between two points in the x-y plane, world units.
-inline float PlanarDistance(Vec2 a, Vec2 b) { return (a - b).Length(); }
+inline float PlanarDistance(Vec2 a, Vec2 b) {
+    return (a - b).Length();
+}
 
 /// RGBA colour, four floats from 0 to 1.
 struct Color {
@@ -48,8 +50,8 @@ struct Color {
 /// Builds a colour from 0xRRGGBB, opaque.
 constexpr Color ColorFromHex(unsigned rgb, float alpha = 1.0f) {
     return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
-            static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
+            static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
+            alpha};
 }
 
 /// Axis-aligned rectangle: lower-left corner and size.

@@ -8,7 +8,8 @@ int Random::Range(int n) {
     // Rejection keeps every value equally likely; the modulo alone would favour low ones.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
     std::uint64_t draw = generator_();
-    while (draw >= limit) draw = generator_();
+    while (draw >= limit)
+        draw = generator_();
     return static_cast<int>(draw % bound);
 }
 

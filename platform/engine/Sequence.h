@@ -71,7 +71,9 @@ struct WaitAwaiter {
 }  // namespace detail
 
 /// Resumes in the next frame.
-inline detail::WaitAwaiter NextFrame() { return {{WaitRequest::Kind::NEXT_FRAME, 0.0, {}}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {{WaitRequest::Kind::NEXT_FRAME, 0.0, {}}};
+}
 /// Resumes in the first later frame at least this many game seconds on.
 inline detail::WaitAwaiter WaitSeconds(double seconds) {
     return {{WaitRequest::Kind::GAME_SECONDS, seconds, {}}};
@@ -81,7 +83,9 @@ inline detail::WaitAwaiter WaitRealSeconds(double seconds) {
     return {{WaitRequest::Kind::REAL_SECONDS, seconds, {}}};
 }
 /// Resumes after this frame has been drawn (screen capture reads the frame here).
-inline detail::WaitAwaiter EndOfFrame() { return {{WaitRequest::Kind::END_OF_FRAME, 0.0, {}}}; }
+inline detail::WaitAwaiter EndOfFrame() {
+    return {{WaitRequest::Kind::END_OF_FRAME, 0.0, {}}};
+}
 /// Resumes in the first later frame in which the test holds; tested once per frame.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> test) {
     return {{WaitRequest::Kind::CONDITION, 0.0, std::move(test)}};

@@ -62,7 +62,8 @@ public:
     /// Calls every handler of the list as it is now, in joining order.
     void Raise(Args... args) const {
         const std::shared_ptr<const List> list = std::atomic_load(&list_);
-        for (const Entry& entry : *list) entry.handler(args...);
+        for (const Entry& entry : *list)
+            entry.handler(args...);
     }
 
     /// Number of handlers joined, permanent ones included.

@@ -8,8 +8,7 @@ namespace qv {
 
 const AnimationClip* Animator::Clip(const std::string& state) const {
     for (const auto& [name, clip] : states) {
-        if (name == state)
-            return clip.get();
+        if (name == state) return clip.get();
     }
     return nullptr;
 }
@@ -22,14 +21,12 @@ void Animator::Play(const std::string& state) {
     }
     current_ = state;
     elapsed_ = 0.0f;
-    if (clip->sample)
-        clip->sample(Object(), 0.0f);
+    if (clip->sample) clip->sample(Object(), 0.0f);
 }
 
 void Animator::SetTrigger(const std::string& trigger) {
     auto it = triggers.find(trigger);
-    if (it != triggers.end())
-        Play(it->second);
+    if (it != triggers.end()) Play(it->second);
 }
 
 bool Animator::Playing() const {
@@ -38,14 +35,12 @@ bool Animator::Playing() const {
 }
 
 void Animator::OnEnable() {
-    if (!states.empty())
-        Play(states.front().first);
+    if (!states.empty()) Play(states.front().first);
 }
 
 void Animator::Update() {
     const AnimationClip* clip = Clip(current_);
-    if (clip == nullptr || !clip->sample)
-        return;
+    if (clip == nullptr || !clip->sample) return;
     elapsed_ += GetEngine().time.deltaTime;
     float t = elapsed_;
     if (clip->loop && clip->length > 0.0f) {

@@ -73,8 +73,7 @@ bool CheckTableDirectory(const std::vector<std::uint8_t>& bytes, std::string& re
 // Decodes one UTF-8 sequence at `pos` and advances past it; malformed bytes give U+FFFD.
 char32_t NextCodepoint(std::string_view text, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80)
-        return lead;
+    if (lead < 0x80) return lead;
     int extra = 0;
     char32_t cp = 0;
     if ((lead & 0xE0) == 0xC0) {
@@ -90,11 +89,9 @@ char32_t NextCodepoint(std::string_view text, std::size_t& pos) {
         return 0xFFFD;
     }
     for (int i = 0; i < extra; ++i) {
-        if (pos >= text.size())
-            return 0xFFFD;
+        if (pos >= text.size()) return 0xFFFD;
         const auto next = static_cast<unsigned char>(text[pos]);
-        if ((next & 0xC0) != 0x80)
-            return 0xFFFD;
+        if ((next & 0xC0) != 0x80) return 0xFFFD;
         cp = (cp << 6) | (next & 0x3F);
         ++pos;
     }
@@ -178,8 +175,7 @@ bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string&
     std::vector<Baked> baked;
     for (char32_t cp : wanted) {
         const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
-        if (glyph == 0 && cp != U' ')
-            continue;
+        if (glyph == 0 && cp != U' ') continue;
         Baked b;
         b.codepoint = cp;
         b.glyph = glyph;
@@ -220,8 +216,7 @@ bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string&
     int y = 1;
     int shelf = 0;
     for (Baked* b : bySize) {
-        if (b->width == 0)
-            continue;
+        if (b->width == 0) continue;
         if (x + b->width + 1 > atlasWidth) {
             x = 1;
             y += shelf + 1;
@@ -285,14 +280,12 @@ bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string&
 
 const Font::Glyph* Font::Find(char32_t codepoint) const {
     auto found = glyphs_.find(codepoint);
-    if (found == glyphs_.end())
-        found = glyphs_.find(U'?');
+    if (found == glyphs_.end()) found = glyphs_.find(U'?');
     return found == glyphs_.end() ? nullptr : &found->second;
 }
 
 float Font::Kerning(char32_t left, char32_t right) const {
-    if (kerning_.empty())
-        return 0.0f;
+    if (kerning_.empty()) return 0.0f;
     const auto found = kerning_.find(PairKey(left, right));
     return found == kerning_.end() ? 0.0f : found->second;
 }
@@ -303,13 +296,10 @@ float Font::LineAdvance(std::string_view line) const {
     std::size_t pos = 0;
     while (pos < line.size()) {
         const char32_t cp = NextCodepoint(line, pos);
-        if (cp < 32)
-            continue;
+        if (cp < 32) continue;
         const Glyph* glyph = Find(cp);
-        if (glyph == nullptr)
-            continue;
-        if (previous != 0)
-            pen += Kerning(previous, cp);
+        if (glyph == nullptr) continue;
+        if (previous != 0) pen += Kerning(previous, cp);
         pen += glyph->advance;
         previous = cp;
     }
@@ -318,8 +308,7 @@ float Font::LineAdvance(std::string_view line) const {
 
 void Font::Layout(std::string_view text, float height, TextAlign align, Vec2 anchor,
                   std::vector<GlyphQuad>& out) const {
-    if (!Loaded() || text.empty())
-        return;
+    if (!Loaded() || text.empty()) return;
     const float k = height / pixelHeight_;
     const auto lineCount = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
     // The block's middle sits on the anchor: the first line is raised by half the extra lines.
@@ -327,26 +316,20 @@ void Font::Layout(std::string_view text, float height, TextAlign align, Vec2 anc
     std::size_t lineStart = 0;
     while (lineStart <= text.size()) {
         std::size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos)
-            lineEnd = text.size();
+        if (lineEnd == std::string_view::npos) lineEnd = text.size();
         const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
         const float width = LineAdvance(line) * k;
         float pen = anchor.x;
-        if (align == TextAlign::CENTER)
-            pen -= width * 0.5f;
-        if (align == TextAlign::RIGHT)
-            pen -= width;
+        if (align == TextAlign::CENTER) pen -= width * 0.5f;
+        if (align == TextAlign::RIGHT) pen -= width;
         char32_t previous = 0;
         std::size_t pos = 0;
         while (pos < line.size()) {
             const char32_t cp = NextCodepoint(line, pos);
-            if (cp < 32)
-                continue;
+            if (cp < 32) continue;
             const Glyph* glyph = Find(cp);
-            if (glyph == nullptr)
-                continue;
-            if (previous != 0)
-                pen += Kerning(previous, cp) * k;
+            if (glyph == nullptr) continue;
+            if (previous != 0) pen += Kerning(previous, cp) * k;
             if (glyph->width > 0.0f) {
                 GlyphQuad quad;
                 quad.min = {pen + glyph->left * k, baseline + (glyph->top - glyph->height) * k};
@@ -371,14 +354,12 @@ std::vector<GlyphQuad> Font::Layout(std::string_view text, float height, TextAli
 }
 
 float Font::Width(std::string_view text, float height) const {
-    if (!Loaded())
-        return 0.0f;
+    if (!Loaded()) return 0.0f;
     float widest = 0.0f;
     std::size_t lineStart = 0;
     while (lineStart <= text.size()) {
         std::size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos)
-            lineEnd = text.size();
+        if (lineEnd == std::string_view::npos) lineEnd = text.size();
         widest = std::max(widest, LineAdvance(text.substr(lineStart, lineEnd - lineStart)));
         lineStart = lineEnd + 1;
     }
@@ -386,8 +367,7 @@ float Font::Width(std::string_view text, float height) const {
 }
 
 TextureId RegisterFontAtlas(TextureRegistry& registry, const Font& font, const std::string& name) {
-    if (!font.Loaded())
-        return 0;
+    if (!font.Loaded()) return 0;
     TextureOptions options;
     options.distanceField = true;
     return registry.Register(name, font.Atlas(), options);

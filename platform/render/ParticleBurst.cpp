@@ -26,8 +26,7 @@ void ParticleBurst::Play() {
 }
 
 void ParticleBurst::Update() {
-    if (particles_.empty())
-        return;
+    if (particles_.empty()) return;
     const float dt = GetEngine().time.deltaTime;
     for (Particle& p : particles_) {
         p.age += dt;

@@ -53,9 +53,12 @@ struct Walker {
         for (const auto& component : object.Components()) {
             if (!component->IsActiveAndEnabled()) continue;
             if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) {
-                out.sprites.push_back({Texture(sprite->texture), centre,
+                out.sprites.push_back({Texture(sprite->texture),
+                                       centre,
                                        {sprite->size.x * scale.x, sprite->size.y * scale.y},
-                                       rotation, sprite->color, sprite->order});
+                                       rotation,
+                                       sprite->color,
+                                       sprite->order});
             } else if (const auto* text = dynamic_cast<const TextRenderer*>(component.get())) {
                 if (text->text.empty()) continue;
                 const TextAlign align = text->anchor == TextAnchor::LEFT    ? TextAlign::LEFT
@@ -68,13 +71,17 @@ struct Walker {
                 for (const ParticleBurst::Particle& p : burst->Particles()) {
                     const float left = 1.0f - std::clamp(p.age / p.life, 0.0f, 1.0f);
                     const float d = burst->size * p.scale * (0.35f + 0.65f * left);
-                    out.sprites.push_back({texture, p.position, {d, d}, 0.0f,
+                    out.sprites.push_back({texture,
+                                           p.position,
+                                           {d, d},
+                                           0.0f,
                                            burst->startColor.WithAlpha(burst->startColor.a * left),
                                            burst->order});
                 }
             }
         }
-        for (const GameObject* child : object.Children()) Visit(*child, canvas);
+        for (const GameObject* child : object.Children())
+            Visit(*child, canvas);
     }
 };
 
@@ -88,7 +95,8 @@ void SceneRenderer::Collect(Engine& engine, DrawList& out) const {
     out.view.halfHeight = camera->HalfHeight();
     out.view.clear = camera->background;
     Walker walker{*camera, textures_, out};
-    for (const GameObject* root : engine.Roots()) walker.Visit(*root, nullptr);
+    for (const GameObject* root : engine.Roots())
+        walker.Visit(*root, nullptr);
     auto byOrder = [](const auto& a, const auto& b) { return a.order < b.order; };
     std::stable_sort(out.sprites.begin(), out.sprites.end(), byOrder);
     std::stable_sort(out.texts.begin(), out.texts.end(), byOrder);

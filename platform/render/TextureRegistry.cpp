@@ -26,8 +26,7 @@ TextureId TextureRegistry::Find(const std::string& name) const {
 }
 
 const TextureRegistry::Entry* TextureRegistry::Lookup(TextureId id) const {
-    if (id == 0 || id > entries_.size())
-        return nullptr;
+    if (id == 0 || id > entries_.size()) return nullptr;
     return &entries_[id - 1];
 }
 

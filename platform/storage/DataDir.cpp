@@ -18,8 +18,7 @@ bool IsAbsolute(const std::string& path) {
 }
 
 std::string Join(const std::string& dir, const std::string& name) {
-    if (dir.empty())
-        return "";
+    if (dir.empty()) return "";
     std::string base = WithoutTrailingSlash(dir);
     return base == "/" ? base + name : base + "/" + name;
 }
@@ -27,16 +26,13 @@ std::string Join(const std::string& dir, const std::string& name) {
 }  // namespace
 
 std::string ResolveDataDir(const std::string& explicitDir, const EnvLookup& getEnv) {
-    if (!explicitDir.empty())
-        return WithoutTrailingSlash(explicitDir);
+    if (!explicitDir.empty()) return WithoutTrailingSlash(explicitDir);
     // A relative XDG_DATA_HOME or HOME would make the folder depend on the working
     // directory, so it is treated as unset.
     const std::string xdg = getEnv("XDG_DATA_HOME");
-    if (IsAbsolute(xdg))
-        return Join(xdg, "quorvel");
+    if (IsAbsolute(xdg)) return Join(xdg, "quorvel");
     const std::string home = getEnv("HOME");
-    if (IsAbsolute(home))
-        return Join(home, ".local/share/quorvel");
+    if (IsAbsolute(home)) return Join(home, ".local/share/quorvel");
     return "";
 }
 

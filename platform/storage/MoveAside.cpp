@@ -21,11 +21,9 @@ bool PathExists(const std::string& path) {
 }
 
 bool AnyTaken(const std::string& base) {
-    if (PathExists(base))
-        return true;
+    if (PathExists(base)) return true;
     for (const char* suffix : SQLITE_COMPANION_SUFFIXES) {
-        if (PathExists(base + suffix))
-            return true;
+        if (PathExists(base + suffix)) return true;
     }
     return false;
 }
@@ -34,18 +32,15 @@ bool AnyTaken(const std::string& base) {
 // EEXIST atomically, so a file that appears meanwhile is never replaced.
 int MoveNoReplace(const std::string& from, const std::string& to) {
     if (::link(from.c_str(), to.c_str()) == 0) {
-        if (::unlink(from.c_str()) == 0)
-            return 0;
+        if (::unlink(from.c_str()) == 0) return 0;
         const int error = errno;
         ::unlink(to.c_str());  // Only drops the second name; the data stays under from.
         return error;
     }
-    if (errno == EEXIST)
-        return EEXIST;
+    if (errno == EEXIST) return EEXIST;
     // Some file systems have no hard links; the folder belongs to one game process, so
     // checking right before the rename is enough there.
-    if (PathExists(to))
-        return EEXIST;
+    if (PathExists(to)) return EEXIST;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
@@ -55,25 +50,21 @@ MovedAside MoveAside(const std::string& path, const std::string& tag) {
     const std::string stem = path + "." + tag;
     for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
         const std::string target = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
-        if (AnyTaken(target))
-            continue;
+        if (AnyTaken(target)) continue;
         // Companions keep their suffix, so the moved set still opens as one database.
         bool movedAny = false;
         for (const char* suffix : SQLITE_COMPANION_SUFFIXES) {
             const std::string companion = path + suffix;
-            if (!PathExists(companion))
-                continue;
+            if (!PathExists(companion)) continue;
             const int error = MoveNoReplace(companion, target + suffix);
             if (error != 0)
                 return {"", "cannot move " + companion + " to " + target + suffix + ": " +
                                 std::strerror(error)};
             movedAny = true;
         }
-        if (!PathExists(path))
-            return {movedAny ? target : "", ""};
+        if (!PathExists(path)) return {movedAny ? target : "", ""};
         const int error = MoveNoReplace(path, target);
-        if (error == 0)
-            return {target, ""};
+        if (error == 0) return {target, ""};
         return {"", "cannot move " + path + " to " + target + ": " + std::strerror(error)};
     }
     return {"", "no free name like " + stem};

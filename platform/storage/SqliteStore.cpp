@@ -82,8 +82,7 @@ bool IsDamage(int extendedCode) {
 std::string QueryText(sqlite3* db, const char* sql, int& rc) {
     Statement statement = Prepare(db, sql);
     rc = statement ? sqlite3_step(statement.get()) : sqlite3_extended_errcode(db);
-    if (rc != SQLITE_ROW)
-        return "";
+    if (rc != SQLITE_ROW) return "";
     rc = SQLITE_OK;
     return ColumnText(statement.get(), 0);
 }
@@ -114,8 +113,7 @@ std::string KeyList(const std::set<std::string>& keys) {
     std::string list;
     size_t shown = 0;
     for (const std::string& key : keys) {
-        if (shown == SHOWN)
-            return list + " and " + std::to_string(keys.size() - SHOWN) + " more";
+        if (shown == SHOWN) return list + " and " + std::to_string(keys.size() - SHOWN) + " more";
         list += (shown++ == 0 ? "\"" : ", \"") + key + "\"";
     }
     return list;
@@ -125,8 +123,7 @@ std::string KeyList(const std::set<std::string>& keys) {
 // aside first; false when it is in the way and cannot move.
 bool MoveOrphanedJournals(const std::string& path, Log& log) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 || errno != ENOENT)
-        return true;
+    if (::stat(path.c_str(), &info) == 0 || errno != ENOENT) return true;
     const MovedAside moved = MoveAside(path, TimeTag("orphaned-"));
     if (!moved.error.empty()) {
         log.Error("storage: " + moved.error);
@@ -158,8 +155,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         return store;
     }
     OpenProblem problem = store->TryOpen();
-    if (problem.reason.empty())
-        return store;
+    if (problem.reason.empty()) return store;
     if (problem.damaged) {
         const MovedAside moved = MoveAside(path, TimeTag("damaged-"));
         if (moved.newPath.empty()) {
@@ -170,8 +166,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         log.Error("storage: settings file " + path + " was damaged (" + problem.reason +
                   "); moved it to " + moved.newPath + " and starting from defaults");
         problem = store->TryOpen();
-        if (problem.reason.empty())
-            return store;
+        if (problem.reason.empty()) return store;
     }
     log.Error("storage: cannot use settings file " + path + " (" + problem.reason + ")" +
               IN_MEMORY);
@@ -179,8 +174,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
 }
 
 SqliteStore::~SqliteStore() {
-    if (db_ && !pending_.empty())
-        Flush();
+    if (db_ && !pending_.empty()) Flush();
     Close();
 }
 
@@ -193,28 +187,23 @@ SqliteStore::OpenProblem SqliteStore::TryOpen() {
     auto sqlFailure = [&](int code) {
         return giveUp(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code), IsDamage(code));
     };
-    if (!HasSqliteHeader(path_))
-        return giveUp("not an SQLite database", true);
+    if (!HasSqliteHeader(path_)) return giveUp("not an SQLite database", true);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK)
-        return sqlFailure(rc);
+    if (rc != SQLITE_OK) return sqlFailure(rc);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
 
     // Checked before anything writes to the file, so a damaged file moves aside as found.
     const std::string integrity = QueryText(db_, "PRAGMA integrity_check", rc);
-    if (rc != SQLITE_OK)
-        return sqlFailure(rc);
-    if (integrity != "ok")
-        return giveUp("integrity check failed: " + integrity, true);
+    if (rc != SQLITE_OK) return sqlFailure(rc);
+    if (integrity != "ok") return giveUp("integrity check failed: " + integrity, true);
     std::string header[3];
     const char* headerSql[3] = {"PRAGMA application_id", "PRAGMA user_version",
                                 "SELECT count(*) FROM sqlite_master"};
     for (int i = 0; i < 3; ++i) {
         header[i] = QueryText(db_, headerSql[i], rc);
-        if (rc != SQLITE_OK)
-            return sqlFailure(rc);
+        if (rc != SQLITE_OK) return sqlFailure(rc);
     }
     const std::string& appId = header[0];
     const std::string& version = header[1];
@@ -231,8 +220,7 @@ SqliteStore::OpenProblem SqliteStore::TryOpen() {
     // A plain SQL error here means the table lacks the columns we need.
     if (rc == SQLITE_ERROR)
         return giveUp(std::string("unusable table: ") + sqlite3_errmsg(db_), true);
-    if (rc != SQLITE_OK)
-        return sqlFailure(rc);
+    if (rc != SQLITE_OK) return sqlFailure(rc);
     if (sqlite3_exec(db_, CONFIGURE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK ||
         (fresh && sqlite3_exec(db_, CREATE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK)) {
         return sqlFailure(sqlite3_extended_errcode(db_));
@@ -242,8 +230,7 @@ SqliteStore::OpenProblem SqliteStore::TryOpen() {
 
 int SqliteStore::Load() {
     Statement rows = Prepare(db_, "SELECT key, value FROM kv");
-    if (!rows)
-        return sqlite3_extended_errcode(db_);
+    if (!rows) return sqlite3_extended_errcode(db_);
     int skipped = 0;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
@@ -302,8 +289,7 @@ void SqliteStore::DeleteKey(const std::string& key) {
 
 void SqliteStore::Changed(const std::string& key) {
     // The memory-only store has nothing to retry, so it keeps no pending keys.
-    if (db_)
-        pending_.insert(key);
+    if (db_) pending_.insert(key);
     Flush();
 }
 
@@ -331,30 +317,25 @@ bool SqliteStore::Flush() {
 std::string SqliteStore::WritePending() {
     auto fail = [this]() {
         std::string reason = sqlite3_errmsg(db_);
-        if (!sqlite3_get_autocommit(db_))
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return reason;
     };
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     for (const std::string& key : pending_) {
         const MemoryStore::Value* value = cache_.Find(key);
         Statement statement =
             Prepare(db_, value ? "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)"
                                : "DELETE FROM kv WHERE key = ?1");
-        if (!statement)
-            return fail();
+        if (!statement) return fail();
         BindText(statement.get(), 1, key);
         if (const int* number = value ? std::get_if<int>(value) : nullptr) {
             sqlite3_bind_int(statement.get(), 2, *number);
         } else if (value) {
             BindText(statement.get(), 2, std::get<std::string>(*value));
         }
-        if (sqlite3_step(statement.get()) != SQLITE_DONE)
-            return fail();
+        if (sqlite3_step(statement.get()) != SQLITE_DONE) return fail();
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail();
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     return "";
 }
 

@@ -44,10 +44,9 @@ TweenId Tweens::MoveTo(GameObject& object, Vec3 target, float duration, Ease eas
 TweenId Tweens::Value(GameObject& owner, float from, float to, float duration,
                       std::function<void(float)> setter, Ease ease) {
     const TweenId id = nextId_++;
-    tweens_.push_back({id, Ref<GameObject>(owner), 0.0, duration, ease,
-                       [from, to, setter = std::move(setter)](float p) {
-                           setter(from + (to - from) * p);
-                       }});
+    tweens_.push_back(
+        {id, Ref<GameObject>(owner), 0.0, duration, ease,
+         [from, to, setter = std::move(setter)](float p) { setter(from + (to - from) * p); }});
     return id;
 }
 
@@ -60,8 +59,7 @@ void Tweens::Cancel(TweenId id) {
 }
 
 bool Tweens::Running(TweenId id) const {
-    return std::any_of(tweens_.begin(), tweens_.end(),
-                       [id](const Entry& e) { return e.id == id; });
+    return std::any_of(tweens_.begin(), tweens_.end(), [id](const Entry& e) { return e.id == id; });
 }
 
 void Tweens::Step(float deltaTime) {

@@ -23,13 +23,15 @@ void TopmostAt(const GameObject& object, Vec2 screen, Button*& top) {
             top = button;
         }
     }
-    for (const GameObject* child : object.Children()) TopmostAt(*child, screen, top);
+    for (const GameObject* child : object.Children())
+        TopmostAt(*child, screen, top);
 }
 }  // namespace
 
 Button* ButtonInput::ButtonAt(Vec2 screen) const {
     Button* top = nullptr;
-    for (const GameObject* root : GetEngine().Roots()) TopmostAt(*root, screen, top);
+    for (const GameObject* root : GetEngine().Roots())
+        TopmostAt(*root, screen, top);
     return top;
 }
 

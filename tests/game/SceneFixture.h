@@ -43,7 +43,8 @@ protected:
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) player->Step();
+        for (int i = 0; i < n; ++i)
+            player->Step();
     }
 
     Engine& engine() { return session->engine; }
@@ -55,7 +56,8 @@ protected:
     /// Presses play and waits until the first set sits on the holder.
     void PlayUntilFirstSet() {
         Screens().HandlePlayButtonOnPause();
-        for (int i = 0; i < 120 && !(Game().finishMoveRing && HolderRings() > 0); ++i) Frames(1);
+        for (int i = 0; i < 120 && !(Game().finishMoveRing && HolderRings() > 0); ++i)
+            Frames(1);
         ASSERT_TRUE(Game().finishMoveRing);
     }
 
@@ -69,9 +71,7 @@ protected:
     void Drop(int slot) { Run(ScriptCommand::Kind::DROP, slot, {}); }
 
     int HolderRings() { return static_cast<int>(Game().randomPoint->ChildCount()); }
-    int SoundCount(const std::string& name) {
-        return session->HeadlessAudio()->PlayCount(name);
-    }
+    int SoundCount(const std::string& name) { return session->HeadlessAudio()->PlayCount(name); }
     /// Runs frames until the test holds, at most the given number; true if it came to hold.
     template <class Test>
     bool RunUntil(Test test, int maxFrames = 600) {

@@ -68,8 +68,7 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
         glGetShaderInfoLog(shader, sizeof text, nullptr, text);
         error = std::string("render: shader does not compile: ") + text;
         for (char& c : error) {
-            if (c == '\n')
-                c = ' ';
+            if (c == '\n') c = ' ';
         }
         glDeleteShader(shader);
         return 0;
@@ -113,14 +112,10 @@ struct GlRenderer::State {
         for (auto& [id, texture] : uploaded)
             glDeleteTextures(1, &texture.name);
         uploaded.clear();
-        if (whiteTexture != 0)
-            glDeleteTextures(1, &whiteTexture);
-        if (vertexBuffer != 0)
-            glDeleteBuffers(1, &vertexBuffer);
-        if (vertexArray != 0)
-            glDeleteVertexArrays(1, &vertexArray);
-        if (program != 0)
-            glDeleteProgram(program);
+        if (whiteTexture != 0) glDeleteTextures(1, &whiteTexture);
+        if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
+        if (vertexArray != 0) glDeleteVertexArrays(1, &vertexArray);
+        if (program != 0) glDeleteProgram(program);
         whiteTexture = vertexBuffer = vertexArray = program = 0;
     }
 
@@ -142,8 +137,7 @@ struct GlRenderer::State {
         }
         GpuTexture& texture = uploaded[id];
         const std::uint32_t revision = textures.Revision(id);
-        if (texture.name == 0)
-            glGenTextures(1, &texture.name);
+        if (texture.name == 0) glGenTextures(1, &texture.name);
         glBindTexture(GL_TEXTURE_2D, texture.name);
         if (texture.revision != revision) {
             Upload(*image, textures.Options(id));
@@ -184,8 +178,7 @@ struct GlRenderer::State {
         const Color clear = view.clear;
         glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        if (batches.vertices.empty())
-            return;
+        if (batches.vertices.empty()) return;
 
         const ViewFit fit = ViewFit::FromCamera(width, height, view.center, view.halfHeight);
         glUseProgram(program);
@@ -201,8 +194,7 @@ struct GlRenderer::State {
         glBindVertexArray(vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         const std::size_t bytes = batches.vertices.size() * sizeof(BatchVertex);
-        if (bytes > bufferBytes)
-            bufferBytes = bytes + bytes / 2;
+        if (bytes > bufferBytes) bufferBytes = bytes + bytes / 2;
         // Orphaning the old storage lets the driver keep drawing from it without a stall.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes), nullptr,
                      GL_STREAM_DRAW);
@@ -222,18 +214,15 @@ GlRenderer::GlRenderer(GlfwWindow& window, const TextureRegistry& textures, Log*
     : state_(std::make_unique<State>(window, textures, log)) {}
 
 GlRenderer::~GlRenderer() {
-    if (state_->window.IsOpen())
-        state_->Release();
+    if (state_->window.IsOpen()) state_->Release();
 }
 
 std::string GlRenderer::Init() {
-    if (!state_->window.IsOpen())
-        return "render: the window is not open";
+    if (!state_->window.IsOpen()) return "render: the window is not open";
     state_->Release();
     std::string error;
     const GLuint vertex = Compile(GL_VERTEX_SHADER, VERTEX_SHADER, error);
-    if (vertex == 0)
-        return error;
+    if (vertex == 0) return error;
     const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER, error);
     if (fragment == 0) {
         glDeleteShader(vertex);
@@ -280,8 +269,7 @@ std::string GlRenderer::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     s.dirty = true;
-    if (glGetError() != GL_NO_ERROR)
-        return "render: setting up OpenGL ES failed";
+    if (glGetError() != GL_NO_ERROR) return "render: setting up OpenGL ES failed";
     return "";
 }
 
@@ -293,12 +281,10 @@ void GlRenderer::SetFont(FontBinding font) {
 void GlRenderer::Submit(const DrawList& list) {
     State& s = *state_;
     s.drew = false;
-    if (s.program == 0)
-        return;
+    if (s.program == 0) return;
     const int width = s.window.FramebufferWidth();
     const int height = s.window.FramebufferHeight();
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
     const std::uint64_t generation = s.textures.Generation();
     if (!s.dirty && s.hasLast && width == s.lastWidth && height == s.lastHeight &&
         generation == s.lastGeneration && list == s.last) {
@@ -362,8 +348,7 @@ bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
 bool GlRenderer::Screenshot(const std::string& pngPath) {
     std::string error;
     const bool ok = Screenshot(pngPath, error);
-    if (!ok && state_->log != nullptr)
-        state_->log->Error(error);
+    if (!ok && state_->log != nullptr) state_->log->Error(error);
     return ok;
 }
 

@@ -57,8 +57,7 @@ struct GlfwWindow::State {
     std::chrono::steady_clock::time_point nextFrame{};
 
     void Queue(bool down) {
-        if (down == queuedDown || transitions.size() >= MAX_PENDING_TRANSITIONS)
-            return;
+        if (down == queuedDown || transitions.size() >= MAX_PENDING_TRANSITIONS) return;
         transitions.push_back(down);
         queuedDown = down;
     }
@@ -108,8 +107,7 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
     glfwSetWindowUserPointer(state_->window, state_.get());
     glfwGetCursorPos(state_->window, &state_->cursorX, &state_->cursorY);
     glfwGetWindowSize(state_->window, &state_->windowWidth, &state_->windowHeight);
-    glfwGetFramebufferSize(state_->window, &state_->framebufferWidth,
-                           &state_->framebufferHeight);
+    glfwGetFramebufferSize(state_->window, &state_->framebufferWidth, &state_->framebufferHeight);
     glfwSetCursorPosCallback(state_->window, [](GLFWwindow* w, double x, double y) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
         state->cursorX = x;
@@ -135,8 +133,7 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
     });
     // A release outside a focused window may never arrive; losing focus ends the press.
     glfwSetWindowFocusCallback(state_->window, [](GLFWwindow* w, int focused) {
-        if (focused == GLFW_FALSE)
-            static_cast<State*>(glfwGetWindowUserPointer(w))->Queue(false);
+        if (focused == GLFW_FALSE) static_cast<State*>(glfwGetWindowUserPointer(w))->Queue(false);
     });
 
     const int fps = std::clamp(config.targetFps, 1, 1000);
@@ -168,8 +165,7 @@ bool GlfwWindow::IsOpen() const {
 
 InputState GlfwWindow::Poll() {
     InputState input;
-    if (state_->window == nullptr)
-        return input;
+    if (state_->window == nullptr) return input;
     glfwPollEvents();
     if (!state_->transitions.empty()) {
         const bool down = state_->transitions.front();
@@ -216,8 +212,7 @@ int GlfwWindow::FramebufferHeight() const {
 }
 
 void GlfwWindow::SwapBuffers() {
-    if (state_->window == nullptr)
-        return;
+    if (state_->window == nullptr) return;
     const auto before = std::chrono::steady_clock::now();
     glfwSwapBuffers(state_->window);
     // A swap that blocked for a good part of a frame was paced by vsync already.
@@ -234,8 +229,7 @@ void GlfwWindow::WaitForNextFrame() {
     }
     state_->nextFrame += state_->framePeriod;
     // After a long stall start afresh instead of racing to catch up.
-    if (state_->nextFrame + state_->framePeriod < now)
-        state_->nextFrame = now;
+    if (state_->nextFrame + state_->framePeriod < now) state_->nextFrame = now;
     std::this_thread::sleep_until(state_->nextFrame);
 }
 

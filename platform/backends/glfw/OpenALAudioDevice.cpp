@@ -67,13 +67,11 @@ struct OpenALAudioDevice::State {
                 alSourcei(source, AL_BUFFER, 0);
                 alDeleteSources(1, &source);
             }
-            if (hasBuffers)
-                alDeleteBuffers(BUFFER_COUNT, buffers);
+            if (hasBuffers) alDeleteBuffers(BUFFER_COUNT, buffers);
             alcMakeContextCurrent(nullptr);
             alcDestroyContext(context);
         }
-        if (device != nullptr)
-            alcCloseDevice(device);
+        if (device != nullptr) alcCloseDevice(device);
         context = nullptr;
         device = nullptr;
         hasSource = false;
@@ -110,8 +108,7 @@ struct OpenALAudioDevice::State {
     }
 
     bool Disconnected() const {
-        if (!canDetectDisconnect)
-            return false;
+        if (!canDetectDisconnect) return false;
         ALCint connected = 1;
         alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
         return connected == 0;
@@ -119,8 +116,7 @@ struct OpenALAudioDevice::State {
 
     void ReportError() {
         const ALenum error = alGetError();
-        if (error == AL_NO_ERROR || reportedError)
-            return;
+        if (error == AL_NO_ERROR || reportedError) return;
         // Once only: a broken driver would otherwise write a line every frame.
         reportedError = true;
         log->Error("audio: OpenAL error " + std::to_string(error) + ", output may be silent");
@@ -134,8 +130,7 @@ struct OpenALAudioDevice::State {
             return;
         }
         if (idlePaused) {
-            if (!mixer->Silent())
-                Restart();
+            if (!mixer->Silent()) Restart();
             ReportError();
             return;
         }
@@ -226,8 +221,7 @@ bool OpenALAudioDevice::Open(SoftwareMixer& mixer, Log& log) {
 
 void OpenALAudioDevice::Pump() {
     State& s = *state_;
-    if (s.mixer == nullptr)
-        return;
+    if (s.mixer == nullptr) return;
     if (s.HasOutput()) {
         s.PumpOutput();
     } else {

@@ -12,23 +12,20 @@ bool HeadlessAudioDevice::Open(SoftwareMixer& mixer, Log& /*log*/) {
     previousHook_ = mixer.onPlay;
     mixer.onPlay = [this](const PlayRecord& record) {
         plays_.push_back(record);
-        if (previousHook_)
-            previousHook_(record);
+        if (previousHook_) previousHook_(record);
     };
     return true;
 }
 
 void HeadlessAudioDevice::Pump() {
-    if (mixer_ == nullptr)
-        return;
+    if (mixer_ == nullptr) return;
     buffer_.resize(2 * static_cast<size_t>(FRAMES_PER_PUMP));
     mixer_->Render(buffer_.data(), FRAMES_PER_PUMP);
     framesRendered_ += FRAMES_PER_PUMP;
 }
 
 void HeadlessAudioDevice::Close() {
-    if (mixer_ == nullptr)
-        return;
+    if (mixer_ == nullptr) return;
     mixer_->onPlay = std::move(previousHook_);
     previousHook_ = nullptr;
     mixer_ = nullptr;

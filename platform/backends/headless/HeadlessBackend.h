@@ -16,7 +16,8 @@ public:
 
     /// Runs the given number of frames of the fixed length.
     void Run(int frames) {
-        for (int i = 0; i < frames; ++i) engine_.Frame(frameTime);
+        for (int i = 0; i < frames; ++i)
+            engine_.Frame(frameTime);
     }
 
     HeadlessInput input;

@@ -7,7 +7,9 @@ void HeadlessInput::Press(Vec2 screen) {
     pressPending_ = true;
 }
 
-void HeadlessInput::Move(Vec2 screen) { position_ = screen; }
+void HeadlessInput::Move(Vec2 screen) {
+    position_ = screen;
+}
 
 void HeadlessInput::Release(Vec2 screen) {
     position_ = screen;

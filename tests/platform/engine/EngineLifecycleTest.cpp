@@ -29,8 +29,7 @@ TEST_F(LifecycleTest, AddComponentOutsideABuildAwakensAndEnablesAtOnceAndStartsN
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsInStepTwoOfTheNextFrame) {
     Probe& spawner = NewProbe("spawner");
     spawner.onUpdate = [this](Probe& self) {
-        if (self.updates == 1)
-            NewProbe("late");
+        if (self.updates == 1) NewProbe("late");
     };
     Run(2);
     EXPECT_THAT(journal.TextsOfFrame(1),

@@ -36,24 +36,21 @@ public:
     std::vector<std::string> TextsOfFrame(std::uint64_t frame) const {
         std::vector<std::string> texts;
         for (const Entry& e : entries_) {
-            if (e.frame == frame)
-                texts.push_back(e.text);
+            if (e.frame == frame) texts.push_back(e.text);
         }
         return texts;
     }
     /// Position of the first line with the text; -1 when absent.
     int IndexOf(const std::string& text) const {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].text == text)
-                return static_cast<int>(i);
+            if (entries_[i].text == text) return static_cast<int>(i);
         }
         return -1;
     }
     /// Frame of the first line with the text; -1 when absent.
     std::int64_t FrameOf(const std::string& text) const {
         for (const Entry& e : entries_) {
-            if (e.text == text)
-                return static_cast<std::int64_t>(e.frame);
+            if (e.text == text) return static_cast<std::int64_t>(e.frame);
         }
         return -1;
     }
@@ -92,26 +89,22 @@ protected:
     void Awake() override {
         awakeValue = value;
         Note("Awake");
-        if (onAwake)
-            onAwake(*this);
+        if (onAwake) onAwake(*this);
     }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override {
         Note("Start");
-        if (onStart)
-            onStart(*this);
+        if (onStart) onStart(*this);
     }
     void Update() override {
         ++updates;
         Note("Update");
-        if (onUpdate)
-            onUpdate(*this);
+        if (onUpdate) onUpdate(*this);
     }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override {
         Note("OnDestroy");
-        if (onDestroy)
-            onDestroy(*this);
+        if (onDestroy) onDestroy(*this);
     }
 
 private:

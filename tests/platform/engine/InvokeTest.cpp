@@ -72,8 +72,7 @@ TEST_F(InvokeTest, ZeroDelayFromAnUpdateRunsInTheNextFrameNotThisOne) {
     test::Probe& probe = AddProbe(caller.Object(), "p");
     std::uint64_t scheduled = 0;
     probe.onUpdate = [&](test::Probe& self) {
-        if (self.updates != 1)
-            return;
+        if (self.updates != 1) return;
         scheduled = FrameCount();
         caller.Invoke(&Caller::Ring, 0.0);
     };

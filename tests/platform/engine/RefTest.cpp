@@ -37,12 +37,9 @@ TEST_F(RefTest, ComponentRefReadsAbsentOnceItOrAnyAncestorIsRemoved) {
         Ref<GameObject> object(probe.Object());
         ASSERT_EQ(ref.Get(), &probe);
         EXPECT_EQ(ref->label, "p");
-        if (c.removed == 0)
-            engine.Remove(probe);
-        if (c.removed == 1)
-            engine.Remove(probe.Object());
-        if (c.removed == 2)
-            engine.Remove(parent);
+        if (c.removed == 0) engine.Remove(probe);
+        if (c.removed == 1) engine.Remove(probe.Object());
+        if (c.removed == 2) engine.Remove(parent);
         EXPECT_FALSE(ref);
         EXPECT_FALSE(base);
         EXPECT_EQ(static_cast<bool>(object), c.removed == 0);

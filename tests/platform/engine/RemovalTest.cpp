@@ -118,8 +118,7 @@ TEST_F(RemovalTest, DelayedRemovalStartedInsideAFrameCountsFromThatFrame) {
         Ref<GameObject> ref(probe.Object());
         std::uint64_t scheduled = 0;
         probe.onUpdate = [&](Probe& self) {
-            if (self.updates != 4)
-                return;
+            if (self.updates != 4) return;
             engine.Remove(self.Object(), c.delay);
             scheduled = FrameCount();
         };
@@ -197,16 +196,12 @@ public:
 
 protected:
     void Start() override {
-        if (where_ == Where::START)
-            RemoveSelfAndCarryOn();
-        if (where_ == Where::SEQUENCE)
-            StartSequence(RemoveLater());
-        if (where_ == Where::DELAYED_CALL)
-            Invoke(&SelfRemover::RemoveSelfAndCarryOn, 0.05);
+        if (where_ == Where::START) RemoveSelfAndCarryOn();
+        if (where_ == Where::SEQUENCE) StartSequence(RemoveLater());
+        if (where_ == Where::DELAYED_CALL) Invoke(&SelfRemover::RemoveSelfAndCarryOn, 0.05);
     }
     void Update() override {
-        if (where_ == Where::UPDATE)
-            RemoveSelfAndCarryOn();
+        if (where_ == Where::UPDATE) RemoveSelfAndCarryOn();
     }
 
 private:

@@ -75,8 +75,7 @@ TEST_F(SequenceTest, FirstStepRunsInsideTheCreatingCallAndNextFrameResumesAfterU
 TEST_F(SequenceTest, NextFrameAwaitedInsideAFrameDoesNotResumeInThatFrame) {
     Probe& p = StartedProbe("p");
     p.onUpdate = [this](Probe& self) {
-        if (self.updates == 2)
-            self.StartSequence(TwoSteps(&journal, "s"));
+        if (self.updates == 2) self.StartSequence(TwoSteps(&journal, "s"));
     };
     Run(2);
     EXPECT_THAT(journal.TextsOfFrame(2), ElementsAre("p.Update", "s.first"));
@@ -95,8 +94,7 @@ TEST_F(SequenceTest, WaitSecondsResumesInTheFirstFrameAtLeastThatLongAfter) {
         bool started = false;
         std::uint64_t startFrame = 0;
         p.onUpdate = [&](Probe& self) {
-            if (started)
-                return;
+            if (started) return;
             started = true;
             startFrame = engine.time.frameCount;
             self.StartSequence(WaitThenNote(&journal, c.seconds, text));
@@ -153,8 +151,7 @@ TEST_F(SequenceTest, EndOfFrameResumesAfterTheDrawAndAgainOnlyAtTheNextFramesEnd
     engine.SetRenderer(&renderer);
     Probe& p = StartedProbe("p");
     p.onUpdate = [this](Probe& self) {
-        if (self.updates == 2)
-            self.StartSequence(EndOfFrameTwiceThenNextFrame(&journal));
+        if (self.updates == 2) self.StartSequence(EndOfFrameTwiceThenNextFrame(&journal));
     };
     Run(3);
     EXPECT_THAT(journal.TextsOfFrame(2), ElementsAre("p.Update", "draw", "end 1"));
@@ -241,8 +238,7 @@ TEST_F(SequenceTest, SeveralSequencesRunSideBySideInStartOrder) {
     Run(4);
     std::vector<std::string> steps;
     for (const std::string& t : journal.Texts()) {
-        if (t.find('.') == std::string::npos)
-            steps.push_back(t);
+        if (t.find('.') == std::string::npos) steps.push_back(t);
     }
     EXPECT_THAT(steps, ElementsAre("b1", "b2", "a", "b3", "c", "b4"));
     EXPECT_EQ(engine.SequenceCount(), 0u);

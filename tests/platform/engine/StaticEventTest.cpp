@@ -126,8 +126,7 @@ TEST(StaticEventTest, JoinsAndLeavesFromManyThreadsLeaveAConsistentList) {
         threads.emplace_back([&event, &kept, t] {
             for (int i = 0; i < ROUNDS; ++i) {
                 Connection c = event.Join([](int* count) { ++*count; });
-                if (i % KEPT_EVERY == 0)
-                    kept[static_cast<std::size_t>(t)].push_back(std::move(c));
+                if (i % KEPT_EVERY == 0) kept[static_cast<std::size_t>(t)].push_back(std::move(c));
             }
         });
     }

@@ -18,7 +18,8 @@ ClipRef ScaleClip(const std::string& name, float length, bool loop = false) {
 class AnimatorTest : public ::testing::Test {
 protected:
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(0.1f);
+        for (int i = 0; i < n; ++i)
+            engine.Frame(0.1f);
     }
     Engine engine;
 };

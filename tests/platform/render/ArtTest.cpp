@@ -34,8 +34,7 @@ protected:
     static float RingAlphaAt(ArtRing ring, float distance) {
         const Image& image = Texture(ArtRingTexture(ring));
         const float size = ArtRingWorldSize(ring);
-        if (distance >= size / 2)
-            return 0.0f;
+        if (distance >= size / 2) return 0.0f;
         const float px = (0.5f + distance / size) * static_cast<float>(image.width) - 0.5f;
         const float py = 0.5f * static_cast<float>(image.height) - 0.5f;
         const int x0 = static_cast<int>(std::floor(px));
@@ -134,8 +133,7 @@ TEST_F(ArtTest, EdgesAreAntiAliased) {
         const Image& image = Texture(name);
         int partial = 0;
         for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
-            if (image.pixels[i] > 20 && image.pixels[i] < 235)
-                ++partial;
+            if (image.pixels[i] > 20 && image.pixels[i] < 235) ++partial;
         }
         EXPECT_GT(partial, image.width / 2) << name;
     }
@@ -160,12 +158,10 @@ TEST_F(ArtTest, TintableTexturesAreGreyAndBright) {
         for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
             const std::uint8_t* p = &image.pixels[i];
             ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << name << " pixel " << i / 4;
-            if (p[3] < 250)
-                continue;
+            if (p[3] < 250) continue;
             ++opaque;
             sum += p[0];
-            if (p[0] < 80)
-                ++nearBlack;
+            if (p[0] < 80) ++nearBlack;
         }
         // A tint must keep its colour: covered pixels are mostly bright and never near black
         // (shading may darken edges, not blacken them).
@@ -181,8 +177,7 @@ TEST_F(ArtTest, RingsHaveShadingForAGlossyLook) {
         std::uint8_t lowest = 255;
         std::uint8_t highest = 0;
         for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
-            if (image.pixels[i + 3] < 250)
-                continue;
+            if (image.pixels[i + 3] < 250) continue;
             lowest = std::min(lowest, image.pixels[i]);
             highest = std::max(highest, image.pixels[i]);
         }

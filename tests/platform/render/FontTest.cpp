@@ -66,8 +66,7 @@ protected:
         path_ = nullptr;
     }
     void SetUp() override {
-        if (font_ == nullptr)
-            GTEST_SKIP() << "no font installed";
+        if (font_ == nullptr) GTEST_SKIP() << "no font installed";
     }
     static Font* font_;
     static std::string* path_;
@@ -82,10 +81,8 @@ TEST_F(FontTest, AtlasIsADistanceField) {
     int inside = 0;
     int edge = 0;
     for (std::size_t i = 3; i < atlas.pixels.size(); i += 4) {
-        if (atlas.pixels[i] > 200)
-            ++inside;
-        if (atlas.pixels[i] > 100 && atlas.pixels[i] < 156)
-            ++edge;
+        if (atlas.pixels[i] > 200) ++inside;
+        if (atlas.pixels[i] > 100 && atlas.pixels[i] < 156) ++edge;
     }
     EXPECT_GT(inside, 0);
     EXPECT_GT(edge, 0);

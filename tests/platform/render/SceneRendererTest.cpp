@@ -132,11 +132,13 @@ TEST_F(SceneRendererTest, AParticleBurstDrawsFadingDotsInItsColour) {
         EXPECT_EQ(dot.tint.r, burst.startColor.r);
         EXPECT_LT(dot.tint.a, 1.0f);
     }
-    for (int i = 0; i < 20; ++i) Drawn();
+    for (int i = 0; i < 20; ++i)
+        Drawn();
     const DrawList later = Drawn();
     ASSERT_FALSE(later.sprites.empty());
     EXPECT_LT(later.sprites[0].tint.a, first.sprites[0].tint.a);
-    for (int i = 0; i < 60; ++i) Drawn();
+    for (int i = 0; i < 60; ++i)
+        Drawn();
     EXPECT_TRUE(Drawn().sprites.empty()) << "every particle dies within its lifetime";
 }
 

@@ -189,8 +189,7 @@ protected:
         font_ = nullptr;
     }
     void SetUp() override {
-        if (font_ == nullptr)
-            GTEST_SKIP() << "no font installed";
+        if (font_ == nullptr) GTEST_SKIP() << "no font installed";
     }
     static Font* font_;
 };

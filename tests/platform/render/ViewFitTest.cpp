@@ -74,8 +74,7 @@ TEST_P(ViewFitTable, PixelWorldRoundTrip) {
 std::string CaseName(const ::testing::TestParamInfo<FitCase>& param) {
     std::string name = param.param.name;
     for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     }
     return name;
 }

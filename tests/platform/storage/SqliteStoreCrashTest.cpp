@@ -25,8 +25,7 @@ std::string RoundKey(int round, int index) {
     for (int i = 0;; ++i) {
         store->SetInt(RoundKey(round, i), i);
         store->SetString("LAST", std::to_string(i));
-        if (store->LastWriteFailed() || ::write(reportFd, &i, sizeof i) != sizeof i)
-            ::_exit(3);
+        if (store->LastWriteFailed() || ::write(reportFd, &i, sizeof i) != sizeof i) ::_exit(3);
     }
 }
 

@@ -22,8 +22,7 @@ protected:
     std::vector<std::string> ErrorLines() const {
         std::vector<std::string> errors;
         for (const LogLine& line : log.Lines()) {
-            if (line.level == LogLevel::ERROR)
-                errors.push_back(line.text);
+            if (line.level == LogLevel::ERROR) errors.push_back(line.text);
         }
         return errors;
     }
@@ -261,8 +260,7 @@ TEST_F(SqliteStoreTest, UnusableFolderFallsBackToMemory) {
 }
 
 TEST_F(SqliteStoreTest, ReadOnlyFolderFallsBackToMemory) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     const std::string locked = dir.File("locked");
     ASSERT_EQ(::mkdir(locked.c_str(), 0500), 0);
     path = locked + "/settings.db";
@@ -279,8 +277,7 @@ int FailedWriteScenario(const std::string& path) {
     Log log;
     auto store = SqliteStore::Open(path, log);
     store->SetInt("Before", 1);
-    if (store->LastWriteFailed())
-        return 1;
+    if (store->LastWriteFailed()) return 1;
     // A file size limit of one byte makes every file write fail, as a full disk does.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
@@ -290,17 +287,13 @@ int FailedWriteScenario(const std::string& path) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const std::string big(20000, 'b');
     store->SetString("Big", big);
-    if (!store->LastWriteFailed())
-        return 2;
-    if (store->GetString("Big") != big)
-        return 3;
-    if (log.Lines().size() != 1 || !log.Mentions("\"Big\""))
-        return 4;
+    if (!store->LastWriteFailed()) return 2;
+    if (store->GetString("Big") != big) return 3;
+    if (log.Lines().size() != 1 || !log.Mentions("\"Big\"")) return 4;
     limit.rlim_cur = unlimited;
     ::setrlimit(RLIMIT_FSIZE, &limit);
     store->SetInt("After", 2);
-    if (store->LastWriteFailed())
-        return 5;
+    if (store->LastWriteFailed()) return 5;
     store.reset();
     auto reopened = SqliteStore::Open(path, log);
     if (reopened->GetString("Big") != big || reopened->GetInt("After") != 2 ||

@@ -18,16 +18,14 @@ class TempDir {
 public:
     TempDir() {
         char pattern[] = "/tmp/qv-storage-XXXXXX";
-        if (::mkdtemp(pattern))
-            path_ = pattern;
+        if (::mkdtemp(pattern)) path_ = pattern;
     }
     ~TempDir() {
         // Permission tests may leave a locked folder behind.
         ::nftw(
             path_.c_str(),
             [](const char* entry, const struct stat* info, int, struct FTW*) {
-                if (S_ISDIR(info->st_mode))
-                    ::chmod(entry, 0700);
+                if (S_ISDIR(info->st_mode)) ::chmod(entry, 0700);
                 return std::remove(entry);
             },
             16, FTW_DEPTH | FTW_PHYS);
@@ -63,8 +61,7 @@ inline std::vector<std::string> ListFolder(const std::string& folder,
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
-            if (name != "." && name != ".." && name.rfind(prefix, 0) == 0)
-                names.push_back(name);
+            if (name != "." && name != ".." && name.rfind(prefix, 0) == 0) names.push_back(name);
         }
         ::closedir(dir);
     }

@@ -139,8 +139,7 @@ TEST_F(TweenTest, TweenStartedBySetterBeginsWithTheNextFrame) {
     std::vector<float> inner;
     bool started = false;
     engine.tweens.Value(owner, 0.0f, 1.0f, 1.0f, [&](float) {
-        if (started)
-            return;
+        if (started) return;
         started = true;
         engine.tweens.Value(
             owner, 0.0f, 1.0f, 0.05f, [&](float v) { inner.push_back(v); }, Ease::LINEAR);
