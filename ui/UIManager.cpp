@@ -93,7 +93,7 @@ void UIManager::HideCombo() {
     SetShown(txtCombo, false);
 }
 
-void UIManager::ShowMainUI() {
+void UIManager::ShowPlayDisplay(bool withBottomPanel) {
     SetShown(title, false);
     SetShown(gameOverButtons, false);
     SetShown(blackPanel, false);
@@ -103,6 +103,7 @@ void UIManager::ShowMainUI() {
     if (txtComboText && txtComboText->Object().Parent()) {
         txtComboText->Object().Parent()->SetActive(false);
     }
+    if (withBottomPanel) SetShown(gameplayBottomPanel, true);
     SetShown(txtCombo, true);
     SetShown(txtScore, true);
     SetShown(btnChangeRing, true);
@@ -110,22 +111,12 @@ void UIManager::ShowMainUI() {
     AdsEvent::ShowBannerAd.Raise();
 }
 
+void UIManager::ShowMainUI() {
+    ShowPlayDisplay(false);
+}
+
 void UIManager::ShowGameplayUI() {
-    SetShown(title, false);
-    SetShown(gameOverButtons, false);
-    SetShown(blackPanel, false);
-    SetShown(btnPlay, false);
-    SetShown(txtNoMoreMoves, false);
-    SetShown(btnWatchAd, false);
-    if (txtComboText && txtComboText->Object().Parent()) {
-        txtComboText->Object().Parent()->SetActive(false);
-    }
-    SetShown(gameplayBottomPanel, true);
-    SetShown(txtCombo, true);
-    SetShown(txtScore, true);
-    SetShown(btnChangeRing, true);
-    SetShown(btnPause, true);
-    AdsEvent::ShowBannerAd.Raise();
+    ShowPlayDisplay(true);
 }
 
 void UIManager::ShowGameOverUI() {

@@ -90,6 +90,8 @@ protected:
     void Update() override;
 
 private:
+    /// The main and gameplay displays differ only in the bottom panel.
+    void ShowPlayDisplay(bool withBottomPanel);
     void OpenPanel(const std::string& name);
 
     Ref<Animator> scoreAnimator_;
