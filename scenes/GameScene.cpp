@@ -152,7 +152,8 @@ void BuildGameScene(Engine& engine) {
     background.SetPosition({CAMERA_POSITION.x, CAMERA_POSITION.y, 5.0f});
     SpriteRenderer& backdrop = background.AddComponent<SpriteRenderer>();
     backdrop.texture = ART_BACKGROUND;
-    backdrop.size = {40.0f, 16.0f};
+    // Wide and tall enough for any window shape the camera fits the board into.
+    backdrop.size = {80.0f, 60.0f};
     backdrop.order = ORDER_BACKGROUND;
 
     GameObject& board = engine.CreateObject("Board");

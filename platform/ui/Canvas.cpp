@@ -1,13 +1,17 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 
 namespace qv {
 
 float Canvas::Scale() const {
     const Engine& engine = GetEngine();
-    return referenceHeight > 0.0f ? static_cast<float>(engine.screenHeight) / referenceHeight
-                                  : 1.0f;
+    if (referenceWidth <= 0.0f || referenceHeight <= 0.0f) return 1.0f;
+    // The whole design stays on screen: a narrow screen scales by its width.
+    return std::min(static_cast<float>(engine.screenWidth) / referenceWidth,
+                    static_cast<float>(engine.screenHeight) / referenceHeight);
 }
 
 Vec2 Canvas::ToScreen(Vec2 canvasPoint) const {

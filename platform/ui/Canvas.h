@@ -1,8 +1,9 @@
 #pragma once
 // A screen-space canvas: interface elements are the objects under it, placed
 // in canvas units measured from the screen centre (y up). One canvas unit is
-// one pixel of the 540x960 portrait design; the canvas scales with the screen
-// height, so a wider screen shows more width, never less height.
+// one pixel of the 540x960 portrait design; the canvas scales so the whole
+// design fits the screen, and the spare room of a wider or taller screen is
+// shared out on both sides.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
