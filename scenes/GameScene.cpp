@@ -11,6 +11,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/ViewFiller.h"
 #include "scenes/SceneAssets.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
@@ -152,9 +153,8 @@ void BuildGameScene(Engine& engine) {
     background.SetPosition({CAMERA_POSITION.x, CAMERA_POSITION.y, 5.0f});
     SpriteRenderer& backdrop = background.AddComponent<SpriteRenderer>();
     backdrop.texture = ART_BACKGROUND;
-    // Wide and tall enough for any window shape the camera fits the board into.
-    backdrop.size = {80.0f, 60.0f};
     backdrop.order = ORDER_BACKGROUND;
+    background.AddComponent<ViewFiller>();
 
     GameObject& board = engine.CreateObject("Board");
     std::vector<Ref<GameObject>> slots;

@@ -9,6 +9,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/TextureRegistry.h"
+#include "platform/render/ViewFiller.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 
@@ -214,6 +215,25 @@ TEST_F(ButtonTest, TheTopmostButtonTakesTheClickAndHiddenOnesNone) {
     Pointer(true, false, both);
     Pointer(false, true, both);
     EXPECT_EQ(under, 1);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(SceneRendererTest, ABackdropCoversTheViewOfAnyScreenShape) {
+    SpriteRenderer& backdrop = Sprite("backdrop", -100);
+    backdrop.Object().AddComponent<ViewFiller>().margin = 1.0f;
+    camera->minHalfWidth = 4.0f;
+    for (const auto& [w, h] : {std::pair{540, 960}, {300, 1000}, {1600, 600}}) {
+        engine.screenWidth = w;
+        engine.screenHeight = h;
+        const SpriteItem item = Drawn().sprites.at(0);
+        EXPECT_NEAR(item.size.y, camera->HalfHeight() * 2.0f, 1e-4f) << w << "x" << h;
+        EXPECT_NEAR(item.size.x, camera->HalfWidth() * 2.0f, 1e-4f) << w << "x" << h;
+    }
 }
 
 }  // namespace
