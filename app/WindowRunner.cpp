@@ -138,6 +138,8 @@ bool WindowApp::Frame() {
         session.engine.screenHeight = state_->window.FramebufferHeight();
     }
     session.Frame(dt);
+    // The game asks for its frame rate at start; -1 leaves the display's default.
+    state_->window.SetTargetFps(session.engine.time.targetFrameRate);
     if (firstFrameSeconds_ < 0.0 && state_->renderer->FramesDrawn() > 0) {
         firstFrameSeconds_ =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();

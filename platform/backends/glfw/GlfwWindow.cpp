@@ -136,9 +136,7 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
         if (focused == GLFW_FALSE) static_cast<State*>(glfwGetWindowUserPointer(w))->Queue(false);
     });
 
-    const int fps = std::clamp(config.targetFps, 1, 1000);
-    state_->framePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / fps));
+    SetTargetFps(config.targetFps);
     state_->nextFrame = std::chrono::steady_clock::now();
     state_->closeRequested = false;
     return "";
@@ -231,6 +229,12 @@ void GlfwWindow::WaitForNextFrame() {
     // After a long stall start afresh instead of racing to catch up.
     if (state_->nextFrame + state_->framePeriod < now) state_->nextFrame = now;
     std::this_thread::sleep_until(state_->nextFrame);
+}
+
+void GlfwWindow::SetTargetFps(int fps) {
+    const int rate = fps > 0 ? std::min(fps, 1000) : 60;
+    state_->framePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / rate));
 }
 
 }  // namespace qv

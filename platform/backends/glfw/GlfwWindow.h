@@ -54,6 +54,8 @@ public:
     /// Sleeps until the next frame is due at the target rate; never spins. Returns at once
     /// after a swap that vsync already held back, so the two never add up.
     void WaitForNextFrame();
+    /// Frames per second the limiter sleeps to; 0 or less means the display's 60.
+    void SetTargetFps(int fps);
 
 private:
     struct State;
