@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -19,6 +21,10 @@ struct OverlapCase {
     std::vector<float> scales;  // one voice per entry, all of a 0.2 DC clip
     float expected;
 };
+// Short names in test listings instead of the raw bytes of the case.
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.story;
+}
 
 class OverlappingOneShots : public ::testing::TestWithParam<OverlapCase> {};
 
@@ -260,6 +266,9 @@ struct DecibelCase {
     float decibels;
     float gain;
 };
+void PrintTo(const DecibelCase& c, std::ostream* os) {
+    *os << c.decibels << " dB";
+}
 
 class GroupVolume : public ::testing::TestWithParam<DecibelCase> {};
 

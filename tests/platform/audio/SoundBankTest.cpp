@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -13,6 +15,10 @@ struct Expected {
     const char* name;
     float seconds;
 };
+// Short names in test listings instead of the raw bytes of the case.
+void PrintTo(const Expected& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Rough lengths the game's timing was tuned to (the sound service holds a
 // play's count for 70 % of its clip).

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/platform/engine/EngineTestSupport.h"
 
 namespace qv {
@@ -17,6 +19,10 @@ struct ScreenCase {
     float minHalfWidth;
     float halfHeight;  // expected, for orthographicSize 5
 };
+// Short names in test listings instead of the raw bytes of the case.
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
 
 const ScreenCase SCREEN_CASES[] = {
     {540, 960, 0.0f, 5.0f},  // no width rule: the height is the design height

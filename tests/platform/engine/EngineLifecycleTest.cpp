@@ -2,6 +2,8 @@
 // falls in the frame.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 #include "tests/platform/engine/EngineTestSupport.h"
@@ -62,6 +64,10 @@ TEST_F(LifecycleTest, UpdatesRunInCreationOrderOfTheComponentsNotGroupedByObject
 
 // Both ways of building a tree in one scope: a scene recipe and a template copy.
 enum class BuildKind { SCENE_LOAD, INSTANTIATE };
+// Short names in test listings instead of the raw bytes of the case.
+void PrintTo(BuildKind k, std::ostream* os) {
+    *os << (k == BuildKind::SCENE_LOAD ? "scene load" : "instantiate");
+}
 
 class BuildScopeTest : public EngineFixture, public ::testing::WithParamInterface<BuildKind> {
 protected:

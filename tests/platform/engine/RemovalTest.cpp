@@ -2,6 +2,8 @@
 // memory goes, and where a timed removal falls against the other timers.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 #include "tests/platform/engine/EngineTestSupport.h"
@@ -79,6 +81,10 @@ struct DelayCase {
     double delay;
     int framesUntilGone;
 };
+// Short names in test listings instead of the raw bytes of the case.
+void PrintTo(const DelayCase& c, std::ostream* os) {
+    *os << c.delay << " s";
+}
 
 class DelayedRemovalTest : public EngineFixture, public ::testing::WithParamInterface<DelayCase> {};
 

@@ -1,6 +1,8 @@
 // When sequences resume, for each kind of wait, and when they end.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "tests/platform/engine/EngineTestSupport.h"
@@ -248,6 +250,10 @@ struct EndCase {
     const char* name;
     void (*end)(Engine&, Probe&);
 };
+// Short names in test listings instead of the raw bytes of the case.
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SequenceEndTest : public SequenceTest, public ::testing::WithParamInterface<EndCase> {};
 

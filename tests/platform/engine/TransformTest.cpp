@@ -1,6 +1,8 @@
 // The transform hierarchy and the lookups over objects and components.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/platform/engine/EngineTestSupport.h"
 
 namespace qv {
@@ -23,6 +25,10 @@ struct HierarchyCase {
     float worldRotation;
     Vec3 worldScale;
 };
+// Short names in test listings instead of the raw bytes of the case.
+void PrintTo(const HierarchyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const HierarchyCase HIERARCHY_CASES[] = {
     {"identity", {}, 0.0f, {1, 1, 1}, {1, 2, 3}, 15.0f, {1, 1, 1}, {1, 2, 3}, 15.0f, {1, 1, 1}},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -19,6 +21,10 @@ struct FitCase {
     int height;
     Rect required;
 };
+// Short names in test listings instead of the raw bytes of the case.
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const FitCase FIT_CASES[] = {
     {"design portrait", 540, 960, REQUIRED},
