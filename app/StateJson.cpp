@@ -103,11 +103,7 @@ std::string StateJson(const GameSession& session) {
     json << ",\"home\":" << Point(game ? game->FirstRandomPointPosition() : Vec2{});
 
     std::map<std::string, int> sounds;
-    if (const HeadlessAudioDevice* audio = session.HeadlessAudio()) {
-        for (const PlayRecord& play : audio->Plays()) {
-            if (!play.muted) ++sounds[play.clip];
-        }
-    }
+    if (const HeadlessAudioDevice* audio = session.HeadlessAudio()) sounds = audio->SoundedCounts();
     json << ",\"sounds\":{";
     bool first = true;
     for (const auto& [name, count] : sounds) {

@@ -11,7 +11,12 @@ bool HeadlessAudioDevice::Open(SoftwareMixer& mixer, Log& /*log*/) {
     framesRendered_ = 0;
     previousHook_ = mixer.onPlay;
     mixer.onPlay = [this](const PlayRecord& record) {
+        if (plays_.size() >= MAX_KEPT_PLAYS) {
+            plays_.erase(plays_.begin(), plays_.begin() + static_cast<long>(MAX_KEPT_PLAYS / 2));
+        }
         plays_.push_back(record);
+        ++recorded_[record.clip];
+        if (!record.muted) ++sounded_[record.clip];
         if (previousHook_) previousHook_(record);
     };
     return true;
@@ -32,8 +37,8 @@ void HeadlessAudioDevice::Close() {
 }
 
 int HeadlessAudioDevice::PlayCount(const std::string& clip) const {
-    return static_cast<int>(std::count_if(plays_.begin(), plays_.end(),
-                                          [&](const PlayRecord& p) { return p.clip == clip; }));
+    auto it = recorded_.find(clip);
+    return it == recorded_.end() ? 0 : it->second;
 }
 
 float HeadlessAudioDevice::Peak() const {

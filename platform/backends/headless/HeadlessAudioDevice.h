@@ -4,6 +4,7 @@
 // [X] each Pump renders one 60 Hz frame (735 frames) through the real mixer, so
 //     voices end, music advances and the mixed level can be checked
 // [ ] no timing of its own: the mixer advances only as fast as Pump is called
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,21 @@ public:
     /// Stops recording and gives the mixer back its earlier hook; the records stay.
     void Close() override;
 
-    /// Every play recorded while open (since the last ClearPlays), oldest first.
+    /// Plays kept in full; older ones leave only their counts, so a soak run stays small.
+    static constexpr std::size_t MAX_KEPT_PLAYS = 4096;
+
+    /// The plays recorded while open (since the last ClearPlays), oldest first, at most
+    /// MAX_KEPT_PLAYS of the latest.
     const std::vector<PlayRecord>& Plays() const { return plays_; }
-    /// Number of recorded plays of the named clip.
+    /// Number of recorded plays of the named clip, muted ones included, however many.
     int PlayCount(const std::string& clip) const;
-    void ClearPlays() { plays_.clear(); }
+    /// Plays that were heard (not muted), by clip name, however many.
+    const std::map<std::string, int>& SoundedCounts() const { return sounded_; }
+    void ClearPlays() {
+        plays_.clear();
+        recorded_.clear();
+        sounded_.clear();
+    }
 
     /// Interleaved stereo output of the last Pump; empty before the first.
     const std::vector<float>& Buffer() const { return buffer_; }
@@ -46,6 +57,8 @@ private:
     SoftwareMixer* mixer_ = nullptr;
     std::function<void(const PlayRecord&)> previousHook_;
     std::vector<PlayRecord> plays_;
+    std::map<std::string, int> recorded_;
+    std::map<std::string, int> sounded_;
     std::vector<float> buffer_;
     long long framesRendered_ = 0;
 };

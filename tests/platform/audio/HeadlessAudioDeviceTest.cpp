@@ -90,5 +90,23 @@ TEST_F(HeadlessAudio, CloseStopsRecordingAndGivesTheMixerItsHookBack) {
     EXPECT_EQ(device_.FramesRendered(), frames) << "a closed device renders nothing";
 }
 
+TEST_F(HeadlessAudio, ALongRunKeepsItsCountsButOnlyTheLatestRecords) {
+    const int total = static_cast<int>(HeadlessAudioDevice::MAX_KEPT_PLAYS) * 3 + 7;
+    for (int i = 0; i < total; ++i) {
+        mixer_.SetMuted(i % 10 == 0);
+        mixer_.PlayOneShot(drop_, 0.5f);
+        // Voices end with their clip; pumping keeps the mixer from piling them up.
+        if (i % 64 == 0) device_.Pump();
+    }
+    EXPECT_LE(device_.Plays().size(), HeadlessAudioDevice::MAX_KEPT_PLAYS);
+    EXPECT_EQ(device_.Plays().back().muted, (total - 1) % 10 == 0) << "the latest play is kept";
+    EXPECT_EQ(device_.PlayCount("dropRing"), total);
+    EXPECT_EQ(device_.SoundedCounts().at("dropRing"), total - (total + 9) / 10);
+
+    device_.ClearPlays();
+    EXPECT_EQ(device_.PlayCount("dropRing"), 0);
+    EXPECT_TRUE(device_.SoundedCounts().empty());
+}
+
 }  // namespace
 }  // namespace qv
