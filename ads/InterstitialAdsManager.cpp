@@ -1,16 +1,13 @@
 #include "ads/InterstitialAdsManager.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SingleInstance.h"
 
 namespace qv {
 
 void InterstitialAdsManager::Awake() {
-    if (instance_) {
-        GetEngine().Remove(Object());
-        return;
-    }
-    instance_ = Ref<InterstitialAdsManager>(this);
-    GetEngine().KeepAcrossLoads(Object());
+    // A second copy does nothing more: it never starts.
+    ClaimSingleInstance(*this, instance_);
 }
 
 void InterstitialAdsManager::CheckIfAdsShouldPlay() {

@@ -120,8 +120,7 @@ Sequence GameManager::MoveRingToTheDot(GameObject& theRing, Vec2 endPos) {
         }
         t += GetEngine().time.deltaTime;
         const float p = std::min(1.0f, t / DROP_MOVE_TIME);
-        ring->SetPosition(
-            {start.x + (endPos.x - start.x) * p, start.y + (endPos.y - start.y) * p, 0.0f});
+        ring->SetPosition(AtDepthZero(Lerp(start.XY(), endPos, p)));
         co_await NextFrame();
     }
 }
@@ -138,8 +137,7 @@ Sequence GameManager::MoveRandomPointBack(GameObject& holder, Vec2 endPos) {
         }
         t += GetEngine().time.deltaTime;
         const float p = std::min(1.0f, t / DROP_MOVE_TIME);
-        moved->SetPosition(
-            {start.x + (endPos.x - start.x) * p, start.y + (endPos.y - start.y) * p, 0.0f});
+        moved->SetPosition(AtDepthZero(Lerp(start.XY(), endPos, p)));
         co_await NextFrame();
     }
 }

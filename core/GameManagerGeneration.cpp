@@ -133,7 +133,7 @@ Sequence GameManager::CreateAndMoveRing(Template ringTemplate) {
         }
         t += engine.time.deltaTime;
         const float p = std::min(1.0f, t / ringMovingTime);
-        ring->SetPosition({start.x + (end.x - start.x) * p, start.y + (end.y - start.y) * p, 0.0f});
+        ring->SetPosition(AtDepthZero(Lerp(start.XY(), end.XY(), p)));
         co_await NextFrame();
     }
 }
@@ -161,8 +161,7 @@ Sequence GameManager::ChangeRing() {
         t += engine.time.deltaTime;
         const float u = t / ringMovingTime;
         const float p = std::min(1.0f, u);
-        carrier->SetPosition(
-            {start.x + (end.x - start.x) * p, start.y + (end.y - start.y) * p, 0.0f});
+        carrier->SetPosition(AtDepthZero(Lerp(start.XY(), end.XY(), p)));
         // Multiplying last frame's alpha fades faster than a straight line.
         for (GameObject* ringObject : carrier->Children()) {
             if (auto* sprite = ringObject->GetComponent<SpriteRenderer>()) {

@@ -1,17 +1,14 @@
 #include "services/CoinManager.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SingleInstance.h"
 #include "services/StoredSettings.h"
 
 namespace qv {
 
 void CoinManager::Awake() {
-    if (instance_) {
-        GetEngine().Remove(Object());
-        return;
-    }
-    instance_ = Ref<CoinManager>(this);
-    GetEngine().KeepAcrossLoads(Object());
+    // A second copy does nothing more: it never starts.
+    ClaimSingleInstance(*this, instance_);
 }
 
 void CoinManager::Start() {

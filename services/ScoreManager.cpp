@@ -1,17 +1,14 @@
 #include "services/ScoreManager.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SingleInstance.h"
 #include "services/StoredSettings.h"
 
 namespace qv {
 
 void ScoreManager::Awake() {
-    if (instance_) {
-        GetEngine().Remove(Object());
-        return;
-    }
-    instance_ = Ref<ScoreManager>(this);
-    GetEngine().KeepAcrossLoads(Object());
+    // A second copy does nothing more: it never starts.
+    ClaimSingleInstance(*this, instance_);
 }
 
 void ScoreManager::Start() {

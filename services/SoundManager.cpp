@@ -2,17 +2,14 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SingleInstance.h"
 #include "services/StoredSettings.h"
 
 namespace qv {
 
 void SoundManager::Awake() {
-    if (instance_) {
-        GetEngine().Remove(Object());
-        return;
-    }
-    instance_ = Ref<SoundManager>(this);
-    GetEngine().KeepAcrossLoads(Object());
+    // A second copy does nothing more: it never starts.
+    ClaimSingleInstance(*this, instance_);
 }
 
 void SoundManager::Start() {

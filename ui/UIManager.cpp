@@ -128,10 +128,7 @@ void UIManager::ShowGameOverUI() {
     if (GameObject* panel = gameplayBottomPanel.Get()) {
         Engine& engine = GetEngine();
         engine.Remove(*panel, 0.4);
-        const Vec3 from = panel->LocalPosition();
-        engine.tweens.Value(*panel, from.y, -300.0f, 0.2f, [panel, from](float y) {
-            panel->SetLocalPosition({from.x, y, from.z});
-        });
+        engine.tweens.LocalYTo(*panel, -300.0f, 0.2f);
     }
     SetShown(btnChangeRing, false);
     SetShown(btnPause, false);
@@ -139,14 +136,9 @@ void UIManager::ShowGameOverUI() {
 }
 
 void UIManager::UpdateUI() {
-    auto slide = [this](GameObject* element, float y) {
-        const Vec3 from = element->LocalPosition();
-        GetEngine().tweens.Value(*element, from.y, y, 0.3f, [element, from](float v) {
-            element->SetLocalPosition({from.x, v, from.z});
-        });
-    };
-    if (GameObject* buttons = BottomButtons.Get()) slide(buttons, -93.0f);
-    if (GameObject* panel = gameplayBottomPanel.Get()) slide(panel, -84.0f);
+    Tweens& tweens = GetEngine().tweens;
+    if (GameObject* buttons = BottomButtons.Get()) tweens.LocalYTo(*buttons, -93.0f, 0.3f);
+    if (GameObject* panel = gameplayBottomPanel.Get()) tweens.LocalYTo(*panel, -84.0f, 0.3f);
 }
 
 void UIManager::HandlePlayButtonOnPause() {

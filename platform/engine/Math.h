@@ -31,6 +31,16 @@ struct Vec3 {
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
+/// The point a fraction t of the way from a to b.
+constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * t;
+}
+
+/// A planar point at depth 0.
+constexpr Vec3 AtDepthZero(Vec2 p) {
+    return {p.x, p.y, 0.0f};
+}
+
 /// Distance between two points in the x-y plane, world units.
 inline float PlanarDistance(Vec2 a, Vec2 b) {
     return (a - b).Length();

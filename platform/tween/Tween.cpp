@@ -41,6 +41,17 @@ TweenId Tweens::MoveTo(GameObject& object, Vec3 target, float duration, Ease eas
         [raw, from, target](float p) { raw->SetPosition(from + (target - from) * p); }, ease);
 }
 
+TweenId Tweens::LocalYTo(GameObject& object, float y, float duration, Ease ease) {
+    const Vec3 from = object.LocalPosition();
+    GameObject* raw = &object;
+    return Value(
+        object, from.y, y, duration,
+        [raw, from](float v) {
+            raw->SetLocalPosition({from.x, v, from.z});
+        },
+        ease);
+}
+
 TweenId Tweens::Value(GameObject& owner, float from, float to, float duration,
                       std::function<void(float)> setter, Ease ease) {
     const TweenId id = nextId_++;

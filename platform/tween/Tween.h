@@ -27,6 +27,8 @@ class Tweens {
 public:
     /// Moves the object's world position to the target over the duration (seconds).
     TweenId MoveTo(GameObject& object, Vec3 target, float duration, Ease ease = DEFAULT_EASE);
+    /// Moves the object's local y (an interface element's anchored height) to the value.
+    TweenId LocalYTo(GameObject& object, float y, float duration, Ease ease = DEFAULT_EASE);
     /// Runs setter(from..to) over the duration; ends early if the owner object is removed.
     TweenId Value(GameObject& owner, float from, float to, float duration,
                   std::function<void(float)> setter, Ease ease = DEFAULT_EASE);

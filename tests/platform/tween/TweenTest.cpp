@@ -117,6 +117,16 @@ TEST_F(TweenTest, ValueRunsFromStartToEndThroughItsEase) {
     EXPECT_EQ(values.back(), 20.0f);
 }
 
+TEST_F(TweenTest, LocalYToMovesOnlyTheLocalHeightUnderItsParent) {
+    GameObject& parent = engine.CreateObject("canvas");
+    parent.SetPosition({100.0f, 50.0f, 0.0f});
+    GameObject& panel = engine.CreateObject("panel", &parent);
+    panel.SetLocalPosition({12.0f, -20.0f, 3.0f});
+    engine.tweens.LocalYTo(panel, -300.0f, 0.2f);
+    Run(12);
+    EXPECT_EQ(panel.LocalPosition(), (Vec3{12.0f, -300.0f, 3.0f}));
+}
+
 TEST_F(TweenTest, CancelStopsWhereItStands) {
     GameObject& a = engine.CreateObject("a");
     GameObject& b = engine.CreateObject("b");
