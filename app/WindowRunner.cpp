@@ -45,6 +45,11 @@ namespace {
 
 // A stall (a dragged window, a slow disk) must not make a slide jump to its end.
 constexpr float MAX_FRAME_TIME = 1.0f / 30.0f;
+// See WindowApp::settleFrames_.
+constexpr int SETTLE_FRAMES = 3;
+// While sound plays and nothing else moves, the loop wakes this often to feed it: well
+// inside the queued buffers (about 93 ms), far below the frame rate.
+constexpr double SOUND_FEED_SECONDS = 0.03;
 
 // The window's events are read every frame, so closing works while the
 // built-in player holds the pointer.
@@ -131,7 +136,11 @@ bool WindowApp::Frame() {
     if (!state_->session || state_->window.ShouldClose()) return false;
     GameSession& session = *state_->session;
     const auto now = std::chrono::steady_clock::now();
-    const float dt = std::min(std::chrono::duration<float>(now - last_).count(), MAX_FRAME_TIME);
+    const float elapsed = std::chrono::duration<float>(now - last_).count();
+    // After an idle wait nothing was moving, so the whole sleep is handed on: a delayed
+    // call or timed wait that woke the loop must find its time reached.
+    const float dt = wokeFromIdle_ ? elapsed : std::min(elapsed, MAX_FRAME_TIME);
+    wokeFromIdle_ = false;
     last_ = now;
     if (state_->window.FramebufferWidth() > 0 && state_->window.FramebufferHeight() > 0) {
         session.engine.screenWidth = state_->window.FramebufferWidth();
@@ -151,7 +160,40 @@ bool WindowApp::Frame() {
 }
 
 void WindowApp::WaitForNextFrame() {
-    state_->window.WaitForNextFrame();
+    GlfwWindow& window = state_->window;
+    Engine& engine = state_->session->engine;
+    const double due = engine.SecondsUntilNextDue();
+    const InputState& input = engine.Input();
+    // The built-in player acts on frame counts, so it keeps the loop running like a finger.
+    const bool busy = state_->player != nullptr || due * 1000.0 < 1.0 || window.HasPendingInput() ||
+                      input.pointerHeld || input.pointerPressed || input.pointerReleased ||
+                      input.backReleased;
+    if (busy) settleFrames_ = SETTLE_FRAMES;
+    if (busy || settleFrames_-- > 0) {
+        window.WaitForNextFrame();
+        return;
+    }
+    ++idleWaits_;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(std::min(due, 3600.0)));
+    const std::uint64_t events = window.EventCount();
+    for (;;) {
+        const bool feeding = state_->audio && !state_->audio->Quiet();
+        double timeout = due >= NEVER_DUE ? -1.0 : 0.0;
+        if (due < NEVER_DUE) {
+            timeout = std::max(
+                0.0,
+                std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count());
+        }
+        if (feeding)
+            timeout = timeout < 0.0 ? SOUND_FEED_SECONDS : std::min(timeout, SOUND_FEED_SECONDS);
+        window.WaitForEvents(timeout);
+        if (window.EventCount() != events || window.ShouldClose()) break;
+        if (due < NEVER_DUE && std::chrono::steady_clock::now() >= deadline) break;
+        if (feeding) state_->audio->Pump();
+    }
+    wokeFromIdle_ = true;
 }
 
 std::string WindowApp::Screenshot(const std::string& path) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
-#include <thread>
 
 #define GLFW_INCLUDE_NONE
 #include <GLES3/gl3.h>
@@ -44,7 +43,8 @@ struct GlfwWindow::State {
     bool reportedDown = false;
     bool backPending = false;
     bool closeRequested = false;
-    bool swapPaced = false;
+    // Counts every event the window received; tells an idle wait that ended early why.
+    std::uint64_t events = 0;
     // Kept from the window's callbacks: asking X11 each frame costs a round trip
     // per question, which alone kept an idle window at a few percent of a core.
     double cursorX = 0.0;
@@ -53,8 +53,7 @@ struct GlfwWindow::State {
     int windowHeight = 0;
     int framebufferWidth = 0;
     int framebufferHeight = 0;
-    std::chrono::steady_clock::duration framePeriod{};
-    std::chrono::steady_clock::time_point nextFrame{};
+    FramePacer pacer;
 
     void Queue(bool down) {
         if (down == queuedDown || transitions.size() >= MAX_PENDING_TRANSITIONS) return;
@@ -111,33 +110,47 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
     glfwSetCursorPosCallback(state_->window, [](GLFWwindow* w, double x, double y) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
         state->cursorX = x;
+        ++state->events;
         state->cursorY = y;
     });
     glfwSetWindowSizeCallback(state_->window, [](GLFWwindow* w, int newWidth, int newHeight) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
         state->windowWidth = newWidth;
+        ++state->events;
         state->windowHeight = newHeight;
     });
     glfwSetFramebufferSizeCallback(state_->window, [](GLFWwindow* w, int newWidth, int newHeight) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
         state->framebufferWidth = newWidth;
+        ++state->events;
         state->framebufferHeight = newHeight;
     });
     glfwSetMouseButtonCallback(state_->window, [](GLFWwindow* w, int button, int action, int) {
-        if (button == GLFW_MOUSE_BUTTON_LEFT)
-            static_cast<State*>(glfwGetWindowUserPointer(w))->Queue(action == GLFW_PRESS);
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        ++state->events;
+        if (button == GLFW_MOUSE_BUTTON_LEFT) state->Queue(action == GLFW_PRESS);
     });
     glfwSetKeyCallback(state_->window, [](GLFWwindow* w, int key, int, int action, int) {
-        if (key == GLFW_KEY_ESCAPE && action == GLFW_RELEASE)
-            static_cast<State*>(glfwGetWindowUserPointer(w))->backPending = true;
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        ++state->events;
+        if (key == GLFW_KEY_ESCAPE && action == GLFW_RELEASE) state->backPending = true;
     });
     // A release outside a focused window may never arrive; losing focus ends the press.
     glfwSetWindowFocusCallback(state_->window, [](GLFWwindow* w, int focused) {
-        if (focused == GLFW_FALSE) static_cast<State*>(glfwGetWindowUserPointer(w))->Queue(false);
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        ++state->events;
+        if (focused == GLFW_FALSE) state->Queue(false);
+    });
+    glfwSetWindowCloseCallback(state_->window, [](GLFWwindow* w) {
+        ++static_cast<State*>(glfwGetWindowUserPointer(w))->events;
+    });
+    // Uncovered or damaged: the picture has to be drawn again though nothing changed.
+    glfwSetWindowRefreshCallback(state_->window, [](GLFWwindow* w) {
+        ++static_cast<State*>(glfwGetWindowUserPointer(w))->events;
     });
 
     SetTargetFps(config.targetFps);
-    state_->nextFrame = std::chrono::steady_clock::now();
+    state_->pacer.Reset();
     state_->closeRequested = false;
     return "";
 }
@@ -211,30 +224,33 @@ int GlfwWindow::FramebufferHeight() const {
 
 void GlfwWindow::SwapBuffers() {
     if (state_->window == nullptr) return;
-    const auto before = std::chrono::steady_clock::now();
     glfwSwapBuffers(state_->window);
-    // A swap that blocked for a good part of a frame was paced by vsync already.
-    state_->swapPaced = std::chrono::steady_clock::now() - before > state_->framePeriod / 4;
 }
 
 void GlfwWindow::WaitForNextFrame() {
-    const auto now = std::chrono::steady_clock::now();
-    if (state_->swapPaced) {
-        // Sleeping on top of vsync would drift against the display and drop frames.
-        state_->swapPaced = false;
-        state_->nextFrame = now;
-        return;
+    state_->pacer.Wait();
+}
+
+void GlfwWindow::WaitForEvents(double seconds) {
+    if (state_->window == nullptr) return;
+    if (seconds < 0.0) {
+        glfwWaitEvents();
+    } else {
+        glfwWaitEventsTimeout(seconds);
     }
-    state_->nextFrame += state_->framePeriod;
-    // After a long stall start afresh instead of racing to catch up.
-    if (state_->nextFrame + state_->framePeriod < now) state_->nextFrame = now;
-    std::this_thread::sleep_until(state_->nextFrame);
+    state_->pacer.Reset();
+}
+
+std::uint64_t GlfwWindow::EventCount() const {
+    return state_->events;
+}
+
+bool GlfwWindow::HasPendingInput() const {
+    return !state_->transitions.empty() || state_->backPending;
 }
 
 void GlfwWindow::SetTargetFps(int fps) {
-    const int rate = fps > 0 ? std::min(fps, 1000) : 60;
-    state_->framePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / rate));
+    state_->pacer.SetTargetFps(fps);
 }
 
 }  // namespace qv
