@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <ostream>
 
 #ifdef QV_HAS_WINDOW
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
+#include "assets/FontCache.h"
 #include "assets/FontLocator.h"
+#include "assets/SoundBank.h"
 #include "platform/backends/glfw/GlRenderer.h"
 #include "platform/backends/glfw/GlfwWindow.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
+#include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteBatcher.h"
 #endif
@@ -89,20 +93,31 @@ WindowApp::~WindowApp() {
 
 std::string WindowApp::Open(const Options& options) {
     started_ = std::chrono::steady_clock::now();
+    // The sounds are made while the window opens; the scene takes them when it is built.
+    PrefetchSounds();
     const std::string fontPath = LocateFont();
     if (fontPath.empty()) {
         return "no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)";
     }
     std::string error;
-    if (!state_->font.Load(fontPath, error)) return error;
+    Log early;  // the session's log does not exist yet
+    early.echo = options.log;
+    if (!LoadFontWithCache(fontPath, PrebakedFontPath(), FontCacheFolder(), state_->font, error,
+                           &early)) {
+        return error;
+    }
 
+    // The session (the store's first read, the art) needs no window: it is made on another
+    // thread while this one opens the window, which GLFW wants on the main thread.
+    auto making = std::async(std::launch::async,
+                             [&options] { return std::make_unique<GameSession>(options, false); });
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
     error = state_->window.Open(config);
+    state_->session = making.get();
     if (!error.empty()) return error;
 
-    state_->session = std::make_unique<GameSession>(options, false);
     GameSession& session = *state_->session;
     const TextureId atlas = RegisterFontAtlas(session.Textures(), state_->font);
     state_->renderer =
@@ -111,7 +126,9 @@ std::string WindowApp::Open(const Options& options) {
     if (!error.empty()) return error;
     state_->renderer->SetFont({&state_->font, atlas});
     state_->audio = std::make_unique<OpenALAudioDevice>();
-    session.UseDevices(*state_->renderer, *state_->audio);
+    // The sound output opens after the first frame is on screen (Frame); until then the
+    // mixer runs on the silent device, so nothing is lost.
+    session.UseDevices(*state_->renderer, *session.HeadlessAudio());
     const auto started = started_;
     session.engine.realClock = [started] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -152,6 +169,10 @@ bool WindowApp::Frame() {
     if (firstFrameSeconds_ < 0.0 && state_->renderer->FramesDrawn() > 0) {
         firstFrameSeconds_ =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        session.engine.log.Debug("window: first frame drawn after " +
+                                 std::to_string(static_cast<int>(firstFrameSeconds_ * 1000.0)) +
+                                 " ms");
+        session.UseDevices(*state_->renderer, *state_->audio);
     }
     // The back key leaves the game; the exit confirmation arrives with the panels.
     if (session.engine.Input().backReleased) state_->window.RequestClose();

@@ -43,6 +43,13 @@ public:
     bool LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
                     std::string& error, FontBakeOptions options = {});
 
+    /// The baked result (atlas alpha, glyph metrics, kerning) as bytes, so a later start can
+    /// skip the bake; empty when unloaded.
+    std::vector<std::uint8_t> Save() const;
+    /// Takes a font back from Save's bytes. Damaged or foreign bytes give false with one line
+    /// in `error` and leave the font unloaded.
+    bool Restore(const std::vector<std::uint8_t>& bytes, std::string& error);
+
     bool Loaded() const { return !glyphs_.empty(); }
     /// The distance-field atlas: white, alpha is the distance (0.5 on the outline).
     const Image& Atlas() const { return atlas_; }

@@ -8,6 +8,7 @@
 
 #include "platform/backends/glfw/GlfwWindow.h"
 #include "platform/engine/Log.h"
+#include "platform/render/MipChain.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/ViewFit.h"
 
@@ -147,10 +148,13 @@ struct GlRenderer::State {
         return &texture;
     }
 
+    // Every texture gets the same shape class and sampling (see MipChain.h), so the
+    // distance-field atlas and art without mipmaps of their own get a chain too.
     static void Upload(const Image& image, TextureOptions options) {
+        Image level = ResizeToPowerOfTwo(image);
         // Premultiplied before upload so filtering and mipmaps never bleed dark fringes.
-        std::vector<std::uint8_t> pixels(image.pixels);
         if (!options.distanceField) {
+            std::vector<std::uint8_t>& pixels = level.pixels;
             for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
                 const unsigned alpha = pixels[i + 3];
                 for (std::size_t c = 0; c < 3; ++c) {
@@ -159,17 +163,20 @@ struct GlRenderer::State {
             }
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, pixels.data());
+        for (GLint index = 0;; ++index) {
+            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level.pixels.data());
+            if (level.width == 1 && level.height == 1) break;
+            level = HalveImage(level);
+        }
+        SetSampling();
+    }
+
+    static void SetSampling() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        if (options.mipmaps) {
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        } else {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }
 
     void Draw(int width, int height) {
@@ -266,8 +273,7 @@ std::string GlRenderer::Init() {
     glGenTextures(1, &s.whiteTexture);
     glBindTexture(GL_TEXTURE_2D, s.whiteTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    State::SetSampling();
     s.dirty = true;
     if (glGetError() != GL_NO_ERROR) return "render: setting up OpenGL ES failed";
     return "";

@@ -1,0 +1,50 @@
+#pragma once
+// The baked font kept between starts. Baking the distance field costs about a fifth of a
+// second, far too much before the first frame, so a bake is looked for first beside the
+// program (written at build time) and then under the user's cache folder, both keyed by
+// the font's bytes and the bake options; only when neither matches is the font baked,
+// and the result is kept in the cache for the next start.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render/Font.h"
+
+namespace qv {
+
+class Log;
+
+/// Content key of a bake: changes with any byte of the font or any bake option.
+std::uint64_t FontBakeKey(const std::vector<std::uint8_t>& fontBytes,
+                          const FontBakeOptions& options);
+
+/// Writes the baked font under its key, through a temporary file renamed into place, so a
+/// reader never sees half a file. False with one line in `error`.
+bool WriteBakedFont(const std::string& path, std::uint64_t key, const Font& font,
+                    std::string& error);
+
+/// Reads a baked font written under `key`. False when the file is absent or holds another
+/// key (error left empty), or when it is damaged (one line in `error`).
+bool ReadBakedFont(const std::string& path, std::uint64_t key, Font& font, std::string& error);
+
+/// "$XDG_CACHE_HOME/quorvel", else "$HOME/.cache/quorvel"; "" when neither is set.
+std::string FontCacheFolder();
+
+/// Where the build puts the bake beside the program: "<program folder>/quorvel-font.bin";
+/// "" when the program's own path cannot be read.
+std::string PrebakedFontPath();
+
+/// Bakes the font at `fontPath` and writes it to `outPath` (the build's step). False with
+/// one line in `error`.
+bool BakeFontFile(const std::string& fontPath, const std::string& outPath, std::string& error,
+                  FontBakeOptions options = {});
+
+/// Loads the font at `fontPath` from the first matching bake among `prebakedPath` and the
+/// cache in `cacheFolder` (either may be ""), else bakes it and stores the bake in the cache.
+/// A damaged bake is reported to `log` as a debug line and baked again. False with one line
+/// in `error` only when the font itself cannot be read or baked.
+bool LoadFontWithCache(const std::string& fontPath, const std::string& prebakedPath,
+                       const std::string& cacheFolder, Font& font, std::string& error,
+                       Log* log = nullptr, FontBakeOptions options = {});
+
+}  // namespace qv
