@@ -52,6 +52,7 @@ private:
     int settleFrames_ = 0;
     // The last wait was an idle one: the next frame is handed all of the time slept.
     bool wokeFromIdle_ = false;
+    bool countsFrames_ = false;
     long long idleWaits_ = 0;
 };
 

@@ -93,6 +93,7 @@ WindowApp::~WindowApp() {
 
 std::string WindowApp::Open(const Options& options) {
     started_ = std::chrono::steady_clock::now();
+    countsFrames_ = options.frames > 0;
     // The sounds are made while the window opens; the scene takes them when it is built.
     PrefetchSounds();
     const std::string fontPath = LocateFont();
@@ -185,8 +186,9 @@ void WindowApp::WaitForNextFrame() {
     Engine& engine = state_->session->engine;
     const double due = engine.SecondsUntilNextDue();
     const InputState& input = engine.Input();
-    // The built-in player acts on frame counts, so it keeps the loop running like a finger.
-    const bool busy = state_->player != nullptr || due * 1000.0 < 1.0 || window.HasPendingInput() ||
+    // The built-in player acts on frame counts, so it keeps the loop running like a finger;
+    // so does a run of a set number of frames (checks and benchmarks count them).
+    const bool busy = state_->player != nullptr || countsFrames_ || due * 1000.0 < 1.0 || window.HasPendingInput() ||
                       input.pointerHeld || input.pointerPressed || input.pointerReleased ||
                       input.backReleased;
     if (busy) settleFrames_ = SETTLE_FRAMES;
