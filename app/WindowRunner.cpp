@@ -188,9 +188,9 @@ void WindowApp::WaitForNextFrame() {
     const InputState& input = engine.Input();
     // The built-in player acts on frame counts, so it keeps the loop running like a finger;
     // so does a run of a set number of frames (checks and benchmarks count them).
-    const bool busy = state_->player != nullptr || countsFrames_ || due * 1000.0 < 1.0 || window.HasPendingInput() ||
-                      input.pointerHeld || input.pointerPressed || input.pointerReleased ||
-                      input.backReleased;
+    const bool busy = state_->player != nullptr || countsFrames_ || due * 1000.0 < 1.0 ||
+                      window.HasPendingInput() || input.pointerHeld || input.pointerPressed ||
+                      input.pointerReleased || input.backReleased;
     if (busy) settleFrames_ = SETTLE_FRAMES;
     if (busy || settleFrames_-- > 0) {
         window.WaitForNextFrame();
@@ -263,7 +263,8 @@ int RunWindow(const Options& options, std::ostream& err) {
     }
     Log& log = app.Session().engine.log;
     log.Debug("window: drew " + std::to_string(app.Renderer().FramesDrawn()) + " of " +
-              std::to_string(app.Session().engine.time.frameCount) + " frames; first after " +
+              std::to_string(app.Session().engine.time.frameCount) + " frames (" +
+              std::to_string(app.Renderer().PartialFrames()) + " in part); first after " +
               std::to_string(static_cast<int>(app.SecondsToFirstFrame() * 1000.0)) + " ms");
     int status = 0;
     if (!options.screenshot.empty()) {

@@ -262,6 +262,7 @@ bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string&
         }
     }
     pixelHeight_ = static_cast<float>(pixelHeight);
+    padding_ = static_cast<float>(padding);
     int x0 = 0;
     int y0 = 0;
     int x1 = 0;
@@ -280,7 +281,7 @@ bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string&
 
 namespace {
 
-constexpr char SAVED_MAGIC[8] = {'Q', 'V', 'F', 'O', 'N', 'T', '0', '1'};
+constexpr char SAVED_MAGIC[8] = {'Q', 'V', 'F', 'O', 'N', 'T', '0', '2'};
 // Limits a damaged header cannot exceed: a field of junk must not allocate gigabytes.
 constexpr std::uint32_t MAX_SAVED_SIDE = 8192;
 constexpr std::uint32_t MAX_SAVED_GLYPHS = 4096;
@@ -327,6 +328,7 @@ std::vector<std::uint8_t> Font::Save() const {
     w.bytes.insert(w.bytes.end(), std::begin(SAVED_MAGIC), std::end(SAVED_MAGIC));
     w.Put(pixelHeight_);
     w.Put(capHeight_);
+    w.Put(padding_);
     w.Put(static_cast<std::uint32_t>(atlas_.width));
     w.Put(static_cast<std::uint32_t>(atlas_.height));
     // The atlas is white: only its alpha is kept.
@@ -371,12 +373,14 @@ bool Font::Restore(const std::vector<std::uint8_t>& bytes, std::string& error) {
     }
     float pixelHeight = 0.0f;
     float capHeight = 0.0f;
+    float padding = 0.0f;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    if (!r.Get(pixelHeight) || !r.Get(capHeight) || !r.Get(width) || !r.Get(height)) {
+    if (!r.Get(pixelHeight) || !r.Get(capHeight) || !r.Get(padding) || !r.Get(width) ||
+        !r.Get(height)) {
         return fail("is cut short");
     }
-    if (!(pixelHeight > 0.0f) || width == 0 || height == 0 || width > MAX_SAVED_SIDE ||
+    if (!(pixelHeight > 0.0f) || !(padding > 0.0f) || width == 0 || height == 0 || width > MAX_SAVED_SIDE ||
         height > MAX_SAVED_SIDE) {
         return fail("has an impossible size");
     }
@@ -419,7 +423,15 @@ bool Font::Restore(const std::vector<std::uint8_t>& bytes, std::string& error) {
     kerning_ = std::move(kerning);
     pixelHeight_ = pixelHeight;
     capHeight_ = capHeight;
+    padding_ = padding;
     return true;
+}
+
+float Font::DistancePerWorldUnit(float height) const {
+    if (!Loaded() || !(height > 0.0f)) return 0.0f;
+    // The bake stores 128/padding steps of 1/255 per atlas pixel.
+    const float perAtlasPixel = 128.0f / padding_ / 255.0f;
+    return perAtlasPixel * pixelHeight_ / height;
 }
 
 const Font::Glyph* Font::Find(char32_t codepoint) const {

@@ -63,6 +63,9 @@ public:
                                   Vec2 anchor) const;
     /// Advance width of the widest line, world units; 0 when unloaded.
     float Width(std::string_view text, float height) const;
+    /// How fast the atlas's distance (alpha 0..1) changes per world unit for text of the given
+    /// line height: a renderer turns it into an edge one screen pixel wide. 0 when unloaded.
+    float DistancePerWorldUnit(float height) const;
     /// True if the atlas has its own glyph for the code point (others show as '?').
     bool HasGlyph(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
 
@@ -85,6 +88,7 @@ private:
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::unordered_map<std::uint64_t, float> kerning_;
     float pixelHeight_ = 1.0f;
+    float padding_ = 8.0f;
     float capHeight_ = 0.7f;
 };
 

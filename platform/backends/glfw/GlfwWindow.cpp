@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <utility>
 
 #define GLFW_INCLUDE_NONE
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_EGL
+#include <GLFW/glfw3native.h>
 
 namespace qv {
 
@@ -45,6 +48,10 @@ struct GlfwWindow::State {
     bool closeRequested = false;
     // Counts every event the window received; tells an idle wait that ended early why.
     std::uint64_t events = 0;
+    // The back buffer keeps the shown frame across a swap, so a frame may redraw only a part.
+    bool preserved = false;
+    // The window was uncovered or damaged: its whole picture must be drawn again.
+    bool refreshPending = false;
     // Kept from the window's callbacks: asking X11 each frame costs a round trip
     // per question, which alone kept an idle window at a few percent of a core.
     double cursorX = 0.0;
@@ -102,6 +109,17 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
         return "window: the GL context is not OpenGL ES 3 (got " + got + ")";
     }
     glfwSwapInterval(1);
+    state_->preserved = false;
+    const EGLDisplay display = glfwGetEGLDisplay();
+    const EGLSurface surface = glfwGetEGLSurface(state_->window);
+    if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE &&
+        eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE) {
+        EGLint behaviour = 0;
+        state_->preserved =
+            eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE &&
+            behaviour == EGL_BUFFER_PRESERVED;
+    }
+    state_->refreshPending = false;
 
     glfwSetWindowUserPointer(state_->window, state_.get());
     glfwGetCursorPos(state_->window, &state_->cursorX, &state_->cursorY);
@@ -146,7 +164,9 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
     });
     // Uncovered or damaged: the picture has to be drawn again though nothing changed.
     glfwSetWindowRefreshCallback(state_->window, [](GLFWwindow* w) {
-        ++static_cast<State*>(glfwGetWindowUserPointer(w))->events;
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        ++state->events;
+        state->refreshPending = true;
     });
 
     SetTargetFps(config.targetFps);
@@ -239,6 +259,14 @@ void GlfwWindow::WaitForEvents(double seconds) {
         glfwWaitEventsTimeout(seconds);
     }
     state_->pacer.Reset();
+}
+
+bool GlfwWindow::PreservesBackBuffer() const {
+    return state_->window != nullptr && state_->preserved;
+}
+
+bool GlfwWindow::TakeRefreshRequest() {
+    return std::exchange(state_->refreshPending, false);
 }
 
 std::uint64_t GlfwWindow::EventCount() const {

@@ -62,6 +62,11 @@ public:
     void WaitForEvents(double seconds);
     /// Pointer presses or releases already received but not yet handed out by Poll.
     bool HasPendingInput() const;
+    /// True when a swap leaves the shown frame in the back buffer (EGL's preserved swap), so
+    /// a renderer may redraw only what changed.
+    bool PreservesBackBuffer() const;
+    /// True once after the window was uncovered or damaged and needs a whole redraw.
+    bool TakeRefreshRequest();
     /// Number of window events received so far (input, resizing, focus, exposure).
     std::uint64_t EventCount() const;
     /// Frames per second the limiter sleeps to; 0 or less means the display's 60.

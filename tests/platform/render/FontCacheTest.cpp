@@ -84,8 +84,8 @@ TEST_F(FontCacheTest, DamagedBytesAreRefusedAndLeaveTheFontUnloaded) {
     std::vector<std::uint8_t> trailing = good;
     trailing.push_back(0);
     std::vector<std::uint8_t> hugeAtlas = good;
-    // The atlas width follows the magic and two floats.
-    for (std::size_t i = 16; i < 20; ++i)
+    // The atlas width follows the magic and three floats.
+    for (std::size_t i = 20; i < 24; ++i)
         hugeAtlas[i] = 0xFF;
     const Case cases[] = {
         {"empty", {}},
