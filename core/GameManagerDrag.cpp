@@ -42,7 +42,12 @@ void GameManager::HandlePointer() {
 }
 
 void GameManager::HandleRelease(Vec2 point) {
-    GameObject* slot = TheNearestDot(point);
+    // Only a release that carries a set is a drop. An empty holder (its set
+    // already dropped and not yet evaluated, or the next one still on its way)
+    // just goes home: writing dotIndex then would make the board evaluate the
+    // wrong slot for the drop still landing.
+    const bool carriesSet = randomPoint && randomPoint->ChildCount() > 0;
+    GameObject* slot = carriesSet ? TheNearestDot(point) : nullptr;
     if (slot != nullptr && PlanarDistance(point, slot->Position().XY()) < TOUCH_RADIUS &&
         AllowDrop(*slot)) {
         if (SoundManager* sound = SoundManager::Instance()) {

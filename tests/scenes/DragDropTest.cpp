@@ -263,7 +263,7 @@ TEST_F(DragDropTest, EachArrivingRingRaisesTheDropAndAsksForAnInterstitial) {
     }
 }
 
-TEST_F(DragDropTest, ReleasingAnEmptyHolderSoundsButStartsNoTurn) {
+TEST_F(DragDropTest, ReleasingAnEmptyHolderIsNoDropAndStartsNoTurn) {
     InterstitialAdsManager& ads = InstallInterstitials();
     Board().dotIndex = -1;
     // During a discard the holder is empty.
@@ -271,8 +271,8 @@ TEST_F(DragDropTest, ReleasingAnEmptyHolderSoundsButStartsNoTurn) {
     ASSERT_TRUE(HolderChildren().empty());
     generations = 0;
     Drop(3);
-    EXPECT_EQ(SoundCount("dropRing"), 1);
-    EXPECT_EQ(Board().dotIndex, 3);
+    EXPECT_EQ(SoundCount("dropRing"), 0);
+    EXPECT_EQ(Board().dotIndex, -1);
     for (int i = 0; i < 120; ++i) {
         EXPECT_FALSE(Game().finishDrop);
         EXPECT_FALSE(Board().finishCheckAfterDestroy);
@@ -283,6 +283,22 @@ TEST_F(DragDropTest, ReleasingAnEmptyHolderSoundsButStartsNoTurn) {
     EXPECT_EQ(ads.ChecksRequested(), 0);
     EXPECT_EQ(SlotObject(3).ChildCount(), 0u);
     EXPECT_FALSE(HolderChildren().empty());
+}
+
+TEST_F(DragDropTest, ASecondDragBeforeTheBoardHasLookedLeavesTheDroppedSlotToBeEvaluated) {
+    // The second drag is released while the first set is still landing: the
+    // board must still evaluate slot 2, where the row was completed.
+    PutRings(0, {{BIG, 0}});
+    PutRings(1, {{BIG, 0}});
+    SetHolder({{BIG, 0}});
+    Drop(2);
+    Drop(5);
+    Frames(60);
+    EXPECT_EQ(ScoreManager::Instance()->Score(), 3);
+    for (int slot : {0, 1, 2, 5}) {
+        EXPECT_TRUE(Dot(slot).isEmptyRing) << "slot " << slot;
+    }
+    EXPECT_EQ(Board().dotIndex, 2);
 }
 
 TEST_F(DragDropTest, AfterGameOverTheEmptyHolderStillDragsButNoReleaseIsADrop) {
