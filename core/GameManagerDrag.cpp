@@ -24,9 +24,14 @@ void GameManager::HandlePointer() {
     const Vec3 screen{input.pointerScreen.x, input.pointerScreen.y, 0.0f};
 
     if (input.pointerPressed) {
-        // The drag starts near home, wherever the holder happens to be.
+        // The drag starts near home, wherever the holder happens to be, and
+        // only with a set on the holder: an empty holder dragged away would
+        // receive the next set wherever the pointer had taken it.
         const Vec2 point = camera->ScreenToWorldPoint(screen).XY();
-        if (PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS) allowDrag_ = true;
+        const bool holdsSet = randomPoint && randomPoint->ChildCount() > 0;
+        if (holdsSet && PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS) {
+            allowDrag_ = true;
+        }
     } else if (input.pointerHeld && allowDrag_) {
         if (randomPoint) {
             const Vec3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 1.0f});
