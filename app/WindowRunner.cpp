@@ -11,12 +11,15 @@
 #include "assets/FontCache.h"
 #include "assets/FontLocator.h"
 #include "assets/SoundBank.h"
+#include "platform/backends/glfw/ClipboardTextShare.h"
+#include "platform/backends/glfw/DesktopUrlOpener.h"
 #include "platform/backends/glfw/GlRenderer.h"
 #include "platform/backends/glfw/GlfwWindow.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteBatcher.h"
+#include "platform/ui/Alert.h"
 #endif
 
 namespace qv {
@@ -65,6 +68,8 @@ public:
         if (player_ == nullptr) return own;
         InputState played = player_->Poll();
         played.backReleased = own.backReleased;
+        played.focusLost = own.focusLost;
+        played.focusGained = own.focusGained;
         return played;
     }
 
@@ -100,12 +105,12 @@ std::string WindowApp::Open(const Options& options) {
     if (fontPath.empty()) {
         return "no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)";
     }
-    std::string error;
     Log early;  // the session's log does not exist yet
     early.echo = options.log;
-    if (!LoadFontWithCache(fontPath, PrebakedFontPath(), FontCacheFolder(), state_->font, error,
-                           &early)) {
-        return error;
+    if (const Result<> loaded = LoadFontWithCache(fontPath, PrebakedFontPath(), FontCacheFolder(),
+                                                  state_->font, &early);
+        !loaded) {
+        return loaded.Error().reason;
     }
 
     // The session (the store's first read, the art) needs no window: it is made on another
@@ -115,7 +120,7 @@ std::string WindowApp::Open(const Options& options) {
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
-    error = state_->window.Open(config);
+    std::string error = state_->window.Open(config);
     state_->session = making.get();
     if (!error.empty()) return error;
 
@@ -130,6 +135,9 @@ std::string WindowApp::Open(const Options& options) {
     // The sound output opens after the first frame is on screen (Frame); until then the
     // mixer runs on the silent device, so nothing is lost.
     session.UseDevices(*state_->renderer, *session.HeadlessAudio());
+    session.engine.Provide<UrlOpener>(std::make_shared<DesktopUrlOpener>());
+    session.engine.Provide<TextShare>(
+        std::make_shared<ClipboardTextShare>(state_->window, session.engine));
     const auto started = started_;
     session.engine.realClock = [started] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -164,6 +172,8 @@ bool WindowApp::Frame() {
         session.engine.screenWidth = state_->window.FramebufferWidth();
         session.engine.screenHeight = state_->window.FramebufferHeight();
     }
+    // An alert open when the frame begins takes the back key for itself.
+    const bool alertOpen = alerts::AnyOpen(session.engine);
     session.Frame(dt);
     // The game asks for its frame rate at start; -1 leaves the display's default.
     state_->window.SetTargetFps(session.engine.time.targetFrameRate);
@@ -176,7 +186,7 @@ bool WindowApp::Frame() {
         session.UseDevices(*state_->renderer, *state_->audio);
     }
     // The back key leaves the game; the exit confirmation arrives with the panels.
-    if (session.engine.Input().backReleased) state_->window.RequestClose();
+    if (session.engine.Input().backReleased && !alertOpen) state_->window.RequestClose();
     if (state_->player && state_->player->Finished()) return false;
     return !state_->window.ShouldClose() && !session.engine.quitRequested;
 }
@@ -190,7 +200,8 @@ void WindowApp::WaitForNextFrame() {
     // so does a run of a set number of frames (checks and benchmarks count them).
     const bool busy = state_->player != nullptr || countsFrames_ || due * 1000.0 < 1.0 ||
                       window.HasPendingInput() || input.pointerHeld || input.pointerPressed ||
-                      input.pointerReleased || input.backReleased;
+                      input.pointerReleased || input.backReleased || input.focusLost ||
+                      input.focusGained;
     if (busy) settleFrames_ = SETTLE_FRAMES;
     if (busy || settleFrames_-- > 0) {
         window.WaitForNextFrame();

@@ -71,13 +71,9 @@ std::uint64_t FontBakeKey(const std::vector<std::uint8_t>& fontBytes,
     return hash;
 }
 
-bool WriteBakedFont(const std::string& path, std::uint64_t key, const Font& font,
-                    std::string& error) {
+Result<> WriteBakedFont(const std::string& path, std::uint64_t key, const Font& font) {
     const std::vector<std::uint8_t> saved = font.Save();
-    if (saved.empty()) {
-        error = "font cache: nothing baked to write";
-        return false;
-    }
+    if (saved.empty()) return Fail("font cache: nothing baked to write");
     std::error_code ec;
     const std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
@@ -90,38 +86,31 @@ bool WriteBakedFont(const std::string& path, std::uint64_t key, const Font& font
         out.close();
         if (!out) {
             std::filesystem::remove(temporary, ec);
-            error = "font cache: cannot write '" + temporary + "'";
-            return false;
+            return Fail("font cache: cannot write '" + temporary + "'");
         }
     }
     std::filesystem::rename(temporary, target, ec);
     if (ec) {
         std::filesystem::remove(temporary, ec);
-        error = "font cache: cannot move the bake to '" + path + "'";
-        return false;
+        return Fail("font cache: cannot move the bake to '" + path + "'");
     }
-    return true;
+    return {};
 }
 
-bool ReadBakedFont(const std::string& path, std::uint64_t key, Font& font, std::string& error) {
-    error.clear();
+Result<bool> ReadBakedFont(const std::string& path, std::uint64_t key, Font& font) {
     std::vector<std::uint8_t> bytes;
     bool tooLarge = false;
     if (!ReadFile(path, bytes, tooLarge)) {
-        if (tooLarge) error = "font cache: '" + path + "' is too large to be a bake";
+        if (tooLarge) return Fail("font cache: '" + path + "' is too large to be a bake");
         return false;
     }
     std::uint64_t stored = 0;
-    if (bytes.size() < sizeof stored) {
-        error = "font cache: '" + path + "' is cut short";
-        return false;
-    }
+    if (bytes.size() < sizeof stored) return Fail("font cache: '" + path + "' is cut short");
     std::memcpy(&stored, bytes.data(), sizeof stored);
     if (stored != key) return false;
     bytes.erase(bytes.begin(), bytes.begin() + sizeof stored);
-    if (!font.Restore(bytes, error)) {
-        error = "'" + path + "': " + error;
-        return false;
+    if (const Result<> restored = font.Restore(bytes); !restored) {
+        return Fail("'" + path + "': " + restored.Error().reason);
     }
     return true;
 }
@@ -141,45 +130,42 @@ std::string PrebakedFontPath() {
     return (self.parent_path() / "quorvel-font.bin").string();
 }
 
-bool BakeFontFile(const std::string& fontPath, const std::string& outPath, std::string& error,
-                  FontBakeOptions options) {
+Result<> BakeFontFile(const std::string& fontPath, const std::string& outPath,
+                      FontBakeOptions options) {
     std::vector<std::uint8_t> fontBytes;
     bool tooLarge = false;
-    if (!ReadFile(fontPath, fontBytes, tooLarge)) {
-        error = "font: cannot read '" + fontPath + "'";
-        return false;
-    }
+    if (!ReadFile(fontPath, fontBytes, tooLarge))
+        return Fail("font: cannot read '" + fontPath + "'");
     Font font;
-    if (!font.LoadMemory(fontBytes, fontPath, error, options)) return false;
-    return WriteBakedFont(outPath, FontBakeKey(fontBytes, options), font, error);
+    if (const Result<> baked = font.LoadMemory(fontBytes, fontPath, options); !baked) return baked;
+    return WriteBakedFont(outPath, FontBakeKey(fontBytes, options), font);
 }
 
-bool LoadFontWithCache(const std::string& fontPath, const std::string& prebakedPath,
-                       const std::string& cacheFolder, Font& font, std::string& error, Log* log,
-                       FontBakeOptions options) {
+Result<> LoadFontWithCache(const std::string& fontPath, const std::string& prebakedPath,
+                           const std::string& cacheFolder, Font& font, Log* log,
+                           FontBakeOptions options) {
     std::vector<std::uint8_t> fontBytes;
     bool tooLarge = false;
     if (!ReadFile(fontPath, fontBytes, tooLarge)) {
-        error = tooLarge ? "font: '" + fontPath + "' is not a readable font file"
-                         : "font: cannot read '" + fontPath + "'";
-        return false;
+        return Fail(tooLarge ? "font: '" + fontPath + "' is not a readable font file"
+                             : "font: cannot read '" + fontPath + "'");
     }
     const std::uint64_t key = FontBakeKey(fontBytes, options);
     const std::string cached =
         cacheFolder.empty() ? std::string() : cacheFolder + "/font-" + Hex(key) + ".bin";
     for (const std::string& path : {prebakedPath, cached}) {
         if (path.empty()) continue;
-        std::string problem;
-        if (ReadBakedFont(path, key, font, problem)) return true;
-        if (!problem.empty() && log != nullptr) log->Debug(problem + "; baking the font again");
+        const Result<bool> read = ReadBakedFont(path, key, font);
+        if (read && *read) return {};
+        if (!read && log != nullptr) log->Debug(read.Error().reason + "; baking the font again");
     }
-    if (!font.LoadMemory(fontBytes, fontPath, error, options)) return false;
+    if (const Result<> baked = font.LoadMemory(fontBytes, fontPath, options); !baked) return baked;
     if (!cached.empty()) {
-        std::string problem;
         // A read-only or full cache only costs the next start its bake.
-        if (!WriteBakedFont(cached, key, font, problem) && log != nullptr) log->Debug(problem);
+        const Result<> written = WriteBakedFont(cached, key, font);
+        if (!written && log != nullptr) log->Debug(written.Error().reason);
     }
-    return true;
+    return {};
 }
 
 }  // namespace qv

@@ -19,13 +19,12 @@ std::uint64_t FontBakeKey(const std::vector<std::uint8_t>& fontBytes,
                           const FontBakeOptions& options);
 
 /// Writes the baked font under its key, through a temporary file renamed into place, so a
-/// reader never sees half a file. False with one line in `error`.
-bool WriteBakedFont(const std::string& path, std::uint64_t key, const Font& font,
-                    std::string& error);
+/// reader never sees half a file.
+Result<> WriteBakedFont(const std::string& path, std::uint64_t key, const Font& font);
 
-/// Reads a baked font written under `key`. False when the file is absent or holds another
-/// key (error left empty), or when it is damaged (one line in `error`).
-bool ReadBakedFont(const std::string& path, std::uint64_t key, Font& font, std::string& error);
+/// Reads a baked font written under `key`: true when loaded, false when the file is absent
+/// or holds another key; fails with the reason when the file is damaged.
+Result<bool> ReadBakedFont(const std::string& path, std::uint64_t key, Font& font);
 
 /// "$XDG_CACHE_HOME/quorvel", else "$HOME/.cache/quorvel"; "" when neither is set.
 std::string FontCacheFolder();
@@ -34,17 +33,16 @@ std::string FontCacheFolder();
 /// "" when the program's own path cannot be read.
 std::string PrebakedFontPath();
 
-/// Bakes the font at `fontPath` and writes it to `outPath` (the build's step). False with
-/// one line in `error`.
-bool BakeFontFile(const std::string& fontPath, const std::string& outPath, std::string& error,
-                  FontBakeOptions options = {});
+/// Bakes the font at `fontPath` and writes it to `outPath` (the build's step).
+Result<> BakeFontFile(const std::string& fontPath, const std::string& outPath,
+                      FontBakeOptions options = {});
 
 /// Loads the font at `fontPath` from the first matching bake among `prebakedPath` and the
 /// cache in `cacheFolder` (either may be ""), else bakes it and stores the bake in the cache.
-/// A damaged bake is reported to `log` as a debug line and baked again. False with one line
-/// in `error` only when the font itself cannot be read or baked.
-bool LoadFontWithCache(const std::string& fontPath, const std::string& prebakedPath,
-                       const std::string& cacheFolder, Font& font, std::string& error,
-                       Log* log = nullptr, FontBakeOptions options = {});
+/// A damaged bake is reported to `log` as a debug line and baked again. Fails only when the
+/// font itself cannot be read or baked.
+Result<> LoadFontWithCache(const std::string& fontPath, const std::string& prebakedPath,
+                           const std::string& cacheFolder, Font& font, Log* log = nullptr,
+                           FontBakeOptions options = {});
 
 }  // namespace qv

@@ -18,9 +18,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qv_font_bake: no font found; the game will bake it at start\n");
         return 0;
     }
-    std::string error;
-    if (!qv::BakeFontFile(font, argv[1], error)) {
-        std::fprintf(stderr, "qv_font_bake: %s\n", error.c_str());
+    if (const qv::Result<> baked = qv::BakeFontFile(font, argv[1]); !baked) {
+        std::fprintf(stderr, "qv_font_bake: %s\n", baked.Error().reason.c_str());
         return 1;
     }
     return 0;

@@ -124,43 +124,38 @@ int NextPowerOfTwo(int value) {
 
 }  // namespace
 
-bool Font::Load(const std::string& path, std::string& error, FontBakeOptions options) {
+Result<> Font::Load(const std::string& path, FontBakeOptions options) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "font: cannot open '" + path + "'";
-        return false;
+        return Fail("font: cannot open '" + path + "'");
     }
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
     if (size < 0 || static_cast<std::uint64_t>(size) > MAX_FONT_BYTES) {
-        error = "font: '" + path + "' is not a readable font file";
-        return false;
+        return Fail("font: '" + path + "' is not a readable font file");
     }
     file.seekg(0, std::ios::beg);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (!bytes.empty() &&
         !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        error = "font: cannot read '" + path + "'";
-        return false;
+        return Fail("font: cannot read '" + path + "'");
     }
-    return LoadMemory(bytes, path, error, options);
+    return LoadMemory(bytes, path, options);
 }
 
-bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
-                      std::string& error, FontBakeOptions options) {
+Result<> Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                          FontBakeOptions options) {
     atlas_ = Image();
     glyphs_.clear();
     kerning_.clear();
 
     std::string reason;
     if (!CheckTableDirectory(bytes, reason)) {
-        error = "font: '" + name + "': " + reason;
-        return false;
+        return Fail("font: '" + name + "': " + reason);
     }
     stbtt_fontinfo info;
     if (stbtt_InitFont(&info, bytes.data(), 0) == 0) {
-        error = "font: '" + name + "': missing the tables a font needs";
-        return false;
+        return Fail("font: '" + name + "': missing the tables a font needs");
     }
     const int pixelHeight = std::clamp(options.pixelHeight, 8, 256);
     const int padding = std::clamp(options.padding, 1, 32);
@@ -196,14 +191,12 @@ bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string&
             b.height = 0;
         }
         if (b.width > atlasWidth - 2) {
-            error = "font: '" + name + "': glyphs too large for the atlas";
-            return false;
+            return Fail("font: '" + name + "': glyphs too large for the atlas");
         }
         baked.push_back(std::move(b));
     }
     if (baked.empty()) {
-        error = "font: '" + name + "': has none of the needed characters";
-        return false;
+        return Fail("font: '" + name + "': has none of the needed characters");
     }
 
     // Shelf packing, tallest first, with a one-pixel gutter so filtering never bleeds.
@@ -276,7 +269,7 @@ bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string&
         stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
         capHeight_ = 0.7f * static_cast<float>(ascent) * scale;
     }
-    return true;
+    return {};
 }
 
 namespace {
@@ -355,16 +348,12 @@ std::vector<std::uint8_t> Font::Save() const {
     return std::move(w.bytes);
 }
 
-bool Font::Restore(const std::vector<std::uint8_t>& bytes, std::string& error) {
+Result<> Font::Restore(const std::vector<std::uint8_t>& bytes) {
     atlas_ = Image();
     glyphs_.clear();
     kerning_.clear();
-    const auto fail = [&](const char* reason) {
-        atlas_ = Image();
-        glyphs_.clear();
-        kerning_.clear();
-        error = std::string("font: saved atlas ") + reason;
-        return false;
+    const auto fail = [](const char* reason) -> Result<> {
+        return Fail(std::string("font: saved atlas ") + reason);
     };
     Reader r(bytes);
     const std::uint8_t* magic = nullptr;
@@ -380,8 +369,8 @@ bool Font::Restore(const std::vector<std::uint8_t>& bytes, std::string& error) {
         !r.Get(height)) {
         return fail("is cut short");
     }
-    if (!(pixelHeight > 0.0f) || !(padding > 0.0f) || width == 0 || height == 0 || width > MAX_SAVED_SIDE ||
-        height > MAX_SAVED_SIDE) {
+    if (!(pixelHeight > 0.0f) || !(padding > 0.0f) || width == 0 || height == 0 ||
+        width > MAX_SAVED_SIDE || height > MAX_SAVED_SIDE) {
         return fail("has an impossible size");
     }
     const std::uint8_t* alpha = nullptr;
@@ -424,7 +413,7 @@ bool Font::Restore(const std::vector<std::uint8_t>& bytes, std::string& error) {
     pixelHeight_ = pixelHeight;
     capHeight_ = capHeight;
     padding_ = padding;
-    return true;
+    return {};
 }
 
 float Font::DistancePerWorldUnit(float height) const {

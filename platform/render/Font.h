@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Result.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Image.h"
 #include "platform/render/TextureRegistry.h"
@@ -36,19 +37,19 @@ struct FontBakeOptions {
 /// Printable ASCII plus the few symbols the game uses (those the font has).
 class Font {
 public:
-    /// Reads and bakes a .ttf/.otf file. On failure returns false, sets `error` to one line
-    /// naming the file and the reason, and leaves the font unloaded.
-    bool Load(const std::string& path, std::string& error, FontBakeOptions options = {});
+    /// Reads and bakes a .ttf/.otf file. On failure the reason is one line naming the file,
+    /// and the font is left unloaded.
+    Result<> Load(const std::string& path, FontBakeOptions options = {});
     /// The same from font bytes in memory; `name` only appears in error messages.
-    bool LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
-                    std::string& error, FontBakeOptions options = {});
+    Result<> LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                        FontBakeOptions options = {});
 
     /// The baked result (atlas alpha, glyph metrics, kerning) as bytes, so a later start can
     /// skip the bake; empty when unloaded.
     std::vector<std::uint8_t> Save() const;
-    /// Takes a font back from Save's bytes. Damaged or foreign bytes give false with one line
-    /// in `error` and leave the font unloaded.
-    bool Restore(const std::vector<std::uint8_t>& bytes, std::string& error);
+    /// Takes a font back from Save's bytes. Damaged or foreign bytes fail with the reason and
+    /// leave the font unloaded.
+    Result<> Restore(const std::vector<std::uint8_t>& bytes);
 
     bool Loaded() const { return !glyphs_.empty(); }
     /// The distance-field atlas: white, alpha is the distance (0.5 on the outline).

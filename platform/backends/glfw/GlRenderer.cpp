@@ -428,7 +428,9 @@ bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
                 std::to_string(differing) + " pixels";
         return false;
     }
-    return WritePng(shot, pngPath, error);
+    const Result<> written = WritePng(shot, pngPath);
+    if (!written) error = written.Error().reason;
+    return written.Ok();
 }
 
 bool GlRenderer::Screenshot(const std::string& pngPath) {

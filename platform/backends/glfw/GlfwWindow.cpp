@@ -45,6 +45,8 @@ struct GlfwWindow::State {
     bool queuedDown = false;
     bool reportedDown = false;
     bool backPending = false;
+    bool focusLostPending = false;
+    bool focusGainedPending = false;
     bool closeRequested = false;
     // Counts every event the window received; tells an idle wait that ended early why.
     std::uint64_t events = 0;
@@ -158,6 +160,13 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
         ++state->events;
         if (focused == GLFW_FALSE) state->Queue(false);
+        (focused == GLFW_FALSE ? state->focusLostPending : state->focusGainedPending) = true;
+    });
+    // A minimised window may keep its focus on some desktops; to the game it is looked away from.
+    glfwSetWindowIconifyCallback(state_->window, [](GLFWwindow* w, int iconified) {
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        ++state->events;
+        (iconified == GLFW_TRUE ? state->focusLostPending : state->focusGainedPending) = true;
     });
     glfwSetWindowCloseCallback(state_->window, [](GLFWwindow* w) {
         ++static_cast<State*>(glfwGetWindowUserPointer(w))->events;
@@ -208,6 +217,9 @@ InputState GlfwWindow::Poll() {
     input.pointerHeld = state_->reportedDown;
     input.backReleased = state_->backPending;
     state_->backPending = false;
+    input.focusLost = state_->focusLostPending;
+    input.focusGained = state_->focusGainedPending;
+    state_->focusLostPending = state_->focusGainedPending = false;
 
     const double cursorX = state_->cursorX;
     const double cursorY = state_->cursorY;
@@ -223,6 +235,10 @@ InputState GlfwWindow::Poll() {
                                static_cast<float>(fbH - cursorY * sy)};
     }
     return input;
+}
+
+void GlfwWindow::SetClipboardText(const std::string& text) {
+    if (state_->window != nullptr) glfwSetClipboardString(state_->window, text.c_str());
 }
 
 bool GlfwWindow::ShouldClose() const {
