@@ -29,7 +29,7 @@ public:
     /// the window's event wait until the engine's next due time or an event, feeding the
     /// sound meanwhile if it plays.
     void WaitForNextFrame();
-    /// Frames after which the loop slept in the event wait (for the idle benchmark's log).
+    /// Frames after which the loop slept in the event wait (told in the closing log line).
     long long IdleWaits() const { return idleWaits_; }
     /// Writes the last frame as a PNG; "" or one error line.
     std::string Screenshot(const std::string& path);

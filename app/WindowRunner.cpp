@@ -275,7 +275,8 @@ int RunWindow(const Options& options, std::ostream& err) {
     Log& log = app.Session().engine.log;
     log.Debug("window: drew " + std::to_string(app.Renderer().FramesDrawn()) + " of " +
               std::to_string(app.Session().engine.time.frameCount) + " frames (" +
-              std::to_string(app.Renderer().PartialFrames()) + " in part); first after " +
+              std::to_string(app.Renderer().PartialFrames()) + " in part, " +
+              std::to_string(app.IdleWaits()) + " idle waits); first after " +
               std::to_string(static_cast<int>(app.SecondsToFirstFrame() * 1000.0)) + " ms");
     int status = 0;
     if (!options.screenshot.empty()) {

@@ -264,6 +264,10 @@ bool OpenALAudioDevice::IdlePaused() const {
     return state_->idlePaused;
 }
 
+bool OpenALAudioDevice::DevicePaused() const {
+    return state_->devicePaused;
+}
+
 bool OpenALAudioDevice::Quiet() const {
     const State& s = *state_;
     if (s.mixer == nullptr) return true;

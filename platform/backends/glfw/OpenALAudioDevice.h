@@ -42,6 +42,8 @@ public:
     bool HasOutput() const;
     /// True while the source is paused because the mixer is silent.
     bool IdlePaused() const;
+    /// True while the whole device is paused (ALC_SOFT_pause_device), not just the source.
+    bool DevicePaused() const;
     /// True while nothing needs pumping: paused when idle, or silent with no output.
     /// The frame loop may then sleep as long as it likes; otherwise Pump must run
     /// well within the queue's length (BUFFER_COUNT buffers).
