@@ -72,7 +72,8 @@ TEST_F(DueTimeTest, TimedWorkIsDueAtItsTimeAndSleepingThatLongReachesIt) {
         std::function<void(Waiter&, Engine&)> arm;
         std::function<bool(Waiter&)> done;
     };
-    GameObject* doomed = nullptr;
+    // A weak handle: the removed object is freed at the end of its frame.
+    Ref<GameObject> doomed;
     const Case cases[] = {
         {"delayed call", [](Waiter& w, Engine&) { w.Invoke([&w] { w.fired = true; }, 2.0); },
          [](Waiter& w) { return w.fired; }},
@@ -82,10 +83,11 @@ TEST_F(DueTimeTest, TimedWorkIsDueAtItsTimeAndSleepingThatLongReachesIt) {
          [](Waiter& w) { return w.fired; }},
         {"timed removal",
          [&doomed](Waiter&, Engine& e) {
-             doomed = &e.CreateObject("doomed");
-             e.Remove(*doomed, 2.0);
+             GameObject& object = e.CreateObject("doomed");
+             doomed = Ref<GameObject>(object);
+             e.Remove(object, 2.0);
          },
-         [&doomed](Waiter&) { return !doomed->Alive(); }},
+         [&doomed](Waiter&) { return !doomed; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
