@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
 #include "services/SoundManager.h"
 
 namespace qv {
@@ -29,7 +30,9 @@ void GameManager::HandlePointer() {
         // receive the next set wherever the pointer had taken it.
         const Vec2 point = camera->ScreenToWorldPoint(screen).XY();
         const bool holdsSet = randomPoint && randomPoint->ChildCount() > 0;
-        if (holdsSet && PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS) {
+        // A panel, an alert or a button over the board takes the press for itself.
+        if (holdsSet && PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS &&
+            !ButtonInput::InterfaceTakesPointer(engine, input.pointerScreen)) {
             allowDrag_ = true;
         }
     } else if (input.pointerHeld && allowDrag_) {
