@@ -1,5 +1,7 @@
-// Match detection after a drop on the real scene: which rings are marked, how
-// the combo count moves and which line markers are recorded.
+// Match detection after a drop on the real scene: the board reads its slots
+// into the model, marks the rings the model names, moves the combo count and
+// records the markers with their places and angles. The rules themselves are
+// the model's (tests/core/BoardModelTest.cpp).
 #include <algorithm>
 #include <array>
 
@@ -45,15 +47,6 @@ const MatchCase MATCH_CASES[] = {
      2,
      {{0, NORMAL}, {1, BIG}, {4, BIG}, {7, BIG}, {8, SMALL}},
      {{4, 0.0f, 2}, {4, 45.0f, 2}}},
-    {"LeftColumnIsZeroFiveSix",
-     {{5, {{BIG, 3}}}, {6, {{BIG, 3}}}},
-     {{BIG, 3}},
-     0,
-     0,
-     1,
-     {{0, BIG}, {5, BIG}, {6, BIG}},
-     {{5, 0.0f, 3}}},
-    {"ZeroThreeSixIsNoLine", {{3, {{BIG, 3}}}, {6, {{BIG, 3}}}}, {{BIG, 3}}, 0, 0, 0, {}, {}},
     // Two colours on one line: both clear, two markers, but the line counts once.
     {"TwoColoursOnOneLine",
      {{0, {{BIG, 1}, {SMALL, 4}}}, {1, {{BIG, 1}, {SMALL, 4}}}},
@@ -63,14 +56,6 @@ const MatchCase MATCH_CASES[] = {
      2,
      {{0, BIG}, {0, SMALL}, {1, BIG}, {1, SMALL}, {2, BIG}, {2, SMALL}},
      {{1, 90.0f, 1}, {1, 90.0f, 4}}},
-    {"TwoRingsOfTheColourInOneSlot",
-     {{0, {{BIG, 0}, {NORMAL, 0}}}, {1, {{SMALL, 0}}}},
-     {{BIG, 0}},
-     2,
-     0,
-     1,
-     {{0, BIG}, {0, NORMAL}, {1, SMALL}, {2, BIG}},
-     {{1, 90.0f, 0}}},
     {"FullOneColourSlotThatAlsoCompletesALine",
      {{0, {{BIG, 5}}}, {1, {{NORMAL, 5}}}, {2, {{BIG, 5}}}},
      {{NORMAL, 5}, {SMALL, 5}},
@@ -79,15 +64,6 @@ const MatchCase MATCH_CASES[] = {
      2,
      {{0, BIG}, {1, NORMAL}, {2, BIG}, {2, NORMAL}, {2, SMALL}},
      {{1, 90.0f, 5}}},
-    // A slot full of one colour is a match without a marker.
-    {"FullOneColourSlotAlone",
-     {{4, {{BIG, 6}}}},
-     {{NORMAL, 6}, {SMALL, 6}},
-     4,
-     0,
-     1,
-     {{4, BIG}, {4, NORMAL}, {4, SMALL}},
-     {}},
     // All four lines through the centre, two colours: markers in examination order.
     {"AllFourLinesThroughTheCentre",
      {{1, {{BIG, 0}}},
@@ -113,14 +89,6 @@ const MatchCase MATCH_CASES[] = {
       {7, NORMAL},
       {8, BIG}},
      {{4, 0.0f, 0}, {4, 45.0f, 0}, {4, 135.0f, 1}, {4, 90.0f, 1}}},
-    {"DiagonalFromACorner",
-     {{2, {{BIG, 3}}}, {4, {{SMALL, 3}}}},
-     {{NORMAL, 3}},
-     6,
-     0,
-     1,
-     {{2, BIG}, {4, SMALL}, {6, NORMAL}},
-     {{4, 135.0f, 3}}},
     {"MiddleRowFromTheRight",
      {{4, {{BIG, 2}}}, {5, {{BIG, 2}}}},
      {{BIG, 2}},
@@ -261,35 +229,6 @@ TEST_F(MatchDetectionScene, AMarkerIsRecordedOncePerLineAndColour) {
     Board().AddForListLine(0, 1, 3);
     Board().AddForListLine(2, 1, 2);  // same middle, colour and angle: the same marker
     EXPECT_EQ(Board().ListLine().size(), 2u);
-}
-
-TEST(LineOrder, EachSlotExaminesExactlyItsLinesInTheGivenOrder) {
-    using L = std::array<int, 3>;
-    const std::vector<L> expected[9] = {
-        {{0, 1, 2}, {0, 4, 8}, {0, 5, 6}},
-        {{0, 1, 2}, {1, 4, 7}},
-        {{0, 1, 2}, {2, 3, 8}, {2, 4, 6}},
-        {{2, 3, 8}, {3, 4, 5}},
-        {{1, 4, 7}, {0, 4, 8}, {2, 4, 6}, {3, 4, 5}},
-        {{0, 5, 6}, {3, 4, 5}},
-        {{0, 5, 6}, {6, 7, 8}, {2, 4, 6}},
-        {{6, 7, 8}, {1, 4, 7}},
-        {{2, 3, 8}, {6, 7, 8}, {0, 4, 8}},
-    };
-    for (int slot = 0; slot < 9; ++slot) {
-        EXPECT_EQ(DotManager::LinesThrough(slot), expected[slot]) << "slot " << slot;
-        // Exactly the board lines that contain the slot, none twice.
-        std::size_t containing = 0;
-        for (const L& line : DotManager::LINES) {
-            if (std::find(line.begin(), line.end(), slot) == line.end()) continue;
-            ++containing;
-            EXPECT_EQ(std::count(expected[slot].begin(), expected[slot].end(), line), 1)
-                << "slot " << slot;
-        }
-        EXPECT_EQ(expected[slot].size(), containing) << "slot " << slot;
-    }
-    EXPECT_TRUE(DotManager::LinesThrough(9).empty());
-    EXPECT_TRUE(DotManager::LinesThrough(-1).empty());
 }
 
 TEST(LineValue, EqualOnlyWhenAllSevenComponentsAreEqual) {
