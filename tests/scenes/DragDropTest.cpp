@@ -174,7 +174,7 @@ class AllowDropTest : public DragDropTest, public ::testing::WithParamInterface<
 
 TEST_P(AllowDropTest, ASetDropsWhereNoneOfItsSizesIsTaken) {
     const AllowCase& c = GetParam();
-    const RingSpec sets[7] = {{{BIG, 0}},
+    const RingList sets[7] = {{{BIG, 0}},
                               {{NORMAL, 0}},
                               {{SMALL, 0}},
                               {{BIG, 0}, {NORMAL, 1}},
@@ -221,7 +221,7 @@ TEST_F(DragDropTest, BigAndSmallFillASlotWithANormalRingButNotOneWithASmallRing)
 TEST_F(DragDropTest, EachArrivingRingRaisesTheDropAndAsksForAnInterstitial) {
     struct Case {
         const char* name;
-        RingSpec set;
+        RingList set;
         bool takeFirstAway;  // the first ring is removed on its way
         int checks;
     };

@@ -15,7 +15,7 @@ using Marked = std::vector<std::pair<int, RingType>>;
 struct MatchCase {
     const char* name;
     std::vector<SlotSetup> board;
-    RingSpec holder;
+    RingList holder;
     int slot;
     int comboBefore;
     int comboAfter;
