@@ -29,8 +29,8 @@ void GameManager::HandlePointer() {
         // only with a set on the holder: an empty holder dragged away would
         // receive the next set wherever the pointer had taken it.
         const Vec2 point = camera->ScreenToWorldPoint(screen).XY();
-        const bool holdsSet = randomPoint && randomPoint->ChildCount() > 0;
         // A panel, an alert or a button over the board takes the press for itself.
+        const bool holdsSet = randomPoint && randomPoint->ChildCount() > 0;
         if (holdsSet && PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS &&
             !ButtonInput::InterfaceTakesPointer(engine, input.pointerScreen)) {
             allowDrag_ = true;
