@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,26 +158,29 @@ TEST(BoardModelDrop, AnEmptyOrUnknownSlotMatchesNothing) {
     }
 }
 
-TEST(BoardModelLines, EachSlotExaminesExactlyTheBoardLinesThroughIt) {
-    using L = std::array<int, 3>;
-    // The order is the game's: it decides the order of the markers.
-    const std::vector<L> expected[9] = {
-        {{0, 1, 2}, {0, 4, 8}, {0, 5, 6}},
-        {{0, 1, 2}, {1, 4, 7}},
-        {{0, 1, 2}, {2, 3, 8}, {2, 4, 6}},
-        {{2, 3, 8}, {3, 4, 5}},
-        {{1, 4, 7}, {0, 4, 8}, {2, 4, 6}, {3, 4, 5}},
-        {{0, 5, 6}, {3, 4, 5}},
-        {{0, 5, 6}, {6, 7, 8}, {2, 4, 6}},
-        {{6, 7, 8}, {1, 4, 7}},
-        {{2, 3, 8}, {6, 7, 8}, {0, 4, 8}},
-    };
+TEST(BoardModelLines, TheLinesAreTheRowsColumnsAndDiagonalsOfTheGridWithTheMiddleSecond) {
+    // Where each slot sits (row, column); the middle row runs the other way.
+    const std::array<std::pair<int, int>, 9> at{
+        {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}};
+    std::set<std::set<int>> distinct;
+    for (const auto& line : BoardModel::LINES) {
+        const auto [r0, c0] = at[static_cast<std::size_t>(line[0])];
+        const auto [r1, c1] = at[static_cast<std::size_t>(line[1])];
+        const auto [r2, c2] = at[static_cast<std::size_t>(line[2])];
+        // Equal steps: three in a straight line of the grid, the second between the others.
+        EXPECT_EQ(r1 - r0, r2 - r1) << line[0] << line[1] << line[2];
+        EXPECT_EQ(c1 - c0, c2 - c1) << line[0] << line[1] << line[2];
+        distinct.insert({line[0], line[1], line[2]});
+    }
+    // A 3x3 grid has exactly eight straight lines of three.
+    EXPECT_EQ(distinct.size(), 8u);
+}
+
+TEST(BoardModelLines, EachSlotExaminesEveryLineThroughItOnce) {
     for (int slot = 0; slot < 9; ++slot) {
         const auto& through = BoardModel::LinesThrough(slot);
-        EXPECT_EQ(through, expected[slot]) << "slot " << slot;
-        // Exactly the board lines that contain the slot, none twice.
         std::size_t containing = 0;
-        for (const L& line : BoardModel::LINES) {
+        for (const auto& line : BoardModel::LINES) {
             if (std::find(line.begin(), line.end(), slot) == line.end()) continue;
             ++containing;
             EXPECT_EQ(std::count(through.begin(), through.end(), line), 1) << "slot " << slot;

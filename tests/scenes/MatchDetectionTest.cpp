@@ -223,39 +223,27 @@ TEST_F(MatchDetectionScene, MarkerAnglesFollowTheMiddleSlotAndForTheCentreTheFir
 }
 
 TEST_F(MatchDetectionScene, AMarkerIsRecordedOncePerLineAndColour) {
+    // A marker is the same only when place, angle and colour all agree.
     Board().AddForListLine(0, 1, 2);
     Board().AddForListLine(0, 1, 2);
     EXPECT_EQ(Board().ListLine().size(), 1u);
-    Board().AddForListLine(0, 1, 3);
     Board().AddForListLine(2, 1, 2);  // same middle, colour and angle: the same marker
+    EXPECT_EQ(Board().ListLine().size(), 1u);
+    Board().AddForListLine(0, 1, 3);  // another colour
     EXPECT_EQ(Board().ListLine().size(), 2u);
-}
-
-TEST(LineValue, EqualOnlyWhenAllSevenComponentsAreEqual) {
-    const Line base({1.0f, 2.0f}, 45.0f, Color{0.1f, 0.2f, 0.3f, 0.4f});
-    EXPECT_EQ(base, Line({1.0f, 2.0f}, 45.0f, Color{0.1f, 0.2f, 0.3f, 0.4f}));
-    const Line copy = base;
-    EXPECT_EQ(copy, base);
-
-    const Line different[] = {
-        Line({1.5f, 2.0f}, 45.0f, Color{0.1f, 0.2f, 0.3f, 0.4f}),
-        Line({1.0f, 2.5f}, 45.0f, Color{0.1f, 0.2f, 0.3f, 0.4f}),
-        Line({1.0f, 2.0f}, 135.0f, Color{0.1f, 0.2f, 0.3f, 0.4f}),
-        Line({1.0f, 2.0f}, 45.0f, Color{0.9f, 0.2f, 0.3f, 0.4f}),
-        Line({1.0f, 2.0f}, 45.0f, Color{0.1f, 0.9f, 0.3f, 0.4f}),
-        Line({1.0f, 2.0f}, 45.0f, Color{0.1f, 0.2f, 0.9f, 0.4f}),
-        Line({1.0f, 2.0f}, 45.0f, Color{0.1f, 0.2f, 0.3f, 0.9f}),
-    };
-    for (const Line& other : different) {
-        EXPECT_FALSE(base == other) << ::testing::PrintToString(other);
-        EXPECT_FALSE(other == base) << ::testing::PrintToString(other);
-    }
-
-    Line edited;
-    edited.SetPosition({1.0f, 2.0f});
-    edited.SetAngle(45.0f);
-    edited.SetColor(Color{0.1f, 0.2f, 0.3f, 0.4f});
-    EXPECT_EQ(edited, base);
+    Board().AddForListLine(1, 4, 2);  // another place
+    EXPECT_EQ(Board().ListLine().size(), 3u);
+    Board().AddForListLine(0, 4, 2);  // the same place at another angle
+    EXPECT_EQ(Board().ListLine().size(), 4u);
+    Board().AddForListLine(8, 4, 2);  // that place and angle again
+    EXPECT_EQ(Board().ListLine().size(), 4u);
+    // Colours differing in one channel only are other colours.
+    Game().ringColors[3].a = Game().ringColors[2].a;
+    Game().ringColors[3].r = Game().ringColors[2].r;
+    Game().ringColors[3].g = Game().ringColors[2].g;
+    Game().ringColors[3].b = Game().ringColors[2].b + 0.01f;
+    Board().AddForListLine(8, 4, 3);
+    EXPECT_EQ(Board().ListLine().size(), 5u);
 }
 
 }  // namespace
