@@ -127,7 +127,14 @@ std::string PrebakedFontPath() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || self.empty()) return "";
-    return (self.parent_path() / "quorvel-font.bin").string();
+    // Beside the program in a build folder; in the data folder once installed.
+    const std::filesystem::path beside = self.parent_path() / "quorvel-font.bin";
+    const std::filesystem::path installed =
+        self.parent_path().parent_path() / "share" / "quorvel" / "quorvel-font.bin";
+    return (std::filesystem::exists(beside, ec) || !std::filesystem::exists(installed, ec)
+                ? beside
+                : installed)
+        .string();
 }
 
 Result<> BakeFontFile(const std::string& fontPath, const std::string& outPath,

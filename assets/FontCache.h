@@ -29,8 +29,9 @@ Result<bool> ReadBakedFont(const std::string& path, std::uint64_t key, Font& fon
 /// "$XDG_CACHE_HOME/quorvel", else "$HOME/.cache/quorvel"; "" when neither is set.
 std::string FontCacheFolder();
 
-/// Where the build puts the bake beside the program: "<program folder>/quorvel-font.bin";
-/// "" when the program's own path cannot be read.
+/// Where the build puts the bake: "<program folder>/quorvel-font.bin", or once installed
+/// "<program folder>/../share/quorvel/quorvel-font.bin"; "" when the program's own path
+/// cannot be read.
 std::string PrebakedFontPath();
 
 /// Bakes the font at `fontPath` and writes it to `outPath` (the build's step).
