@@ -247,8 +247,6 @@ bool ScriptPlayer::SetupHolder(const ScriptCommand& command, ScriptError& error)
     return true;
 }
 
-namespace {
-
 bool ReadScript(const Options& options, std::istream& in, std::vector<ScriptCommand>& commands,
                 std::ostream& err) {
     if (options.script.empty()) return true;
@@ -268,6 +266,8 @@ bool ReadScript(const Options& options, std::istream& in, std::vector<ScriptComm
     if (!parsed) err << "quorvel: " << error.Text() << "\n";
     return parsed;
 }
+
+namespace {
 
 std::string Summary(const AutoPlayer& player, const GameSession& session) {
     std::string scores;

@@ -6,7 +6,14 @@
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/GameServicesAccess.h"
+#include "ui/ScreenshotAccess.h"
+#include "ui/StoreLinks.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
@@ -46,6 +53,7 @@ void UIManager::OnScoreUpdated(int /*newScore*/) {
 }
 
 void UIManager::Start() {
+    if (const ScoreManager* score = ScoreManager::Instance()) bestAtStart_ = score->HighScore();
     if (txtScore) scoreAnimator_ = Ref<Animator>(txtScore->Object().GetComponent<Animator>());
     SetShown(mainMenu, showMenuAtStart);
     const bool premium = gameManager && gameManager->enablePremiumFeatures;
@@ -61,16 +69,20 @@ void UIManager::Start() {
             text->text = std::to_string(StoredSettings(GetEngine()).GetInt("HIGHSCORE", 0));
         }
     } else {
-        GetEngine().log.Debug("no MMBestScore object on the scene");
+        GetEngine().log.Error("no MMBestScore object on the scene; the menu shows no best score");
     }
 }
 
 void UIManager::Update() {
+    const InputState& input = GetEngine().Input();
+    if (input.focusLost) OnFocusLost();
+    if (input.focusGained) OnFocusGained();
     if (const ScoreManager* score = ScoreManager::Instance()) {
         SetText(txtScore, std::to_string(score->Score()));
         SetText(txtBestScore, std::to_string(score->HighScore()));
     }
     SetText(txtChangeRing, std::to_string(Coins()));
+    ShowChangeRingCost();
     if (!gameManager) return;
     if (gameManager->combo >= 2) {
         ShowCombo();
@@ -80,6 +92,19 @@ void UIManager::Update() {
     if (gameManager->gameOver && !hasCheckedGameOver_) {
         hasCheckedGameOver_ = true;
         Invoke(&UIManager::ShowGameOverUI, 1.0);
+    }
+}
+
+void UIManager::ShowChangeRingCost() {
+    // At 0 the button stays (its presses do nothing) but reads as spent.
+    GameObject* button = btnChangeRing.Get();
+    if (button == nullptr) return;
+    const float alpha = Coins() > 0 ? 1.0f : disabledAlpha;
+    for (auto* sprite : {button->GetComponent<SpriteRenderer>()}) {
+        if (sprite) sprite->color.a = alpha;
+    }
+    for (GameObject* child : button->Children()) {
+        if (auto* text = child->GetComponent<TextRenderer>()) text->color.a = alpha;
     }
 }
 
@@ -100,6 +125,7 @@ void UIManager::ShowPlayDisplay(bool withBottomPanel) {
     SetShown(btnPlay, false);
     SetShown(txtNoMoreMoves, false);
     SetShown(btnWatchAd, false);
+    SetShown(btnReview, false);
     if (txtComboText && txtComboText->Object().Parent()) {
         txtComboText->Object().Parent()->SetActive(false);
     }
@@ -112,6 +138,8 @@ void UIManager::ShowPlayDisplay(bool withBottomPanel) {
 }
 
 void UIManager::ShowMainUI() {
+    // The menu is silent; a reload from a finished game lands here.
+    if (SoundManager* sound = SoundManager::Instance()) sound->StopMusic();
     ShowPlayDisplay(false);
 }
 
@@ -125,6 +153,16 @@ void UIManager::ShowGameOverUI() {
     SetShown(btnPlay, true);
     SetShown(btnWatchAd, false);
     SetShown(txtNoMoreMoves, true);
+    SetShown(btnReview, true);
+    if (const ScoreManager* score = ScoreManager::Instance()) {
+        SetText(txtFinalScore, std::to_string(score->Score()));
+        // The best was raised to this score as it was made: a tie with an older best is no news.
+        const bool newBest = score->Score() > 0 && score->Score() >= score->HighScore() &&
+                             score->Score() > bestAtStart_;
+        SetShown(txtNewBest, newBest);
+        SetText(txtFinalBest, "BEST " + std::to_string(score->HighScore()));
+        SetShown(txtFinalBest, !newBest);
+    }
     if (GameObject* panel = gameplayBottomPanel.Get()) {
         Engine& engine = GetEngine();
         engine.Remove(*panel, 0.4);
@@ -147,6 +185,7 @@ void UIManager::HandlePlayButtonOnPause() {
     SetShown(mainCanvas, true);
     SetShown(gameplayBottomPanel, true);
     if (gameManager) gameManager->isPaused = false;
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(music, true);
 }
 
 void UIManager::HandlePlayButton() {
@@ -168,12 +207,12 @@ Sequence UIManager::CRRestart(float delay) {
     engine.LoadScene(engine.ActiveSceneName());
 }
 
-void UIManager::OpenPanel(const std::string& name) {
+bool UIManager::OpenPanel(const std::string& name) {
     Engine& engine = GetEngine();
     const Template* recipe = engine.LoadResource(name);
     if (recipe == nullptr) {
         engine.log.Error("no panel template " + name + " among the app resources");
-        return;
+        return false;
     }
     GameObject* parent = Object().Parent();
     GameObject& panel =
@@ -181,17 +220,46 @@ void UIManager::OpenPanel(const std::string& name) {
     panel.SetLocalPosition({});
     panel.tag = name;
     panel.SetAsLastSibling();
+    return true;
 }
 
 void UIManager::HandlePauseButton() {
-    OpenPanel("PauseWindow");
+    // Without the panel there would be no continue: the game would stay paused for good.
+    if (!OpenPanel("PauseWindow")) return;
     AdsEvent::HideBannerAd.Raise();
     if (gameManager) gameManager->isPaused = true;
+    if (SoundManager* sound = SoundManager::Instance()) sound->PauseMusic();
 }
 
 void UIManager::ShowSettingsUI() {
     OpenPanel("SettingsWindow");
     AdsEvent::HideBannerAd.Raise();
+}
+
+void UIManager::ShowAudioWindow() {
+    OpenPanel("AudioWindow");
+}
+
+void UIManager::ResumeAfterPause() {
+    pausedByFocus_ = false;
+    if (SoundManager* sound = SoundManager::Instance()) sound->ResumeMusic();
+}
+
+void UIManager::OnFocusLost() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PauseMusic();
+    const bool playing = gameManager && gameManager->GetGameState() == GameState::Playing &&
+                         !gameManager->gameOver;
+    // Once: a second loss while the panel is up opens no second one.
+    if (!playing || gameManager->isPaused) return;
+    HandlePauseButton();
+    pausedByFocus_ = gameManager->isPaused;
+}
+
+void UIManager::OnFocusGained() {
+    // A paused game waits for the player's continue; only music held by the loss
+    // alone (at game over, say) goes on.
+    if (gameManager && gameManager->isPaused) return;
+    if (SoundManager* sound = SoundManager::Instance()) sound->ResumeMusic();
 }
 
 void UIManager::HideSettingsUI() {
@@ -261,6 +329,93 @@ void UIManager::ShowWatchAdButton() {
 void UIManager::ShowChangeRingButton() {
     SetShown(btnChangeRing, true);
     SetShown(btnWatchAd, false);
+}
+
+void UIManager::WatchRewardedAd() {
+    if (!gameManager || !gameManager->enablePremiumFeatures) return;
+    ShowChangeRingButton();
+    RewardAfterWatchAd(5);
+}
+
+void UIManager::RewardAfterWatchAd(int amount) {
+    if (CoinManager* coins = CoinManager::Instance()) coins->AddCoins(amount);
+}
+
+void UIManager::OnCompleteRewardedAd() {
+    completeRewardedAd.Leave();
+    RewardAfterWatchAd(rewardedRingSwaps);
+}
+
+void UIManager::HandleReviewButton() {
+    if (firstLoad) return;
+    t_ = -t_;
+    const bool show = t_ >= 0;
+    SetShown(btnPlay, show);
+    SetShown(gameOverButtons, show);
+    SetShown(blackPanel, show);
+    SetShown(txtNoMoreMoves, show);
+}
+
+void UIManager::Review() {
+    OpenURL(GetEngine(), std::string(STORE_LISTING_ADDRESS) + APP_PACKAGE_ID);
+}
+
+void UIManager::ShowLeaderboardUI() {
+    if (gameServices == nullptr) {
+        GetEngine().log.Error("no game services to show the leaderboard with");
+        return;
+    }
+    if (gameServices->IsInitialized()) {
+        gameServices->ShowLeaderboardUI();
+    } else {
+        gameServices->Initialize();
+    }
+}
+
+void UIManager::ShowVantileConfirmation() {
+    Alert* alert = alerts::Show(GetEngine(), popUpTitle, popUpMessage, yesButton, noButton);
+    if (alert == nullptr) return;
+    // The answer may come after this screen manager is gone (a reload under the alert).
+    Ref<UIManager> self(this);
+    alert->OnComplete([self](int index) {
+        if (index == 0 && self) self->OpenVantileApp();
+    });
+}
+
+void UIManager::OpenVantileApp() {
+    OpenURL(GetEngine(), std::string(STORE_LISTING_ADDRESS) + vantileBundleId);
+}
+
+void UIManager::ShowShareUI() {
+    const CapturedScreenshot* shot = screenshots ? screenshots->Captured() : nullptr;
+    if (shot == nullptr || shot->width <= 0 || shot->height <= 0) {
+        GetEngine().log.Debug("no screenshot to share yet");
+        return;
+    }
+    GameObject* image = sharedImage.Get();
+    if (image != nullptr) {
+        auto* rect = image->GetComponent<RectTransform>();
+        auto* sprite = image->GetComponent<SpriteRenderer>();
+        const float w0 = rect ? rect->size.x : 0.0f;
+        const Vec2 native{static_cast<float>(shot->width), static_cast<float>(shot->height)};
+        if (sprite) {
+            sprite->texture = shot->texture;
+            sprite->size = native;
+        }
+        if (rect) rect->size = native;
+        // Keeps the on-screen width the preview had, with the screenshot's aspect.
+        if (w0 > 0.0f) image->SetLocalScale(image->LocalScale() * (w0 / native.x));
+    }
+    SetShown(shareUI, true);
+}
+
+void UIManager::HideShareUI() {
+    SetShown(shareUI, false);
+}
+
+void UIManager::ShareScreenshot() {
+    SetShown(shareUI, false);
+    if (screenshots) screenshots->ShareScreenshot();
 }
 
 }  // namespace qv

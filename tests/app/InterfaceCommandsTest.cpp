@@ -2,6 +2,7 @@
 // state keys that show the interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,11 @@ TEST(InterfaceCommands, AClickPressesTheButtonBoundToTheOperation) {
         RunInProcess(ARGS, "state\nclick HandlePlayButtonOnPause\nwait 40\nstate\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Json menu = run.LineJson(0);
-    EXPECT_EQ(Strings(menu["buttons"]), std::vector<std::string>{"HandlePlayButtonOnPause"})
+    const std::vector<std::string> onMenu = Strings(menu["buttons"]);
+    EXPECT_EQ(std::count(onMenu.begin(), onMenu.end(), "HandlePlayButtonOnPause"), 1);
+    EXPECT_EQ(std::count(onMenu.begin(), onMenu.end(), "HandlePauseButton"), 0)
         << "the menu covers the gameplay display's buttons";
+    EXPECT_EQ(std::count(onMenu.begin(), onMenu.end(), "HandleChangeRingButton"), 0);
     EXPECT_EQ(menu["texts"]["MMBestScore"].text, "0");
     EXPECT_EQ(menu["alert"].kind, Json::Kind::NUL);
     const Json playing = run.LineJson(1);
