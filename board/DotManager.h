@@ -12,7 +12,9 @@
 
 #include "board/Line.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/StaticEvent.h"
 #include "platform/render/AnimationClip.h"
 
 namespace qv {
@@ -24,6 +26,10 @@ class UIManager;
 
 class DotManager : public Component {
 public:
+    /// Raised by a clearing that scored: the middle of the cleared rings (world),
+    /// the points and the coins it earned. Raised only when a handler has joined.
+    static inline StaticEvent<Vec3, int, int> ClearingAwarded;
+
     Ref<GameManager> gameManager;
     Ref<UIManager> uIManager;
     Ref<CameraController> cameraControler;

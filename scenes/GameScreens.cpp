@@ -37,18 +37,17 @@ void BuildHud(Engine& engine, GameObject& canvas, UIManager& ui) {
     UIManager* screens = &ui;
     // Pinned to the top edge: on a tall screen the score stays at the top.
     GameObject& hud = Anchored(engine, "Hud", canvas, {0.5f, 1.0f}, {0.0f, 0.0f}, {540.0f, 200.0f});
-    TextRenderer& score = Text(engine, "TxtScore", hud, {0.0f, 12.0f}, "0", 84.0f, TEXT_WHITE,
-                               ORDER_UI);
+    TextRenderer& score =
+        Text(engine, "TxtScore", hud, {0.0f, 12.0f}, "0", 84.0f, TEXT_WHITE, ORDER_UI);
     Animator& pulse = score.Object().AddComponent<Animator>();
     pulse.states.push_back({"NewScore", NewScoreClip()});
     ui.txtScore = Ref<TextRenderer>(score);
     Text(engine, "TxtBestLabel", hud, {-200.0f, 58.0f}, "BEST", 22.0f, TEXT_SOFT, ORDER_UI);
     ui.txtBestScore = Ref<TextRenderer>(
         Text(engine, "TxtBestScore", hud, {-200.0f, 22.0f}, "0", 38.0f, TEXT_WHITE, ORDER_UI));
-    ui.btnPause = Ref<GameObject>(IconButton(engine, "BtnPause", hud, {205.0f, 32.0f}, 76.0f,
-                                             BUTTON_QUIET, ICON_PAUSE, "HandlePauseButton",
-                                             [screens] { screens->HandlePauseButton(); },
-                                             ORDER_UI));
+    ui.btnPause = Ref<GameObject>(IconButton(
+        engine, "BtnPause", hud, {205.0f, 32.0f}, 76.0f, BUTTON_QUIET, ICON_PAUSE,
+        "HandlePauseButton", [screens] { screens->HandlePauseButton(); }, ORDER_UI));
     // The badge says what the number is: a combo, not a stray count.
     TextRenderer& combo =
         Text(engine, "TxtCombo", hud, {0.0f, -70.0f}, "x2", 30.0f, TEXT_GOLD, ORDER_UI + 1);
@@ -63,26 +62,24 @@ void BuildBottom(Engine& engine, GameObject& canvas, UIManager& ui) {
     UIManager* screens = &ui;
     // Pinned to the bottom edge; it rests 150 below the edge, so the banner
     // refresh (-84) raises it and the game-over slide (-300) takes it off screen.
-    GameObject& bottom =
-        Anchored(engine, "GameplayBottomPanel", canvas, {0.5f, 0.0f}, {0.0f, -150.0f},
-                 {540.0f, 0.0f});
+    GameObject& bottom = Anchored(engine, "GameplayBottomPanel", canvas, {0.5f, 0.0f},
+                                  {0.0f, -150.0f}, {540.0f, 0.0f});
     ui.gameplayBottomPanel = Ref<GameObject>(bottom);
-    GameObject& change = MakeButton(engine, "BtnChangeRing", bottom, {190.0f, 238.0f},
-                                    {136.0f, 116.0f}, BUTTON_WARM, "HandleChangeRingButton",
-                                    [screens] { screens->HandleChangeRingButton(); }, ORDER_UI);
+    GameObject& change = MakeButton(
+        engine, "BtnChangeRing", bottom, {190.0f, 238.0f}, {136.0f, 116.0f}, BUTTON_WARM,
+        "HandleChangeRingButton", [screens] { screens->HandleChangeRingButton(); }, ORDER_UI);
     Text(engine, "TxtChangeLabel", change, {0.0f, 34.0f}, "NEW SET", 20.0f, TEXT_WHITE,
          ORDER_UI + 2);
-    ui.txtChangeRing = Ref<TextRenderer>(Text(engine, "TxtChangeRing", change, {0.0f, 0.0f}, "0",
-                                              40.0f, TEXT_WHITE, ORDER_UI + 2));
+    ui.txtChangeRing = Ref<TextRenderer>(
+        Text(engine, "TxtChangeRing", change, {0.0f, 0.0f}, "0", 40.0f, TEXT_WHITE, ORDER_UI + 2));
     Text(engine, "TxtChangeCost", change, {0.0f, -36.0f}, "1 coin each", 15.0f, TEXT_WHITE,
          ORDER_UI + 2);
     ui.btnChangeRing = Ref<GameObject>(change);
-    GameObject& watch = MakeButton(engine, "BtnWatchAd", bottom, {190.0f, 238.0f},
-                                   {136.0f, 116.0f}, BUTTON_GREEN, "WatchRewardedAd",
-                                   [screens] { screens->WatchRewardedAd(); }, ORDER_UI);
+    GameObject& watch = MakeButton(
+        engine, "BtnWatchAd", bottom, {190.0f, 238.0f}, {136.0f, 116.0f}, BUTTON_GREEN,
+        "WatchRewardedAd", [screens] { screens->WatchRewardedAd(); }, ORDER_UI);
     Text(engine, "TxtWatchLabel", watch, {0.0f, 30.0f}, "WATCH", 20.0f, TEXT_WHITE, ORDER_UI + 2);
-    Text(engine, "TxtWatchGain", watch, {0.0f, -10.0f}, "+5 sets", 30.0f, TEXT_WHITE,
-         ORDER_UI + 2);
+    Text(engine, "TxtWatchGain", watch, {0.0f, -10.0f}, "+5 sets", 30.0f, TEXT_WHITE, ORDER_UI + 2);
     ui.btnWatchAd = Ref<GameObject>(watch);
 }
 
@@ -107,25 +104,28 @@ void BuildMenu(Engine& engine, GameObject& canvas, UIManager& ui) {
         Sprite(ring, ArtRingTexture(sizes[i]), {d, d}, colours[i], ORDER_MENU + 2 + i);
     }
     Text(engine, "TxtTitle", menu, {0.0f, 108.0f}, "Quorvel", 108.0f, TEXT_WHITE, ORDER_MENU + 6);
-    Text(engine, "TxtTagline", menu, {0.0f, 42.0f}, "fill a slot or a line with one colour",
-         24.0f, TEXT_SOFT, ORDER_MENU + 6);
+    Text(engine, "TxtTagline", menu, {0.0f, 42.0f}, "fill a slot or a line with one colour", 24.0f,
+         TEXT_SOFT, ORDER_MENU + 6);
     Text(engine, "TxtMenuBest", menu, {0.0f, -22.0f}, "BEST", 22.0f, TEXT_SOFT, ORDER_MENU + 6);
     Text(engine, "MMBestScore", menu, {0.0f, -60.0f}, "0", 50.0f, TEXT_GOLD, ORDER_MENU + 6);
-    MakeButton(engine, "BtnStart", menu, {0.0f, -170.0f}, {300.0f, 112.0f}, BUTTON_FACE,
-               "HandlePlayButtonOnPause", [screens] { screens->HandlePlayButtonOnPause(); },
-               ORDER_MENU + 6, "PLAY", 56.0f, ICON_PLAY);
-    IconButton(engine, "BtnSettings", menu, {-110.0f, -300.0f}, 84.0f, BUTTON_QUIET, ICON_GEAR,
-               "ShowSettingsUI", [screens] { screens->ShowSettingsUI(); }, ORDER_MENU + 6);
-    IconButton(engine, "BtnAudio", menu, {0.0f, -300.0f}, 84.0f, BUTTON_QUIET, ICON_MUSIC,
-               "ShowAudioWindow", [screens] { screens->ShowAudioWindow(); }, ORDER_MENU + 6);
+    MakeButton(
+        engine, "BtnStart", menu, {0.0f, -170.0f}, {300.0f, 112.0f}, BUTTON_FACE,
+        "HandlePlayButtonOnPause", [screens] { screens->HandlePlayButtonOnPause(); },
+        ORDER_MENU + 6, "PLAY", 56.0f, ICON_PLAY);
+    IconButton(
+        engine, "BtnSettings", menu, {-110.0f, -300.0f}, 84.0f, BUTTON_QUIET, ICON_GEAR,
+        "ShowSettingsUI", [screens] { screens->ShowSettingsUI(); }, ORDER_MENU + 6);
+    IconButton(
+        engine, "BtnAudio", menu, {0.0f, -300.0f}, 84.0f, BUTTON_QUIET, ICON_MUSIC,
+        "ShowAudioWindow", [screens] { screens->ShowAudioWindow(); }, ORDER_MENU + 6);
     ui.leaderboardBtn2 = Ref<GameObject>(IconButton(
         engine, "BtnLeaderboardMenu", menu, {110.0f, -300.0f}, 84.0f, BUTTON_QUIET,
         ICON_LEADERBOARD, "ShowLeaderboardUI", [screens] { screens->ShowLeaderboardUI(); },
         ORDER_MENU + 6));
-    MakeButton(engine, "BtnVantile", menu, {0.0f, -400.0f}, {330.0f, 70.0f},
-               ColorFromHex(0x5B3FA8), "ShowVantileConfirmation",
-               [screens] { screens->ShowVantileConfirmation(); }, ORDER_MENU + 6, "Try Vantile",
-               28.0f, ICON_STAR);
+    MakeButton(
+        engine, "BtnVantile", menu, {0.0f, -400.0f}, {330.0f, 70.0f}, ColorFromHex(0x5B3FA8),
+        "ShowVantileConfirmation", [screens] { screens->ShowVantileConfirmation(); },
+        ORDER_MENU + 6, "Try Vantile", 28.0f, ICON_STAR);
     ui.mainMenu = Ref<GameObject>(menu);
 }
 
@@ -133,19 +133,19 @@ void BuildGameOver(Engine& engine, GameObject& canvas, UIManager& ui) {
     UIManager* screens = &ui;
     constexpr int ORDER = 450;
     ui.blackPanel = Ref<GameObject>(Dim(engine, "BlackPanel", canvas, 0.74f, ORDER));
-    TextRenderer& caption = Text(engine, "TxtNoMoreMoves", canvas, {0.0f, 270.0f},
-                                 "No more moves", 54.0f, TEXT_WHITE, ORDER + 10);
+    TextRenderer& caption = Text(engine, "TxtNoMoreMoves", canvas, {0.0f, 270.0f}, "No more moves",
+                                 54.0f, TEXT_WHITE, ORDER + 10);
     ui.txtNoMoreMoves = Ref<TextRenderer>(caption);
     Text(engine, "TxtFinalLabel", caption.Object(), {0.0f, -78.0f}, "SCORE", 24.0f, TEXT_SOFT,
          ORDER + 10);
-    ui.txtFinalScore = Ref<TextRenderer>(Text(engine, "TxtFinalScore", caption.Object(),
-                                              {0.0f, -140.0f}, "0", 104.0f, TEXT_WHITE,
-                                              ORDER + 10));
+    ui.txtFinalScore =
+        Ref<TextRenderer>(Text(engine, "TxtFinalScore", caption.Object(), {0.0f, -140.0f}, "0",
+                               104.0f, TEXT_WHITE, ORDER + 10));
     ui.txtNewBest = Ref<TextRenderer>(Text(engine, "TxtNewBest", caption.Object(), {0.0f, -222.0f},
                                            "New best!", 42.0f, TEXT_GOLD, ORDER + 10));
-    ui.txtFinalBest = Ref<TextRenderer>(Text(engine, "TxtFinalBest", caption.Object(),
-                                             {0.0f, -222.0f}, "BEST 0", 32.0f, TEXT_SOFT,
-                                             ORDER + 10));
+    ui.txtFinalBest =
+        Ref<TextRenderer>(Text(engine, "TxtFinalBest", caption.Object(), {0.0f, -222.0f}, "BEST 0",
+                               32.0f, TEXT_SOFT, ORDER + 10));
 
     GameObject& overButtons = Element(engine, "GameOverButtons", canvas, {0.0f, 0.0f});
     ui.gameOverButtons = Ref<GameObject>(overButtons);
@@ -153,22 +153,23 @@ void BuildGameOver(Engine& engine, GameObject& canvas, UIManager& ui) {
         engine, "BtnPlay", overButtons, {0.0f, -70.0f}, {320.0f, 112.0f}, BUTTON_FACE,
         "HandlePlayButton", [screens] { screens->HandlePlayButton(); }, ORDER + 20, "PLAY AGAIN",
         40.0f));
-    IconButton(engine, "BtnShare", overButtons, {-110.0f, -210.0f}, 84.0f, BUTTON_QUIET,
-               ICON_SHARE, "ShowShareUI", [screens] { screens->ShowShareUI(); }, ORDER + 20);
+    IconButton(
+        engine, "BtnShare", overButtons, {-110.0f, -210.0f}, 84.0f, BUTTON_QUIET, ICON_SHARE,
+        "ShowShareUI", [screens] { screens->ShowShareUI(); }, ORDER + 20);
     ui.leaderboardBtn = Ref<GameObject>(IconButton(
         engine, "BtnLeaderboard", overButtons, {0.0f, -210.0f}, 84.0f, BUTTON_QUIET,
         ICON_LEADERBOARD, "ShowLeaderboardUI", [screens] { screens->ShowLeaderboardUI(); },
         ORDER + 20));
-    IconButton(engine, "BtnRate", overButtons, {110.0f, -210.0f}, 84.0f, BUTTON_QUIET, ICON_STAR,
-               "Review", [screens] { screens->Review(); }, ORDER + 20);
+    IconButton(
+        engine, "BtnRate", overButtons, {110.0f, -210.0f}, 84.0f, BUTTON_QUIET, ICON_STAR, "Review",
+        [screens] { screens->Review(); }, ORDER + 20);
 
     // Outside the overlay it toggles, pinned to the bottom where the change-ring button was.
     GameObject& corner =
         Anchored(engine, "GameOverCorner", canvas, {0.5f, 0.0f}, {0.0f, 0.0f}, {540.0f, 0.0f});
-    ui.btnReview = Ref<GameObject>(IconButton(engine, "BtnReview", corner, {200.0f, 88.0f}, 84.0f,
-                                              BUTTON_QUIET, ICON_EYE, "HandleReviewButton",
-                                              [screens] { screens->HandleReviewButton(); },
-                                              ORDER + 30));
+    ui.btnReview = Ref<GameObject>(IconButton(
+        engine, "BtnReview", corner, {200.0f, 88.0f}, 84.0f, BUTTON_QUIET, ICON_EYE,
+        "HandleReviewButton", [screens] { screens->HandleReviewButton(); }, ORDER + 30));
     ui.btnReview->SetActive(false);
     ui.blackPanel->SetActive(false);
     caption.Object().SetActive(false);
@@ -187,11 +188,12 @@ void BuildSharePanel(Engine& engine, GameObject& canvas, UIManager& ui) {
     rect.size = {300.0f, 533.0f};
     Sprite(preview, "", rect.size, TEXT_WHITE, ORDER + 2);
     ui.sharedImage = Ref<GameObject>(preview);
-    MakeButton(engine, "BtnShareNow", card, {-80.0f, -290.0f}, {200.0f, 84.0f}, BUTTON_FACE,
-               "ShareScreenshot", [screens] { screens->ShareScreenshot(); }, ORDER + 3, "SHARE",
-               32.0f);
-    IconButton(engine, "BtnShareClose", card, {110.0f, -290.0f}, 84.0f, BUTTON_QUIET, ICON_CLOSE,
-               "HideShareUI", [screens] { screens->HideShareUI(); }, ORDER + 3);
+    MakeButton(
+        engine, "BtnShareNow", card, {-80.0f, -290.0f}, {200.0f, 84.0f}, BUTTON_FACE,
+        "ShareScreenshot", [screens] { screens->ShareScreenshot(); }, ORDER + 3, "SHARE", 32.0f);
+    IconButton(
+        engine, "BtnShareClose", card, {110.0f, -290.0f}, 84.0f, BUTTON_QUIET, ICON_CLOSE,
+        "HideShareUI", [screens] { screens->HideShareUI(); }, ORDER + 3);
     ui.shareUI = Ref<GameObject>(share);
 }
 
@@ -208,6 +210,9 @@ UIManager& BuildScreens(Engine& engine) {
     buttons.onClickSound = [screens] { screens->ButtonClickSound(); };
     StyleAlerts();
     ui.showMenuAtStart = true;
+    ui.coinTexture = ICON_DISC;
+    ui.coinColor = TEXT_GOLD;
+    ui.floatingTextColor = TEXT_WHITE;
     ui.mainCanvas = Ref<GameObject>(canvasObject);
 
     BuildHud(engine, canvasObject, ui);

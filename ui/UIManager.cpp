@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/AdsEvent.h"
+#include "board/DotManager.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
@@ -10,14 +11,15 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "ui/GameServicesAccess.h"
-#include "ui/ScreenshotAccess.h"
-#include "ui/StoreLinks.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/StoredSettings.h"
+#include "ui/GameServicesAccess.h"
+#include "ui/ScreenshotAccess.h"
+#include "ui/StoreLinks.h"
 
 namespace qv {
 
@@ -42,10 +44,52 @@ int Coins() {
 
 void UIManager::OnEnable() {
     scoreUpdated_ = ScoreManager::ScoreUpdated.Join([this](int s) { OnScoreUpdated(s); });
+    clearingAwarded_ = DotManager::ClearingAwarded.Join(
+        [this](Vec3 at, int points, int coins) { ShowClearingAward(at, points, coins); });
 }
 
 void UIManager::OnDisable() {
     scoreUpdated_.Leave();
+    clearingAwarded_.Leave();
+}
+
+void UIManager::ShowClearingAward(Vec3 at, int points, int coins) {
+    Engine& engine = GetEngine();
+    GameObject& floating = engine.CreateObject("FloatingScore");
+    floating.SetPosition({at.x, at.y, 0.0f});
+    TextRenderer& text = floating.AddComponent<TextRenderer>();
+    text.text = "+" + std::to_string(points);
+    text.height = floatingTextHeight;
+    text.color = floatingTextColor;
+    text.order = 200;
+    Ref<GameObject> rising(floating);
+    Ref<TextRenderer> label(text);
+    const Color colour = floatingTextColor;
+    engine.tweens.Value(floating, 0.0f, 1.0f, 0.9f, [rising, label, at, colour](float t) {
+        if (!rising || !label) return;
+        rising->SetPosition({at.x, at.y + 1.1f * t, 0.0f});
+        label->color = colour.WithAlpha(colour.a * (t < 0.5f ? 1.0f : 2.0f - 2.0f * t));
+    });
+    engine.Remove(floating, 0.9);
+
+    // The coins fly to the counter they add to.
+    GameObject* counter = txtChangeRing ? &txtChangeRing->Object() : nullptr;
+    const Canvas* canvas = counter ? Canvas::Of(*counter) : nullptr;
+    const Camera* camera = engine.MainCamera();
+    if (coins <= 0 || canvas == nullptr || camera == nullptr) return;
+    const Vec2 screen = canvas->ScreenPointOf(*counter);
+    const Vec3 target = camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
+    for (int i = 0; i < coins; ++i) {
+        GameObject& coin = engine.CreateObject("FlyingCoin");
+        coin.SetPosition({at.x + 0.3f * static_cast<float>(i), at.y, 0.0f});
+        SpriteRenderer& sprite = coin.AddComponent<SpriteRenderer>();
+        sprite.texture = coinTexture;
+        sprite.size = {0.5f, 0.5f};
+        sprite.color = coinColor;
+        sprite.order = 210;
+        engine.tweens.MoveTo(coin, {target.x, target.y, 0.0f}, 0.6f, Ease::IN_OUT_QUAD);
+        engine.Remove(coin, 0.6);
+    }
 }
 
 void UIManager::OnScoreUpdated(int /*newScore*/) {
@@ -247,8 +291,8 @@ void UIManager::ResumeAfterPause() {
 
 void UIManager::OnFocusLost() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PauseMusic();
-    const bool playing = gameManager && gameManager->GetGameState() == GameState::Playing &&
-                         !gameManager->gameOver;
+    const bool playing =
+        gameManager && gameManager->GetGameState() == GameState::Playing && !gameManager->gameOver;
     // Once: a second loss while the panel is up opens no second one.
     if (!playing || gameManager->isPaused) return;
     HandlePauseButton();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/StaticEvent.h"
 
@@ -81,6 +82,12 @@ public:
     /// event: the joining (left by the handler itself) and the front's amount.
     Connection completeRewardedAd;
     int rewardedRingSwaps = 5;
+    /// The coin that flies from a clearing to the counter: its texture and colour.
+    std::string coinTexture;
+    Color coinColor{1.0f, 0.84f, 0.31f, 1.0f};
+    /// Colour and height (world units) of the floating "+N" of a clearing.
+    Color floatingTextColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float floatingTextHeight = 0.7f;
     /// Opacity of the change-ring button while no changes are left.
     float disabledAlpha = 0.45f;
 
@@ -153,6 +160,8 @@ private:
     /// Copies the app resource template under this manager's parent, tagged, on top.
     bool OpenPanel(const std::string& name);
     void ShowChangeRingCost();
+    /// The floating "+N" and the coins flying to the counter.
+    void ShowClearingAward(Vec3 at, int points, int coins);
     void OnFocusLost();
     void OnFocusGained();
 
@@ -162,6 +171,7 @@ private:
     int bestAtStart_ = 0;
     bool pausedByFocus_ = false;
     Connection scoreUpdated_;
+    Connection clearingAwarded_;
 };
 
 }  // namespace qv
