@@ -1,6 +1,6 @@
 #include "ui/SoundPanel.h"
 
-#include "ads/AdsEvent.h"
+#include "core/AdsEvent.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/AudioSwitches.h"
