@@ -254,7 +254,7 @@ Sequence UIManager::CRRestart(float delay) {
 bool UIManager::OpenPanel(const std::string& name) {
     Engine& engine = GetEngine();
     const Template* recipe = engine.LoadResource(name);
-    if (recipe == nullptr) {
+    if (recipe == nullptr || !*recipe) {
         engine.log.Error("no panel template " + name + " among the app resources");
         return false;
     }
