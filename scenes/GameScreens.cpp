@@ -50,10 +50,11 @@ void BuildHud(Engine& engine, GameObject& canvas, UIManager& ui) {
         "HandlePauseButton", [screens] { screens->HandlePauseButton(); }, ORDER_UI));
     // The badge says what the number is: a combo, not a stray count.
     TextRenderer& combo =
-        Text(engine, "TxtCombo", hud, {0.0f, -70.0f}, "x2", 30.0f, TEXT_GOLD, ORDER_UI + 1);
-    Sprite(combo.Object(), ART_PILL, {150.0f, 48.0f}, ColorFromHex(0x3A2F12), ORDER_UI);
+        Text(engine, "TxtCombo", hud, {22.0f, -70.0f}, "x2", 30.0f, TEXT_GOLD, ORDER_UI + 1);
     combo.anchor = TextAnchor::LEFT;
-    Text(engine, "TxtComboLabel", combo.Object(), {-42.0f, 0.0f}, "COMBO", 18.0f, TEXT_GOLD,
+    GameObject& pill = Element(engine, "ComboPill", combo.Object(), {-22.0f, 0.0f});
+    Sprite(pill, ART_PILL, {164.0f, 48.0f}, ColorFromHex(0x3A2F12), ORDER_UI);
+    Text(engine, "TxtComboLabel", combo.Object(), {-62.0f, 0.0f}, "COMBO", 18.0f, TEXT_GOLD,
          ORDER_UI + 1);
     ui.txtCombo = Ref<TextRenderer>(combo);
 }
@@ -133,6 +134,9 @@ void BuildGameOver(Engine& engine, GameObject& canvas, UIManager& ui) {
     UIManager* screens = &ui;
     constexpr int ORDER = 450;
     ui.blackPanel = Ref<GameObject>(Dim(engine, "BlackPanel", canvas, 0.74f, ORDER));
+    // The card goes with the dimming when the review toggle hides the overlay.
+    GameObject& card = Element(engine, "GameOverCard", *ui.blackPanel, {0.0f, 22.0f});
+    Sprite(card, ART_CARD, {470.0f, 630.0f}, CARD.WithAlpha(0.92f), ORDER + 1);
     TextRenderer& caption = Text(engine, "TxtNoMoreMoves", canvas, {0.0f, 270.0f}, "No more moves",
                                  54.0f, TEXT_WHITE, ORDER + 10);
     ui.txtNoMoreMoves = Ref<TextRenderer>(caption);
