@@ -190,6 +190,23 @@ TEST_F(ScreenOperations, LosingFocusInPlayOpensThePauseOnceAndWaitsForContinue) 
     EXPECT_EQ(sound.MusicState(), PlayingState::Playing);
 }
 
+TEST_F(ScreenOperations, AMenuWithoutItsBestScoreObjectSaysSoOnceAndStillStarts) {
+    UIManager::firstLoad = true;
+    GameSession bare(Options{}, true);
+    bare.Boot();
+    GameObject* best = bare.engine.Find("MMBestScore");
+    ASSERT_NE(best, nullptr);
+    best->name = "Renamed";
+    bare.Frame(1.0f / 60.0f);
+    int lines = 0;
+    for (const LogLine& line : bare.engine.log.Lines()) {
+        if (line.level == LogLevel::ERROR && line.text.find("MMBestScore") != std::string::npos)
+            ++lines;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_FALSE(UIManager::firstLoad) << "the screen manager started all the same";
+}
+
 TEST_F(ScreenOperations, LosingFocusOnTheMenuOpensNothing) {
     input.Focus(false);
     Frames(1);
