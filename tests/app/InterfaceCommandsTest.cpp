@@ -132,5 +132,12 @@ TEST(InterfaceCommands, ThePromptIsAnsweredByIndexOrByTheBackKey) {
         << third.err;
 }
 
+TEST(InterfaceCommands, TheBuiltInPlayerContinuesAPauseTheFocusLossOpened) {
+    const RunResult run = RunInProcess(With(ARGS, {"--autoplay", "--frames", "200000"}),
+                                       "click HandlePlayButtonOnPause\nwait 40\nfocus lost\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.LineJson(0)["games"].Int(), 1) << "the game is played to its end";
+}
+
 }  // namespace
 }  // namespace qv::testing
