@@ -9,38 +9,16 @@
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
-#include "platform/services/UrlOpener.h"
-#include "platform/ui/Alert.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/StoredSettings.h"
-#include "ui/GameServicesAccess.h"
-#include "ui/ScreenshotAccess.h"
-#include "ui/StoreLinks.h"
+#include "ui/ScreenElements.h"
 
 namespace qv {
 
-namespace {
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-void SetShown(const Ref<TextRenderer>& text, bool shown) {
-    if (text) text->Object().SetActive(shown);
-}
-bool Hidden(const Ref<GameObject>& object) {
-    return object && !object->ActiveSelf();
-}
-void SetText(const Ref<TextRenderer>& text, const std::string& value) {
-    if (text) text->text = value;
-}
-int Coins() {
-    const CoinManager* coins = CoinManager::Instance();
-    return coins ? coins->Coins() : 0;
-}
-}  // namespace
+using namespace screens;
 
 void UIManager::OnEnable() {
     scoreUpdated_ = ScoreManager::ScoreUpdated.Join([this](int s) { OnScoreUpdated(s); });
@@ -56,7 +34,7 @@ void UIManager::OnDisable() {
 void UIManager::ShowClearingAward(Vec3 at, int points, int coins) {
     Engine& engine = GetEngine();
     GameObject& floating = engine.CreateObject("FloatingScore");
-    floating.SetPosition({at.x, at.y, 0.0f});
+    floating.SetPosition({at.x, at.y + 0.4f, 0.0f});
     TextRenderer& text = floating.AddComponent<TextRenderer>();
     text.text = "+" + std::to_string(points);
     text.height = floatingTextHeight;
@@ -67,7 +45,7 @@ void UIManager::ShowClearingAward(Vec3 at, int points, int coins) {
     const Color colour = floatingTextColor;
     engine.tweens.Value(floating, 0.0f, 1.0f, 0.9f, [rising, label, at, colour](float t) {
         if (!rising || !label) return;
-        rising->SetPosition({at.x, at.y + 1.1f * t, 0.0f});
+        rising->SetPosition({at.x, at.y + 0.4f + 1.1f * t, 0.0f});
         label->color = colour.WithAlpha(colour.a * (t < 0.5f ? 1.0f : 2.0f - 2.0f * t));
     });
     engine.Remove(floating, 0.9);
@@ -81,7 +59,8 @@ void UIManager::ShowClearingAward(Vec3 at, int points, int coins) {
     const Vec3 target = camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
     for (int i = 0; i < coins; ++i) {
         GameObject& coin = engine.CreateObject("FlyingCoin");
-        coin.SetPosition({at.x + 0.3f * static_cast<float>(i), at.y, 0.0f});
+        // Below the points, so the two never cover each other.
+        coin.SetPosition({at.x + 0.3f * static_cast<float>(i), at.y - 0.6f, 0.0f});
         SpriteRenderer& sprite = coin.AddComponent<SpriteRenderer>();
         sprite.texture = coinTexture;
         sprite.size = {0.5f, 0.5f};
@@ -331,135 +310,6 @@ void UIManager::HandleSoundButton() {
 
 void UIManager::ButtonClickSound() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(sound->button, true, 1.0f);
-}
-
-void UIManager::HandleChangeRingButton() {
-    CoinManager* coins = CoinManager::Instance();
-    if (coins == nullptr || coins->Coins() < 1 || !gameManager || !gameManager->finishMoveRing) {
-        return;
-    }
-    // Between a drop and the next set the holder is empty: a discard then
-    // would carry nothing and leave two sets on the holder, so it waits.
-    if (!gameManager->randomPoint || gameManager->randomPoint->ChildCount() == 0) return;
-    gameManager->combo = 0;
-    gameManager->finishMoveRing = false;
-    StartSequence(gameManager->ChangeRing());
-    coins->AddCoins(-1);
-}
-
-void UIManager::CheckAndShowWatchAdOption() {
-    const int coins = Coins();
-    if (coins == 0 && Hidden(btnWatchAd)) {
-        if (gameManager && gameManager->enablePremiumFeatures) {
-            StartSequence(CRShowWatchAdOption(0.5f));
-        } else {
-            ShowChangeRingButton();
-        }
-    } else if (coins >= 1 && Hidden(btnChangeRing)) {
-        ShowChangeRingButton();
-    }
-}
-
-Sequence UIManager::CRShowWatchAdOption(float delay) {
-    co_await WaitSeconds(delay);
-    if (Coins() == 0) ShowWatchAdButton();
-}
-
-void UIManager::ShowWatchAdButton() {
-    SetShown(btnWatchAd, true);
-    SetShown(btnChangeRing, false);
-}
-
-void UIManager::ShowChangeRingButton() {
-    SetShown(btnChangeRing, true);
-    SetShown(btnWatchAd, false);
-}
-
-void UIManager::WatchRewardedAd() {
-    if (!gameManager || !gameManager->enablePremiumFeatures) return;
-    ShowChangeRingButton();
-    RewardAfterWatchAd(5);
-}
-
-void UIManager::RewardAfterWatchAd(int amount) {
-    if (CoinManager* coins = CoinManager::Instance()) coins->AddCoins(amount);
-}
-
-void UIManager::OnCompleteRewardedAd() {
-    completeRewardedAd.Leave();
-    RewardAfterWatchAd(rewardedRingSwaps);
-}
-
-void UIManager::HandleReviewButton() {
-    if (firstLoad) return;
-    t_ = -t_;
-    const bool show = t_ >= 0;
-    SetShown(btnPlay, show);
-    SetShown(gameOverButtons, show);
-    SetShown(blackPanel, show);
-    SetShown(txtNoMoreMoves, show);
-}
-
-void UIManager::Review() {
-    OpenURL(GetEngine(), std::string(STORE_LISTING_ADDRESS) + APP_PACKAGE_ID);
-}
-
-void UIManager::ShowLeaderboardUI() {
-    if (gameServices == nullptr) {
-        GetEngine().log.Error("no game services to show the leaderboard with");
-        return;
-    }
-    if (gameServices->IsInitialized()) {
-        gameServices->ShowLeaderboardUI();
-    } else {
-        gameServices->Initialize();
-    }
-}
-
-void UIManager::ShowVantileConfirmation() {
-    Alert* alert = alerts::Show(GetEngine(), popUpTitle, popUpMessage, yesButton, noButton);
-    if (alert == nullptr) return;
-    // The answer may come after this screen manager is gone (a reload under the alert).
-    Ref<UIManager> self(this);
-    alert->OnComplete([self](int index) {
-        if (index == 0 && self) self->OpenVantileApp();
-    });
-}
-
-void UIManager::OpenVantileApp() {
-    OpenURL(GetEngine(), std::string(STORE_LISTING_ADDRESS) + vantileBundleId);
-}
-
-void UIManager::ShowShareUI() {
-    const CapturedScreenshot* shot = screenshots ? screenshots->Captured() : nullptr;
-    if (shot == nullptr || shot->width <= 0 || shot->height <= 0) {
-        GetEngine().log.Debug("no screenshot to share yet");
-        return;
-    }
-    GameObject* image = sharedImage.Get();
-    if (image != nullptr) {
-        auto* rect = image->GetComponent<RectTransform>();
-        auto* sprite = image->GetComponent<SpriteRenderer>();
-        const float w0 = rect ? rect->size.x : 0.0f;
-        const Vec2 native{static_cast<float>(shot->width), static_cast<float>(shot->height)};
-        if (sprite) {
-            sprite->texture = shot->texture;
-            sprite->size = native;
-        }
-        if (rect) rect->size = native;
-        // Keeps the on-screen width the preview had, with the screenshot's aspect.
-        if (w0 > 0.0f) image->SetLocalScale(image->LocalScale() * (w0 / native.x));
-    }
-    SetShown(shareUI, true);
-}
-
-void UIManager::HideShareUI() {
-    SetShown(shareUI, false);
-}
-
-void UIManager::ShareScreenshot() {
-    SetShown(shareUI, false);
-    if (screenshots) screenshots->ShareScreenshot();
 }
 
 }  // namespace qv
