@@ -97,6 +97,19 @@ TEST_F(Panels, OpeningAPanelTakesTheSoundSwitchFromTheMixer) {
     }
 }
 
+TEST_F(Panels, ASoundSwitchedOffInAnEarlierRunIsOffFromTheStart) {
+    BootWithStored([](KeyValueStore& store) {
+        store.SetInt(SOUND_KEY, 0);
+        store.SetInt(MUSIC_KEY, 0);
+    });
+    EXPECT_EQ(Volume(SOUND_VOLUME), VOLUME_OFF_DB);
+    EXPECT_EQ(Volume(MUSIC_VOLUME), VOLUME_OFF_DB);
+    Screens().ShowSettingsUI();
+    Frames(1);
+    EXPECT_EQ(Open<SettingsController>()[0]->soundStatus, 0);
+    EXPECT_EQ(Volume(SOUND_VOLUME), VOLUME_OFF_DB);
+}
+
 TEST_F(Panels, TheSoundToggleSwitchesStoresAndLogsEachPress) {
     Screens().ShowSettingsUI();
     Frames(1);

@@ -5,10 +5,11 @@
 
 #include <functional>
 
-#include "app/GameSession.h"
+#include <memory>
+
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/engine/Engine.h"
-#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/MemoryStore.h"
 
 namespace qv {
 namespace {
@@ -23,24 +24,28 @@ struct StartCase {
 
 class StoredSwitches : public ::testing::TestWithParam<StartCase> {};
 
-TEST_P(StoredSwitches, ProgramStartPutsThemOnTheMixerAndKeepsWhatIsStored) {
+TEST_P(StoredSwitches, TheyArePutOnTheMixerAndWhatIsStoredIsKept) {
     const StartCase& c = GetParam();
-    GameSession session(Options{}, true);
-    c.stored(session.Store());
-    const auto before = session.Store().Entries();
-    session.Boot();
+    Engine engine;
+    auto store = std::make_shared<MemoryStore>();
+    engine.Provide<KeyValueStore>(store);
+    auto mixer = std::make_shared<SoftwareMixer>();
+    engine.Provide<SoftwareMixer>(mixer);
+    c.stored(*store);
+    const auto before = store->Entries();
+    ApplyStoredAudioSwitches(engine);
     float sound = 1.0f;
     float music = 1.0f;
-    session.Mixer().GetParameter(SOUND_VOLUME, sound);
-    session.Mixer().GetParameter(MUSIC_VOLUME, music);
+    mixer->GetParameter(SOUND_VOLUME, sound);
+    mixer->GetParameter(MUSIC_VOLUME, music);
     EXPECT_EQ(sound, c.sound);
     EXPECT_EQ(music, c.music);
     int errors = 0;
-    for (const LogLine& line : session.engine.log.Lines()) {
+    for (const LogLine& line : engine.log.Lines()) {
         if (line.level == LogLevel::ERROR && line.text.find("stored ") == 0) ++errors;
     }
     EXPECT_EQ(errors, c.error ? 1 : 0);
-    const auto after = session.Store().Entries();
+    const auto after = store->Entries();
     EXPECT_EQ(after.count(SOUND_KEY), before.count(SOUND_KEY)) << "nothing stored is added";
     if (before.count(SOUND_KEY)) {
         EXPECT_EQ(after.at(SOUND_KEY), before.at(SOUND_KEY));
