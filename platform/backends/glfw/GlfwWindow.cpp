@@ -1,5 +1,8 @@
 #include "platform/backends/glfw/GlfwWindow.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -8,6 +11,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
+
+#include "platform/backends/glfw/X11WindowWatch.h"
 
 namespace qv {
 
@@ -32,6 +37,21 @@ std::string Reason() {
 // A burst of clicks between two frames is bounded so a stuck event source cannot grow it.
 constexpr std::size_t MAX_PENDING_TRANSITIONS = 16;
 
+// The GL driver that EGL loads keeps a few allocations for good and is unloaded by
+// glfwTerminate; the leak check at exit then sees them with no library to name, so no
+// suppression can match. Marking every library loaded by now as never-unloaded keeps
+// the driver's frames readable (tools/lsan.supp names them) and costs nothing: the
+// process ends soon after the window closes.
+void KeepGraphicsDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 struct GlfwWindow::State {
@@ -44,6 +64,7 @@ struct GlfwWindow::State {
     bool reportedDown = false;
     bool backPending = false;
     bool closeRequested = false;
+    X11WindowWatch watch;
     bool swapPaced = false;
     // Kept from the window's callbacks: asking X11 each frame costs a round trip
     // per question, which alone kept an idle window at a few percent of a core.
@@ -103,6 +124,7 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
         return "window: the GL context is not OpenGL ES 3 (got " + got + ")";
     }
     glfwSwapInterval(1);
+    KeepGraphicsDriverLoaded();
 
     glfwSetWindowUserPointer(state_->window, state_.get());
     glfwGetCursorPos(state_->window, &state_->cursorX, &state_->cursorY);
@@ -139,6 +161,7 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
     SetTargetFps(config.targetFps);
     state_->nextFrame = std::chrono::steady_clock::now();
     state_->closeRequested = false;
+    state_->watch = X11WindowWatch();
     return "";
 }
 
@@ -165,6 +188,11 @@ InputState GlfwWindow::Poll() {
     InputState input;
     if (state_->window == nullptr) return input;
     glfwPollEvents();
+    // Destroyed by another client: close as the close button would, saving as usual.
+    if (state_->watch.Gone(state_->window) && !state_->closeRequested) {
+        state_->closeRequested = true;
+        X11WindowWatch::TolerateLostWindow();
+    }
     if (!state_->transitions.empty()) {
         const bool down = state_->transitions.front();
         state_->transitions.pop_front();
@@ -210,7 +238,8 @@ int GlfwWindow::FramebufferHeight() const {
 }
 
 void GlfwWindow::SwapBuffers() {
-    if (state_->window == nullptr) return;
+    // A lost window has nothing to show the frame in.
+    if (state_->window == nullptr || state_->watch.KnownGone()) return;
     const auto before = std::chrono::steady_clock::now();
     glfwSwapBuffers(state_->window);
     // A swap that blocked for a good part of a frame was paced by vsync already.
