@@ -86,6 +86,7 @@ int AutoPlayer::ChooseSlot() const {
     for (int i = 0; i < static_cast<int>(dots->dots.size()); ++i) {
         const GameObject* slot = dots->dots[static_cast<std::size_t>(i)].Get();
         if (slot == nullptr || !game->AllowDrop(*slot)) continue;
+        if (careless) return i;
         Board after = board;
         int colourPull = 0;
         for (const GameObject* child : game->randomPoint->Children()) {
