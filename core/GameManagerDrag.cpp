@@ -1,14 +1,13 @@
 // Drag and drop placement and the turn handshake, operations of GameManager.
 #include <algorithm>
 
-#include "ads/InterstitialAdsManager.h"
-#include "board/DotManager.h"
+#include "core/AdsEvent.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
 #include "services/SoundManager.h"
-#include "ui/UIManager.h"
 
 namespace qv {
 
@@ -28,7 +27,11 @@ void GameManager::HandlePointer() {
     if (input.pointerPressed) {
         // The drag starts near home, wherever the holder happens to be.
         const Vec2 point = camera->ScreenToWorldPoint(screen).XY();
-        if (PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS) allowDrag_ = true;
+        // A panel, an alert or a button over the board takes the press for itself.
+        if (PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS &&
+            !ButtonInput::InterfaceTakesPointer(engine, input.pointerScreen)) {
+            allowDrag_ = true;
+        }
     } else if (input.pointerHeld && allowDrag_) {
         if (randomPoint) {
             const Vec3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 1.0f});
@@ -113,9 +116,7 @@ Sequence GameManager::MoveRingToTheDot(GameObject& theRing, Vec2 endPos) {
         if (!ring) co_return;
         if (!(t < DROP_MOVE_TIME)) {
             finishDrop = true;
-            if (InterstitialAdsManager* ads = InterstitialAdsManager::Instance()) {
-                ads->CheckIfAdsShouldPlay();
-            }
+            AdsEvent::RingDropped.Raise();
             co_return;
         }
         t += GetEngine().time.deltaTime;
