@@ -3,6 +3,7 @@
 // stored settings, the mixer, the textures, the draw step) and the game
 // scene loaded. The window and the headless runner both play through it.
 #include <memory>
+#include <string>
 
 #include "app/Options.h"
 #include "platform/engine/Engine.h"
@@ -45,6 +46,8 @@ public:
     DotManager* Board() const;
     UIManager* Screens() const;
     KeyValueStore& Store() const { return *store_; }
+    /// The data folder when another copy of the game owned it at start; "" otherwise.
+    const std::string& DataFolderInUse() const { return dataFolderInUse_; }
     SoftwareMixer& Mixer() const { return *mixer_; }
     TextureRegistry& Textures() const { return *textures_; }
     /// The recorder of sounds when the session plays headless; null otherwise.
@@ -57,6 +60,7 @@ public:
 
 private:
     std::shared_ptr<KeyValueStore> store_;
+    std::string dataFolderInUse_;
     std::shared_ptr<SoftwareMixer> mixer_;
     std::shared_ptr<TextureRegistry> textures_;
     std::shared_ptr<RecordingUrlOpener> urls_;

@@ -96,13 +96,19 @@ std::string WindowApp::Open(const Options& options) {
     std::string error;
     if (!state_->font.Load(fontPath, error)) return error;
 
+    // Made before the window, so a second copy on the same data folder stops before a
+    // window flashes up.
+    state_->session = std::make_unique<GameSession>(options, false);
+    if (!state_->session->DataFolderInUse().empty()) {
+        return "Quorvel is already running with the data folder " +
+               state_->session->DataFolderInUse();
+    }
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
     error = state_->window.Open(config);
     if (!error.empty()) return error;
 
-    state_->session = std::make_unique<GameSession>(options, false);
     GameSession& session = *state_->session;
     const TextureId atlas = RegisterFontAtlas(session.Textures(), state_->font);
     state_->renderer =
