@@ -93,8 +93,7 @@ std::string WindowApp::Open(const Options& options) {
     if (fontPath.empty()) {
         return "no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)";
     }
-    std::string error;
-    if (!state_->font.Load(fontPath, error)) return error;
+    if (const Result<> loaded = state_->font.Load(fontPath); !loaded) return loaded.Error().reason;
 
     // Made before the window, so a second copy on the same data folder stops before a
     // window flashes up.
@@ -106,7 +105,7 @@ std::string WindowApp::Open(const Options& options) {
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
-    error = state_->window.Open(config);
+    std::string error = state_->window.Open(config);
     if (!error.empty()) return error;
 
     GameSession& session = *state_->session;

@@ -135,16 +135,16 @@ std::string QueryText(sqlite3* db, const char* sql, int& rc) {
     return ColumnText(statement.get(), 0);
 }
 
-// Creates every missing folder above path; "" on success, else the reason.
-std::string MakeParentFolders(const std::string& path) {
+// Creates every missing folder above path.
+Result<> MakeParentFolders(const std::string& path) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            return folder + ": " + std::strerror(errno);
+            return Fail(folder + ": " + std::strerror(errno));
         }
     }
-    return "";
+    return {};
 }
 
 std::string TimeTag(const char* prefix) {
@@ -172,14 +172,14 @@ std::string KeyList(const std::set<std::string>& keys) {
 bool MoveOrphanedJournals(const std::string& path, Log& log) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 || errno != ENOENT) return true;
-    const MovedAside moved = MoveAside(path, TimeTag("orphaned-"));
-    if (!moved.error.empty()) {
-        log.Error("storage: " + moved.error);
+    const Result<std::string> moved = MoveAside(path, TimeTag("orphaned-"));
+    if (!moved) {
+        log.Error("storage: " + moved.Error().reason);
         return false;
     }
-    if (!moved.newPath.empty()) {
+    if (!moved->empty()) {
         log.Error("storage: found journal files of a missing " + path + "; moved them to " +
-                  moved.newPath + "-*");
+                  *moved + "-*");
     }
     return true;
 }
@@ -193,10 +193,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         log.Error(std::string("storage: no settings file path") + IN_MEMORY);
         return store;
     }
-    const std::string folderError = MakeParentFolders(path);
-    if (!folderError.empty()) {
-        log.Error("storage: cannot create the folder for " + path + " (" + folderError + ")" +
-                  IN_MEMORY);
+    const Result<> folders = MakeParentFolders(path);
+    if (!folders) {
+        log.Error("storage: cannot create the folder for " + path + " (" + folders.Error().reason +
+                  ")" + IN_MEMORY);
         return store;
     }
     // Taken before anything in the folder is looked at or made, so two copies starting
@@ -226,26 +226,28 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         log.Error("storage: cannot clear the way for " + path + IN_MEMORY);
         return store;
     }
-    OpenProblem problem = store->TryOpen();
-    if (problem.reason.empty()) return store;
-    if (problem.damaged) {
-        const MovedAside moved = MoveAside(path, TimeTag("damaged-"));
-        if (moved.newPath.empty()) {
-            log.Error("storage: settings file " + path + " is damaged (" + problem.reason +
-                      ") and could not be moved aside (" + moved.error + ")" + IN_MEMORY);
+    Result<void, OpenProblem> opened = store->TryOpen();
+    if (opened) return store;
+    if (opened.Error().damaged) {
+        const std::string reason = opened.Error().reason;
+        const Result<std::string> moved = MoveAside(path, TimeTag("damaged-"));
+        if (!moved || moved->empty()) {
+            const std::string why = moved ? "it is gone" : moved.Error().reason;
+            log.Error("storage: settings file " + path + " is damaged (" + reason +
+                      ") and could not be moved aside (" + why + ")" + IN_MEMORY);
             return store;
         }
-        log.Error("storage: settings file " + path + " was damaged (" + problem.reason +
-                  "); moved it to " + moved.newPath + " and starting from defaults");
-        problem = store->TryOpen();
-        if (problem.reason.empty()) return store;
+        log.Error("storage: settings file " + path + " was damaged (" + reason + "); moved it to " +
+                  *moved + " and starting from defaults");
+        opened = store->TryOpen();
+        if (opened) return store;
     } else if (store->LoadReadOnly().empty()) {
         // A full disk or a read-only folder or file: the values are fine, only saving is not.
-        log.Error("storage: cannot write settings file " + path + " (" + problem.reason +
+        log.Error("storage: cannot write settings file " + path + " (" + opened.Error().reason +
                   "); showing what it holds and keeping changes in memory for this run");
         return store;
     }
-    log.Error("storage: cannot use settings file " + path + " (" + problem.reason + ")" +
+    log.Error("storage: cannot use settings file " + path + " (" + opened.Error().reason + ")" +
               IN_MEMORY);
     return store;
 }
@@ -293,8 +295,8 @@ void SqliteStore::Checkpoint() {
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
-SqliteStore::OpenProblem SqliteStore::TryOpen() {
-    auto giveUp = [this](std::string reason, bool damaged) {
+Result<void, SqliteStore::OpenProblem> SqliteStore::TryOpen() {
+    auto giveUp = [this](std::string reason, bool damaged) -> Result<void, OpenProblem> {
         cache_ = MemoryStore();
         Close();
         return OpenProblem{std::move(reason), damaged};
@@ -414,18 +416,18 @@ bool SqliteStore::Flush() {
         return false;
     }
     if (!pending_.empty()) {
-        std::string error = WritePending();
-        if (!error.empty() && IsOutOfSpace(lastErrorCode_)) {
+        Result<> written = WritePending();
+        if (!written && IsOutOfSpace(lastErrorCode_)) {
             // The log may hold the last free space: fold it into the file, give its
             // blocks back, and try once more.
             Checkpoint();
-            error = WritePending();
+            written = WritePending();
         }
-        if (!error.empty()) {
+        if (!written) {
             // A full disk fails every save alike: the first is told, the rest counted.
             if (failedSaves_++ == 0) {
                 log_.Error("storage: could not save " + KeyList(pending_) + " to " + path_ +
-                           " (" + error +
+                           " (" + written.Error().reason +
                            "); keeping the change for this run and retrying on each save");
             }
             lastWriteFailed_ = true;
@@ -444,12 +446,12 @@ bool SqliteStore::Flush() {
 
 // All unsaved keys go in one transaction, so a retry after a failure is all-or-nothing;
 // it is committed (and synced) before this returns.
-std::string SqliteStore::WritePending() {
-    auto fail = [this]() {
+Result<> SqliteStore::WritePending() {
+    auto fail = [this]() -> Result<> {
         lastErrorCode_ = sqlite3_extended_errcode(db_);
         std::string reason = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return reason;
+        return Fail(std::move(reason));
     };
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     for (const std::string& key : pending_) {
@@ -467,7 +469,7 @@ std::string SqliteStore::WritePending() {
         if (sqlite3_step(statement.get()) != SQLITE_DONE) return fail();
     }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
-    return "";
+    return {};
 }
 
 }  // namespace qv
