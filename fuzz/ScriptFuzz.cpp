@@ -4,18 +4,16 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "app/Script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    std::vector<qv::ScriptCommand> commands;
-    qv::ScriptError error;
-    // The game's colour table has six entries; a smaller one reaches the colour bounds too.
-    const int colours = size > 0 ? 1 + data[0] % 6 : 6;
-    if (!qv::ParseScript(in, colours, commands, error)) {
-        const std::string text = error.Text();
+    // The game's colour table has seven entries; a smaller one reaches the colour bounds too.
+    const int colours = size > 0 ? 1 + data[0] % 7 : 7;
+    const auto parsed = qv::ParseScript(in, colours);
+    if (!parsed) {
+        const std::string text = parsed.Error().Text();
         // The message quotes a bounded slice of the input, whatever its length.
         if (text.size() > 400) __builtin_trap();
         for (const char c : text) {
