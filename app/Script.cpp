@@ -88,7 +88,8 @@ public:
         if (verb == "key") {
             command.kind = ScriptCommand::Kind::KEY_BACK;
             if (!Count(2)) return false;
-            if (words_[1] != "back") return Fail("the only key is 'back', not " + QuoteInput(words_[1]));
+            if (words_[1] != "back")
+                return Fail("the only key is 'back', not " + QuoteInput(words_[1]));
             return true;
         }
         if (verb == "focus") {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal
 # build with warnings as errors, and one under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the fuzzers run alongside the second.
+# UndefinedBehaviorSanitizer; then the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -17,11 +17,6 @@ run() {
 
 echo "== normal build"
 run build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# The fuzzers run meanwhile, all at once, 60 s each.
-echo "== fuzzing in the background"
-mkdir -p build
-tools/fuzz.sh 60 >build/fuzz.log 2>&1 &
-fuzz_pid=$!
 echo "== sanitized build"
 # Mesa's driver keeps a few bytes it never frees (tools/lsan.supp names it); leaks in our
 # code fail the unit tests and the window test alike.
@@ -29,9 +24,7 @@ ASAN_OPTIONS="detect_leaks=1" \
 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   run build/asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BENCH=OFF
+# All at once, 60 s each; after the tests, whose window run keeps real time and must
+# not share the machine with them.
 echo "== fuzzing"
-if ! wait "$fuzz_pid"; then
-  cat build/fuzz.log
-  exit 1
-fi
-cat build/fuzz.log
+tools/fuzz.sh 60

@@ -215,8 +215,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         const std::string read =
             readError.empty() ? "" : " (cannot read its settings: " + readError + ")";
         if (store->HeldByAnotherCopy()) {
-            log.Error("storage: Quorvel is already running with the data folder " +
-                      FolderOf(path) + read + "; this copy plays from memory and saves nothing");
+            log.Error("storage: Quorvel is already running with the data folder " + FolderOf(path) +
+                      read + "; this copy plays from memory and saves nothing");
         } else {
             log.Error("storage: " + store->lock_.Problem() + read + IN_MEMORY);
         }
@@ -426,8 +426,8 @@ bool SqliteStore::Flush() {
         if (!written) {
             // A full disk fails every save alike: the first is told, the rest counted.
             if (failedSaves_++ == 0) {
-                log_.Error("storage: could not save " + KeyList(pending_) + " to " + path_ +
-                           " (" + written.Error().reason +
+                log_.Error("storage: could not save " + KeyList(pending_) + " to " + path_ + " (" +
+                           written.Error().reason +
                            "); keeping the change for this run and retrying on each save");
             }
             lastWriteFailed_ = true;

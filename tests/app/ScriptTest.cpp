@@ -324,7 +324,9 @@ TEST(ScriptErrors, ErrorLinesQuoteAShortEscapedPieceOfTheInput) {
     const std::string huge(10'000'000, 'w');
     const Case cases[] = {
         {"jump\x1b[2J 3", "unknown command 'jump\\x1b[2J'"},
-        {"\x9b" "31m", "unknown command '\\x9b31m'"},
+        {"\x9b"
+         "31m",
+         "unknown command '\\x9b31m'"},
         {"wait \x07", "not '\\x07'"},
         {"key C:\\home", "not 'C:\\x5chome'"},
         {"press caf\xc3\xa9 0", "'caf\\xc3\\xa9' is not a number"},

@@ -121,8 +121,8 @@ TEST(TwoCopies, ACopyStartedWhileAnotherPlaysShowsItsValuesAndSavesNothing) {
         sqlite3_stmt* statement = nullptr;
         const std::string path = data.File("settings.db").string();
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'HIGHSCORE'", -1,
-                               &statement, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'HIGHSCORE'", -1, &statement,
+                               nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW) {
             best = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         }

@@ -197,8 +197,7 @@ TEST_F(SqliteStoreOwnerTest, OnANearlyFullDiskEverySaveStillLands) {
         if (StorageErrors(log) != 0) return 2;
         store.reset();
         auto reopened = SqliteStore::Open(path, log);
-        if (reopened->GetInt("HIGHSCORE") != 3000 || reopened->GetInt("TAVRO_COINS") != 0)
-            return 3;
+        if (reopened->GetInt("HIGHSCORE") != 3000 || reopened->GetInt("TAVRO_COINS") != 0) return 3;
         return StorageErrors(log) == 0 ? 0 : 4;
     });
     if (status == NOT_HERE) GTEST_SKIP() << "no private tmpfs can be mounted here";
@@ -220,6 +219,27 @@ TEST_F(SqliteStoreOwnerTest, AFullDiskFailsTheSavesWithOneLineAndTheValuesRemain
         if (StorageErrors(log) > 2) return 2;
         store.reset();
         return SqliteStore::Open(path, log)->GetInt("HIGHSCORE") == 8635 ? 0 : 3;
+    });
+    if (status == NOT_HERE) GTEST_SKIP() << "no private tmpfs can be mounted here";
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(SqliteStoreOwnerTest, OnAReadOnlyDiskTheStoredValuesStillShow) {
+    const int status = InChild([&] {
+        if (!MountSmallDisk(dir.Path(), 256)) return NOT_HERE;
+        {
+            auto store = SqliteStore::Open(path, log);
+            store->SetInt("HIGHSCORE", 8635);
+            store->SetInt("TAVRO_COINS", 12);
+        }
+        if (::mount("tmpfs", dir.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return NOT_HERE;
+        auto store = SqliteStore::Open(path, log);
+        if (store->GetInt("HIGHSCORE") != 8635 || store->GetInt("TAVRO_COINS") != 12) return 1;
+        if (store->IsPersistent()) return 2;
+        if (StorageErrors(log) != 1 || !log.Mentions(path)) return 3;
+        store->SetInt("TAVRO_COINS", 11);
+        return store->GetInt("TAVRO_COINS") == 11 ? 0 : 4;
     });
     if (status == NOT_HERE) GTEST_SKIP() << "no private tmpfs can be mounted here";
     EXPECT_EQ(status, 0);
