@@ -24,6 +24,9 @@ ASAN_OPTIONS="detect_leaks=1" \
 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   run build/asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BENCH=OFF
+echo "== configure without the tests"
+# The option for builds without GoogleTest must keep configuring.
+cmake -S . -B build/notests -DQV_TESTS=OFF -DQV_BENCH=OFF >/dev/null
 # All at once, 60 s each; after the tests, whose window run keeps real time and must
 # not share the machine with them.
 echo "== fuzzing"
