@@ -115,7 +115,8 @@ TEST(TwoCopies, ACopyStartedWhileAnotherPlaysShowsItsValuesAndSavesNothing) {
     Copy first({"--headless", "--autoplay", "--games", "1000", "--data-dir", data.Str()});
     // Until the first copy has stored a best score.
     std::string best;
-    for (int i = 0; i < 200 && best.empty(); ++i) {
+    // A loaded machine (a sanitized build beside other tests) may take a while.
+    for (int i = 0; i < 1200 && best.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         sqlite3* db = nullptr;
         sqlite3_stmt* statement = nullptr;
