@@ -9,7 +9,12 @@
 #include "platform/render/TextureRegistry.h"
 #include "platform/storage/DataDir.h"
 #include "platform/storage/MemoryStore.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/web/BrowserLocalStorage.h"
+#include "platform/storage/LocalStorageStore.h"
+#else
 #include "platform/storage/SqliteStore.h"
+#endif
 #include "scenes/GameScene.h"
 #include "ui/UIManager.h"
 
@@ -26,9 +31,15 @@ GameSession::GameSession(const Options& options, bool headless) {
     if (headless && options.dataDir.empty()) {
         store_ = std::make_shared<MemoryStore>();
     } else {
+#ifdef __EMSCRIPTEN__
+        // A page has no data folder: its origin's localStorage keeps the settings.
+        static BrowserLocalStorage page;
+        store_ = LocalStorageStore::Open(page, engine.log);
+#else
         const std::string folder = ResolveDataDir(options.dataDir);
         std::shared_ptr<SqliteStore> sqlite = SqliteStore::Open(SettingsPath(folder), engine.log);
         store_ = std::move(sqlite);
+#endif
     }
     engine.Provide<KeyValueStore>(store_);
 

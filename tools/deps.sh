@@ -9,7 +9,10 @@ packages=(
   libsqlite3-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev
   libgl1-mesa-dri libegl-mesa0
   fonts-comfortaa xvfb xauth
+  emscripten nodejs chromium
 )
+# A node.js from elsewhere brings its own npm, which Debian's npm package would conflict with.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Input.h"
+#include "platform/render/RenderSurface.h"
 #include "platform/render/ViewFit.h"
 
 namespace qv {
@@ -23,7 +24,7 @@ struct WindowConfig {
 
 /// One window per process: GLFW is started by Open and stopped by Close (or destruction).
 /// Touch screens reach GLFW as the left mouse button, which is the primary pointer.
-class GlfwWindow : public InputSource {
+class GlfwWindow : public InputSource, public RenderSurface {
 public:
     GlfwWindow();
     ~GlfwWindow() override;
@@ -35,7 +36,7 @@ public:
     std::string Open(const WindowConfig& config);
     /// Destroys the window and stops GLFW; renderers using it must be gone first.
     void Close();
-    bool IsOpen() const;
+    bool IsOpen() const override;
 
     /// Processes window events and returns this frame's pointer and back key. A press and
     /// release that arrive between two polls are reported in two frames, so every press is
@@ -46,11 +47,11 @@ public:
     void RequestClose();
 
     /// Current framebuffer size in pixels (0 while minimised).
-    int FramebufferWidth() const;
-    int FramebufferHeight() const;
+    int FramebufferWidth() const override;
+    int FramebufferHeight() const override;
 
     /// Shows the frame drawn into the back buffer.
-    void SwapBuffers();
+    void SwapBuffers() override;
     /// Sleeps until the next frame is due at the target rate; never spins. Returns at once
     /// after a swap that vsync already held back, so the two never add up.
     void WaitForNextFrame();

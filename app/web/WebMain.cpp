@@ -1,0 +1,241 @@
+// quorvel in a browser page: the same game session as the window, on a WebGL 2 canvas,
+// with OpenAL sound, settings in localStorage and a hook for tests (window.quorvel).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "app/Script.h"
+#include "app/StateJson.h"
+#include "platform/backends/glfw/GlRenderer.h"
+#include "platform/backends/glfw/OpenALAudioDevice.h"
+#include "platform/backends/headless/HeadlessInput.h"
+#include "platform/backends/web/WebCanvas.h"
+#include "platform/render/Font.h"
+#include "scenes/GameScene.h"
+
+namespace qv {
+namespace {
+
+// A stall (a busy tab, a debugger) must not make a slide jump to its end.
+constexpr float MAX_FRAME_TIME = 1.0f / 30.0f;
+// Where the build embeds the interface font.
+constexpr const char* FONT_PATH = "/font.ttf";
+// A web-only option: draw every frame even when nothing changed (for the idle benchmark).
+constexpr const char* DRAW_EVERY_FRAME = "--draw-every-frame";
+
+// Browsers start audio contexts suspended until the page is touched; emscripten's OpenAL
+// keeps one per ALC context.
+EM_JS(void, qv_audio_resume, (), {
+    if (typeof AL === 'undefined' || !AL.contexts) return;
+    for (var id in AL.contexts) {
+        var context = AL.contexts[id];
+        if (context && context.audioCtx && context.audioCtx.state === 'suspended')
+            context.audioCtx.resume();
+    }
+});
+
+EM_JS(void, qv_audio_suspend, (), {
+    if (typeof AL === 'undefined' || !AL.contexts) return;
+    for (var id in AL.contexts) {
+        var context = AL.contexts[id];
+        if (context && context.audioCtx && context.audioCtx.state === 'running')
+            context.audioCtx.suspend();
+    }
+});
+
+// The page learns the first drawn frame (it hides the loading state and notes the time).
+EM_JS(void, qv_page_first_frame, (), {
+    if (typeof window.quorvelFirstFrame === 'function') window.quorvelFirstFrame();
+});
+
+EM_JS(void, qv_page_failed, (const char* text), {
+    if (typeof window.quorvelFailed === 'function') window.quorvelFailed(UTF8ToString(text));
+});
+
+// A quit request cannot close the tab; the page goes back past its history guard instead.
+EM_JS(void, qv_page_leave, (), {
+    if (typeof window.quorvelLeave === 'function') window.quorvelLeave();
+});
+
+struct WebApp {
+    Options options;
+    bool drawEveryFrame = false;
+    Font font;
+    WebCanvas canvas;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<OpenALAudioDevice> audio;
+    HeadlessInput scripted;
+    double lastMs = 0.0;
+    double startMs = 0.0;
+    bool firstFrameTold = false;
+    bool runFailed = false;
+    std::string runResult;
+
+    std::string Open();
+    void Frame();
+    void Visibility(bool hidden);
+    const std::string& Run(const std::string& line);
+};
+
+WebApp* theApp = nullptr;
+
+std::string WebApp::Open() {
+    startMs = emscripten_get_now();
+    std::string error;
+    if (!font.Load(FONT_PATH, error)) return error;
+    error = canvas.Open();
+    if (!error.empty()) return error;
+
+    session = std::make_unique<GameSession>(options, false);
+    const TextureId atlas = RegisterFontAtlas(session->Textures(), font);
+    renderer = std::make_unique<GlRenderer>(canvas, session->Textures(), &session->engine.log);
+    error = renderer->Init();
+    if (!error.empty()) return error;
+    renderer->SetFont({&font, atlas});
+    audio = std::make_unique<OpenALAudioDevice>();
+    session->UseDevices(*renderer, *audio);
+    const double started = startMs;
+    session->engine.realClock = [started] { return (emscripten_get_now() - started) / 1000.0; };
+    session->engine.SetInputSource(&canvas);
+    session->engine.screenWidth = std::max(1, canvas.FramebufferWidth());
+    session->engine.screenHeight = std::max(1, canvas.FramebufferHeight());
+    canvas.onUserGesture = [] { qv_audio_resume(); };
+    canvas.onVisibility = [this](bool hidden) { Visibility(hidden); };
+    session->Boot();
+    lastMs = emscripten_get_now();
+    return "";
+}
+
+void WebApp::Frame() {
+    const double now = emscripten_get_now();
+    const float dt = std::min(static_cast<float>((now - lastMs) / 1000.0), MAX_FRAME_TIME);
+    lastMs = now;
+    Engine& engine = session->engine;
+    engine.screenWidth = std::max(1, canvas.FramebufferWidth());
+    engine.screenHeight = std::max(1, canvas.FramebufferHeight());
+    if (drawEveryFrame) renderer->Invalidate();
+    session->Frame(dt);
+    if (!firstFrameTold && renderer->FramesDrawn() > 0) {
+        firstFrameTold = true;
+        engine.log.Debug("web: first frame after " +
+                         std::to_string(static_cast<int>(emscripten_get_now() - startMs)) +
+                         " ms of start-up");
+        qv_page_first_frame();
+    }
+    if (engine.quitRequested) {
+        emscripten_cancel_main_loop();
+        qv_page_leave();
+    }
+}
+
+// A hidden page gets no animation frames anyway; pausing the loop and the sound makes that
+// explicit and keeps the game time from jumping when the page comes back.
+void WebApp::Visibility(bool hidden) {
+    if (hidden) {
+        emscripten_pause_main_loop();
+        qv_audio_suspend();
+        session->engine.log.Debug("web: page hidden, paused");
+    } else {
+        lastMs = emscripten_get_now();
+        if (canvas.UserGestureSeen()) qv_audio_resume();
+        renderer->Invalidate();
+        emscripten_resume_main_loop();
+        session->engine.log.Debug("web: page shown, resumed");
+    }
+}
+
+const std::string& WebApp::Run(const std::string& line) {
+    runFailed = false;
+    runResult.clear();
+    std::istringstream in(line);
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
+    if (!ParseScript(in, static_cast<int>(RingColorTable().size()), commands, error)) {
+        runFailed = true;
+        runResult = error.message;
+        return runResult;
+    }
+    // The runner's commands play on fixed 1/60 s frames with their own pointer, as headless.
+    std::ostringstream out;
+    session->engine.SetInputSource(&scripted);
+    ScriptPlayer player(*session, scripted, out, 0);
+    if (!player.Run(commands, error)) {
+        runFailed = true;
+        out.str(error.message);
+    }
+    session->engine.SetInputSource(&canvas);
+    lastMs = emscripten_get_now();
+    runResult = out.str();
+    if (!runResult.empty() && runResult.back() == '\n') runResult.pop_back();
+    return runResult;
+}
+
+}  // namespace
+}  // namespace qv
+
+extern "C" {
+
+/// window.quorvel.state(): the runner's state JSON.
+EMSCRIPTEN_KEEPALIVE const char* qv_web_state() {
+    static std::string text;
+    text = qv::theApp && qv::theApp->session ? qv::StateJson(*qv::theApp->session) : "null";
+    return text.c_str();
+}
+
+/// window.quorvel.run(line): one runner command line; its printed output, or the error.
+EMSCRIPTEN_KEEPALIVE const char* qv_web_run(const char* line) {
+    if (!qv::theApp || !qv::theApp->session) return "the game has not started";
+    return qv::theApp->Run(line).c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int qv_web_run_failed() {
+    return qv::theApp && !qv::theApp->runFailed ? 0 : 1;
+}
+
+/// The page's history guard saw the browser's back gesture.
+EMSCRIPTEN_KEEPALIVE void qv_web_back() {
+    if (qv::theApp) qv::theApp->canvas.Back();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    bool drawEveryFrame = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == qv::DRAW_EVERY_FRAME) {
+            drawEveryFrame = true;
+        } else {
+            args.emplace_back(argv[i]);
+        }
+    }
+    std::string error;
+    std::optional<qv::Options> options = qv::ParseOptions(args, error);
+    if (!options) {
+        std::cerr << "error: quorvel: " << error << "\n";
+        options = qv::Options();
+    }
+    static qv::WebApp app;
+    app.options = *options;
+    app.drawEveryFrame = drawEveryFrame;
+    error = app.Open();
+    if (!error.empty()) {
+        std::cerr << "error: quorvel: " << error << "\n";
+        qv::qv_page_failed(error.c_str());
+        return 1;
+    }
+    qv::theApp = &app;
+    // Zero: one frame per display refresh through requestAnimationFrame.
+    emscripten_set_main_loop([] { qv::theApp->Frame(); }, 0, false);
+    return 0;
+}

@@ -1,0 +1,63 @@
+# The browser build: every game and engine source compiled by emscripten into
+# one program, with the web backend in place of the window. Sources are found
+# by glob, so whatever lands in the layers is built here too and a change that
+# breaks the browser build shows at once. tools/web.sh drives it.
+set(QV_WEB_ROOTS platform core board services ui ads scenes assets app)
+# Desktop-only pieces: the GLFW window, the SQLite store (localStorage takes
+# its place) and the desktop entry points.
+set(QV_WEB_EXCLUDE
+  "/platform/backends/glfw/GlfwWindow\\.cpp$"
+  "/platform/storage/SqliteStore\\.cpp$"
+  "/app/main\\.cpp$"
+  "/app/WindowRunner\\.cpp$"
+  "/app/web/")
+
+set(qv_web_srcs)
+foreach(root ${QV_WEB_ROOTS})
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${root}/*.cpp)
+  list(APPEND qv_web_srcs ${found})
+endforeach()
+foreach(pattern ${QV_WEB_EXCLUDE})
+  list(FILTER qv_web_srcs EXCLUDE REGEX "${pattern}")
+endforeach()
+
+# One optimisation level for everything: -O2 builds in CI in a minute or two and
+# keeps the download small.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+
+include(cmake/Warnings.cmake)
+add_library(qv_web_game STATIC ${qv_web_srcs})
+target_include_directories(qv_web_game PUBLIC ${PROJECT_SOURCE_DIR})
+# The sources include <stb/...>; adding /usr/include itself would bring the host's
+# C library headers in, so only stb's folder is linked into a folder of its own.
+set(qv_web_stb ${PROJECT_BINARY_DIR}/host-include)
+file(MAKE_DIRECTORY ${qv_web_stb})
+file(CREATE_LINK /usr/include/stb ${qv_web_stb}/stb SYMBOLIC)
+target_include_directories(qv_web_game SYSTEM PUBLIC ${qv_web_stb})
+# libc++ 13 lacks pieces of C++20 that GCC 12's library has; the shim fills them.
+target_compile_options(qv_web_game PUBLIC
+  "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/backends/web/LibcxxCompat.h")
+target_link_libraries(qv_web_game PUBLIC qv_warnings)
+
+set(QV_WEB_FONT "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf" CACHE FILEPATH
+  "The interface font embedded in the page's program")
+add_executable(quorvel ${PROJECT_SOURCE_DIR}/app/web/WebMain.cpp)
+target_link_libraries(quorvel PRIVATE qv_web_game)
+target_link_options(quorvel PRIVATE
+  -O2 -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  "SHELL:-sEXPORTED_FUNCTIONS=_main,_qv_web_state,_qv_web_run,_qv_web_run_failed,_qv_web_back"
+  "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall"
+  "SHELL:--embed-file ${QV_WEB_FONT}@/font.ttf"
+  "SHELL:--post-js ${PROJECT_SOURCE_DIR}/platform/backends/web/page/hook.js")
+set_property(TARGET quorvel APPEND PROPERTY LINK_DEPENDS
+  ${PROJECT_SOURCE_DIR}/platform/backends/web/page/hook.js)
+set_target_properties(quorvel PROPERTIES SUFFIX ".js")
+
+# The app icons are drawn by the game's art code at build time, run under node.
+add_executable(quorvel_icons ${PROJECT_SOURCE_DIR}/app/web/IconMain.cpp)
+target_link_libraries(quorvel_icons PRIVATE qv_web_game)
+# One file: node 18 and later would try to fetch() a separate .wasm by path and fail.
+target_link_options(quorvel_icons PRIVATE -O2 -sSINGLE_FILE=1 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node)
+set_target_properties(quorvel_icons PROPERTIES SUFFIX ".js")
