@@ -93,10 +93,12 @@ std::string WebApp::Open() {
     startMs = emscripten_get_now();
     std::string error;
     if (!font.Load(FONT_PATH, error)) return error;
+    const double fontMs = emscripten_get_now();
     error = canvas.Open();
     if (!error.empty()) return error;
 
     session = std::make_unique<GameSession>(options, false);
+    const double sessionMs = emscripten_get_now();
     const TextureId atlas = RegisterFontAtlas(session->Textures(), font);
     renderer = std::make_unique<GlRenderer>(canvas, session->Textures(), &session->engine.log);
     error = renderer->Init();
@@ -113,6 +115,10 @@ std::string WebApp::Open() {
     canvas.onVisibility = [this](bool hidden) { Visibility(hidden); };
     session->Boot();
     lastMs = emscripten_get_now();
+    session->engine.log.Debug(
+        "web: start-up: font " + std::to_string(static_cast<int>(fontMs - startMs)) +
+        " ms, canvas, settings and art " + std::to_string(static_cast<int>(sessionMs - fontMs)) +
+        " ms, renderer and scene " + std::to_string(static_cast<int>(lastMs - sessionMs)) + " ms");
     return "";
 }
 
@@ -200,6 +206,17 @@ EMSCRIPTEN_KEEPALIVE const char* qv_web_run(const char* line) {
 
 EMSCRIPTEN_KEEPALIVE int qv_web_run_failed() {
     return qv::theApp && !qv::theApp->runFailed ? 0 : 1;
+}
+
+/// Where a world point is on the canvas, in canvas pixels from its bottom-left corner, as
+/// "x,y" (tests turn it into a page position to touch or click).
+EMSCRIPTEN_KEEPALIVE const char* qv_web_world_to_canvas(float x, float y) {
+    static std::string text;
+    const qv::Camera* camera = qv::theApp ? qv::theApp->session->engine.MainCamera() : nullptr;
+    if (camera == nullptr) return "";
+    const qv::Vec2 point = camera->WorldToScreenPoint({x, y, 0.0f}).XY();
+    text = std::to_string(point.x) + "," + std::to_string(point.y);
+    return text.c_str();
 }
 
 /// The page's history guard saw the browser's back gesture.

@@ -17,6 +17,16 @@
     if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.audioCtx) return 'none';
     return AL.currentCtx.audioCtx.state;
   };
+  // The page position (CSS pixels from the viewport's top-left) of a world point.
+  hook.toPage = function (x, y) {
+    var text = Module.ccall('qv_web_world_to_canvas', 'string', ['number', 'number'], [x, y]);
+    if (!text) return null;
+    var canvas = Module.canvas;
+    var rect = canvas.getBoundingClientRect();
+    var parts = text.split(',').map(Number);
+    return { x: rect.left + parts[0] * rect.width / canvas.width,
+             y: rect.top + rect.height - parts[1] * rect.height / canvas.height };
+  };
   hook.back = function () {
     Module.ccall('qv_web_back', null, [], []);
   };
