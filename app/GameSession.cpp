@@ -33,8 +33,7 @@ GameSession::GameSession(const Options& options, bool headless) {
     } else {
 #ifdef __EMSCRIPTEN__
         // A page has no data folder: its origin's localStorage keeps the settings.
-        static BrowserLocalStorage page;
-        store_ = LocalStorageStore::Open(page, engine.log);
+        store_ = LocalStorageStore::Open(std::make_shared<BrowserLocalStorage>(), engine.log);
 #else
         const std::string folder = ResolveDataDir(options.dataDir);
         std::shared_ptr<SqliteStore> sqlite = SqliteStore::Open(SettingsPath(folder), engine.log);

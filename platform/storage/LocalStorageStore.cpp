@@ -150,10 +150,10 @@ bool LocalStorageStore::DecodeValue(const std::string& text, MemoryStore::Value&
     return false;
 }
 
-std::unique_ptr<LocalStorageStore> LocalStorageStore::Open(WebStorageArea& area, Log& log,
-                                                           const std::string& prefix) {
-    std::unique_ptr<LocalStorageStore> store(new LocalStorageStore(area, log, prefix));
-    if (!area.Available()) {
+std::unique_ptr<LocalStorageStore> LocalStorageStore::Open(std::shared_ptr<WebStorageArea> area,
+                                                           Log& log, const std::string& prefix) {
+    std::unique_ptr<LocalStorageStore> store(new LocalStorageStore(std::move(area), log, prefix));
+    if (!store->area_.Available()) {
         log.Error(std::string("storage: the browser does not let the page use localStorage") +
                   IN_MEMORY);
         return store;

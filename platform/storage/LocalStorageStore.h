@@ -3,6 +3,7 @@
 // writes go through at once, a bad stored value is kept aside and never lost.
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -24,9 +25,9 @@ public:
     /// hand, written by another program, cut short) is moved to
     /// "<prefix minus its dot>-damaged-YYYYMMDD-HHMMSS[-N].<rest of its key>" with its text
     /// unchanged, one error line names them, and the key reads as absent. An unavailable
-    /// area gives one error line and a store in memory for this run. area and log must
-    /// outlive the store.
-    static std::unique_ptr<LocalStorageStore> Open(WebStorageArea& area, Log& log,
+    /// area gives one error line and a store in memory for this run. log must outlive the
+    /// store.
+    static std::unique_ptr<LocalStorageStore> Open(std::shared_ptr<WebStorageArea> area, Log& log,
                                                    const std::string& prefix = DEFAULT_PREFIX);
 
     bool HasKey(const std::string& key) const override;
@@ -53,11 +54,12 @@ public:
     static bool UnescapeText(const std::string& text, std::string& bytes);
 
 private:
-    LocalStorageStore(WebStorageArea& area, Log& log, std::string prefix)
-        : area_(area), log_(log), prefix_(std::move(prefix)) {}
+    LocalStorageStore(std::shared_ptr<WebStorageArea> area, Log& log, std::string prefix)
+        : owned_(std::move(area)), area_(*owned_), log_(log), prefix_(std::move(prefix)) {}
     void Load();
     void Changed(const std::string& key);
 
+    std::shared_ptr<WebStorageArea> owned_;
     WebStorageArea& area_;
     Log& log_;
     std::string prefix_;
