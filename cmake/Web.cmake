@@ -61,3 +61,20 @@ target_link_libraries(quorvel_icons PRIVATE qv_web_game)
 # One file: node 18 and later would try to fetch() a separate .wasm by path and fail.
 target_link_options(quorvel_icons PRIVATE -O2 -sSINGLE_FILE=1 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node)
 set_target_properties(quorvel_icons PROPERTIES SUFFIX ".js")
+
+# The browser store's tests run under node: GoogleTest from Debian's sources, built here
+# with emscripten, and a stand-in localStorage loaded before the program.
+set(QV_GTEST_SRC /usr/src/googletest/googletest)
+if(EXISTS ${QV_GTEST_SRC}/src/gtest-all.cc)
+  enable_testing()
+  add_library(qv_web_gtest STATIC ${QV_GTEST_SRC}/src/gtest-all.cc ${QV_GTEST_SRC}/src/gtest_main.cc)
+  target_include_directories(qv_web_gtest SYSTEM PUBLIC ${QV_GTEST_SRC}/include)
+  target_include_directories(qv_web_gtest PRIVATE ${QV_GTEST_SRC})
+  add_executable(web_storage_tests ${PROJECT_SOURCE_DIR}/tests/platform/web/BrowserStorageTest.cpp)
+  target_link_libraries(web_storage_tests PRIVATE qv_web_game qv_web_gtest)
+  target_link_options(web_storage_tests PRIVATE -O2 -sSINGLE_FILE=1 -sENVIRONMENT=node
+    -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tests/platform/web/NodeLocalStorage.js")
+  set_target_properties(web_storage_tests PROPERTIES SUFFIX ".js")
+  add_test(NAME web_storage_tests COMMAND node $<TARGET_FILE:web_storage_tests>)
+endif()

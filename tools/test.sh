@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal
 # build with warnings as errors, and one under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then the browser build and its tests in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -23,3 +23,8 @@ ASAN_OPTIONS="detect_leaks=1" \
 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   run build/asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BENCH=OFF
+echo "== browser build"
+# Built once at -O2; its store tests run under node, the page in Debian's Chromium.
+tools/web.sh
+(cd build/web-obj && ctest --output-on-failure --timeout 300)
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error && npm test)
