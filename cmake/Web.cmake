@@ -3,10 +3,11 @@
 # by glob, so whatever lands in the layers is built here too and a change that
 # breaks the browser build shows at once. tools/web.sh drives it.
 set(QV_WEB_ROOTS platform core board services ui ads scenes assets app)
-# Desktop-only pieces: the GLFW window, the SQLite store (localStorage takes
-# its place) and the desktop entry points.
+# Desktop-only pieces: the GLFW window and its desktop services (of that folder only
+# the GL renderer and the OpenAL sound serve the page too), the SQLite store
+# (localStorage takes its place) and the desktop entry points.
 set(QV_WEB_EXCLUDE
-  "/platform/backends/glfw/GlfwWindow\\.cpp$"
+  "/platform/backends/glfw/"
   "/platform/storage/SqliteStore\\.cpp$"
   "/app/main\\.cpp$"
   "/app/WindowRunner\\.cpp$"
@@ -20,6 +21,8 @@ endforeach()
 foreach(pattern ${QV_WEB_EXCLUDE})
   list(FILTER qv_web_srcs EXCLUDE REGEX "${pattern}")
 endforeach()
+list(APPEND qv_web_srcs ${PROJECT_SOURCE_DIR}/platform/backends/glfw/GlRenderer.cpp
+  ${PROJECT_SOURCE_DIR}/platform/backends/glfw/OpenALAudioDevice.cpp)
 
 # One optimisation level for everything: -O2 builds in CI in a minute or two and
 # keeps the download small.

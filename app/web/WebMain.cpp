@@ -18,6 +18,8 @@
 #include "platform/backends/glfw/GlRenderer.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
+#include "platform/backends/web/BrowserTextShare.h"
+#include "platform/backends/web/BrowserUrlOpener.h"
 #include "platform/backends/web/WebCanvas.h"
 #include "platform/render/Font.h"
 #include "scenes/GameScene.h"
@@ -109,6 +111,8 @@ std::string WebApp::Open() {
     const double started = startMs;
     session->engine.realClock = [started] { return (emscripten_get_now() - started) / 1000.0; };
     session->engine.SetInputSource(&canvas);
+    session->engine.Provide<UrlOpener>(std::make_shared<BrowserUrlOpener>());
+    session->engine.Provide<TextShare>(std::make_shared<BrowserTextShare>(session->engine));
     session->engine.screenWidth = std::max(1, canvas.FramebufferWidth());
     session->engine.screenHeight = std::max(1, canvas.FramebufferHeight());
     canvas.onUserGesture = [] { qv_audio_resume(); };
@@ -145,9 +149,11 @@ void WebApp::Frame() {
 }
 
 // A hidden page gets no animation frames anyway; pausing the loop and the sound makes that
-// explicit and keeps the game time from jumping when the page comes back.
+// explicit and keeps the game time from jumping when the page comes back. One frame runs
+// first, so the game sees the focus go and pauses the play as the window does.
 void WebApp::Visibility(bool hidden) {
     if (hidden) {
+        Frame();
         emscripten_pause_main_loop();
         qv_audio_suspend();
         session->engine.log.Debug("web: page hidden, paused");
@@ -180,6 +186,8 @@ const std::string& WebApp::Run(const std::string& line) {
         out.str(error.message);
     }
     session->engine.SetInputSource(&canvas);
+    session->engine.Provide<UrlOpener>(std::make_shared<BrowserUrlOpener>());
+    session->engine.Provide<TextShare>(std::make_shared<BrowserTextShare>(session->engine));
     lastMs = emscripten_get_now();
     runResult = out.str();
     if (!runResult.empty() && runResult.back() == '\n') runResult.pop_back();

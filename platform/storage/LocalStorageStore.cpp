@@ -129,7 +129,7 @@ std::string LocalStorageStore::EncodeString(const std::string& value) {
     return STRING_TAG + EscapeText(value);
 }
 
-bool LocalStorageStore::DecodeValue(const std::string& text, MemoryStore::Value& value) {
+bool LocalStorageStore::DecodeValue(const std::string& text, Value& value) {
     const std::string tag = text.substr(0, 2);
     const std::string body = text.size() > 2 ? text.substr(2) : "";
     if (tag == INT_TAG) {
@@ -172,7 +172,7 @@ void LocalStorageStore::Load() {
     std::vector<std::string> stuck;
     for (const auto& [itemKey, text] : area_.Items(prefix_)) {
         std::string key;
-        MemoryStore::Value value;
+        Value value;
         if (UnescapeText(itemKey.substr(prefix_.size()), key) && DecodeValue(text, value)) {
             if (const int* number = std::get_if<int>(&value)) {
                 cache_.SetInt(key, *number);
@@ -253,7 +253,7 @@ bool LocalStorageStore::Flush() {
     std::vector<std::string> failed;
     for (auto it = pending_.begin(); it != pending_.end();) {
         const std::string item = prefix_ + EscapeText(*it);
-        const MemoryStore::Value* value = cache_.Find(*it);
+        const Value* value = cache_.Find(*it);
         bool saved = true;
         if (value == nullptr) {
             area_.RemoveItem(item);

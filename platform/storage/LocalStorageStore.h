@@ -36,6 +36,7 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback = "") const override;
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
+    std::map<std::string, Value> Entries() const override { return cache_.Entries(); }
 
     /// True when the latest change left something unsaved (quota reached, area blocked);
     /// the value still reads back for this run and every later write retries it.
@@ -48,7 +49,7 @@ public:
     /// The item text of a value, and back; false for text not in the stored form.
     static std::string EncodeInt(int value);
     static std::string EncodeString(const std::string& value);
-    static bool DecodeValue(const std::string& text, MemoryStore::Value& value);
+    static bool DecodeValue(const std::string& text, Value& value);
     /// Bytes as item text (%XX for '%', control bytes and non-UTF-8), and back.
     static std::string EscapeText(const std::string& bytes);
     static bool UnescapeText(const std::string& text, std::string& bytes);

@@ -236,6 +236,7 @@ test('the canvas is sharp on a HiDPI phone and letterboxed on a wide screen', as
 test('a hidden page stops its frames and picks up where it was when shown', async () => {
   const context = await browser.newContext(DESKTOP);
   const page = await openGame(context, server.url);
+  await startGame(page);
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });

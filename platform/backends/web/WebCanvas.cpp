@@ -26,6 +26,8 @@ struct WebCanvas::State {
     bool queuedDown = false;
     bool reportedDown = false;
     bool backPending = false;
+    bool focusLostPending = false;
+    bool focusGainedPending = false;
     bool hidden = false;
     bool gestureSeen = false;
     long touchId = NO_TOUCH;
@@ -154,9 +156,13 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void* user) {
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
     WebCanvas::State& s = *From(user);
-    s.hidden = event->hidden != 0;
+    const bool hidden = event->hidden != 0;
+    if (hidden == s.hidden) return EM_FALSE;
+    s.hidden = hidden;
+    // To the game a hidden page is a window that lost focus: it pauses the play.
+    (hidden ? s.focusLostPending : s.focusGainedPending) = true;
     // A finger or button held when the page went away will never be seen released.
-    if (s.hidden) {
+    if (hidden) {
         s.touchId = NO_TOUCH;
         s.Queue(false);
     }
@@ -227,6 +233,7 @@ void WebCanvas::Close() {
     s.context = 0;
     s.transitions.clear();
     s.queuedDown = s.reportedDown = s.backPending = false;
+    s.focusLostPending = s.focusGainedPending = false;
     s.touchId = NO_TOUCH;
 }
 
@@ -265,6 +272,9 @@ InputState WebCanvas::Poll() {
     input.pointerHeld = s.reportedDown;
     input.backReleased = s.backPending;
     s.backPending = false;
+    input.focusLost = s.focusLostPending;
+    input.focusGained = s.focusGainedPending;
+    s.focusLostPending = s.focusGainedPending = false;
     // CSS pixels to canvas pixels (the ratio may differ per axis after rounding), y flipped.
     const double sx = s.width / s.cssWidth;
     const double sy = s.height / s.cssHeight;
@@ -294,7 +304,8 @@ void WebCanvas::Back() {
 }
 
 bool WebCanvas::InputPending() const {
-    return !state_->transitions.empty() || state_->backPending;
+    const State& s = *state_;
+    return !s.transitions.empty() || s.backPending || s.focusLostPending || s.focusGainedPending;
 }
 
 }  // namespace qv

@@ -5,7 +5,7 @@
 // [X] mouse (left button) and touch (first finger) as the primary pointer; a press and
 //     release between two frames reach the game in two frames, as on the desktop
 // [X] Escape released, or the browser's back, is the back key
-// [X] page hidden / shown (visibilitychange)
+// [X] page hidden / shown (visibilitychange), told to the game as focus lost / gained
 // [X] the first press, tap or key tells UserGestureSeen(), so sound can start then
 // [ ] several fingers: only the first one down is followed
 // Touch goes through the page's touch events, not emscripten's GLFW, whose touch path
@@ -35,7 +35,8 @@ public:
     void Close();
     bool IsOpen() const override;
 
-    /// This frame's pointer and back key; position in canvas pixels, origin bottom-left.
+    /// This frame's pointer, back key and focus; position in canvas pixels, origin
+    /// bottom-left.
     InputState Poll() override;
 
     int FramebufferWidth() const override;
