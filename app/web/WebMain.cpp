@@ -17,6 +17,7 @@
 #include "app/StateJson.h"
 #include "platform/backends/glfw/GlRenderer.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
+#include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
 #include "platform/backends/web/BrowserTextShare.h"
 #include "platform/backends/web/BrowserUrlOpener.h"
@@ -107,7 +108,9 @@ std::string WebApp::Open() {
     if (!error.empty()) return error;
     renderer->SetFont({&font, atlas});
     audio = std::make_unique<OpenALAudioDevice>();
-    session->UseDevices(*renderer, *audio);
+    // The sound output (an AudioContext) opens after the first frame is on screen; until
+    // then the mixer runs on the silent device, so nothing is lost.
+    session->UseDevices(*renderer, *session->HeadlessAudio());
     const double started = startMs;
     session->engine.realClock = [started] { return (emscripten_get_now() - started) / 1000.0; };
     session->engine.SetInputSource(&canvas);
@@ -141,6 +144,8 @@ void WebApp::Frame() {
                          std::to_string(static_cast<int>(emscripten_get_now() - startMs)) +
                          " ms of start-up");
         qv_page_first_frame();
+        session->UseDevices(*renderer, *audio);
+        if (canvas.UserGestureSeen()) qv_audio_resume();
     }
     if (engine.quitRequested) {
         emscripten_cancel_main_loop();

@@ -195,7 +195,7 @@ std::string WebCanvas::Open() {
     attributes.depth = EM_FALSE;
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_TRUE;
-    // The renderer reads the frame back for screenshots after it was shown.
+    // A screenshot draws the frame again before reading it, so the buffer need not be kept.
     attributes.preserveDrawingBuffer = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(SELECTOR, &attributes);
