@@ -92,10 +92,10 @@ int main(int argc, char** argv) {
                  {"icon-512.png", 512, 0.92f},
                  {"icon-maskable-512.png", 512, 0.7f}};
     for (const auto& icon : icons) {
-        std::string error;
-        if (!qv::WritePng(qv::MakeIcon(art, icon.size, icon.content), folder + "/" + icon.name,
-                          error)) {
-            std::fprintf(stderr, "quorvel_icons: %s\n", error.c_str());
+        const qv::Result<> written =
+            qv::WritePng(qv::MakeIcon(art, icon.size, icon.content), folder + "/" + icon.name);
+        if (!written) {
+            std::fprintf(stderr, "quorvel_icons: %s\n", written.Error().reason.c_str());
             return 1;
         }
     }

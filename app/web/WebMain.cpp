@@ -94,8 +94,8 @@ WebApp* theApp = nullptr;
 
 std::string WebApp::Open() {
     startMs = emscripten_get_now();
+    if (const Result<> loaded = font.Load(FONT_PATH); !loaded) return loaded.Error().reason;
     std::string error;
-    if (!font.Load(FONT_PATH, error)) return error;
     const double fontMs = emscripten_get_now();
     error = canvas.Open();
     if (!error.empty()) return error;
@@ -175,13 +175,14 @@ const std::string& WebApp::Run(const std::string& line) {
     runFailed = false;
     runResult.clear();
     std::istringstream in(line);
-    std::vector<ScriptCommand> commands;
-    ScriptError error;
-    if (!ParseScript(in, static_cast<int>(RingColorTable().size()), commands, error)) {
+    auto parsed = ParseScript(in, static_cast<int>(RingColorTable().size()));
+    if (!parsed) {
         runFailed = true;
-        runResult = error.message;
+        runResult = parsed.Error().message;
         return runResult;
     }
+    const std::vector<ScriptCommand> commands = std::move(*parsed);
+    ScriptError error;
     // The runner's commands play on fixed 1/60 s frames with their own pointer, as headless.
     std::ostringstream out;
     session->engine.SetInputSource(&scripted);
