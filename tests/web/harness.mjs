@@ -26,8 +26,10 @@ export function serve() {
 
 /// Debian's Chromium, headless. The sandbox cannot start as root, so only then is it off.
 export function launch(extraArgs = []) {
+  // Without a GPU, WebGL runs on SwiftShader; Chromium is phasing out falling back to it
+  // silently, so the page asks for it by name.
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', ...extraArgs];
+                '--no-first-run', '--enable-unsafe-swiftshader', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return chromium.launch({ executablePath: process.env.QV_CHROMIUM || '/usr/bin/chromium',
                            headless: true, args });
