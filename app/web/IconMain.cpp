@@ -46,7 +46,8 @@ void Stamp(Image& icon, const Image& art, float fraction, Color tint) {
             const float tints[3] = {tint.r, tint.g, tint.b};
             for (int c = 0; c < 3; ++c) {
                 const float over = texel[c] * tints[c] * 255.0f;
-                pixel[c] = static_cast<std::uint8_t>(std::lround(over * alpha + pixel[c] * (1 - alpha)));
+                pixel[c] =
+                    static_cast<std::uint8_t>(std::lround(over * alpha + pixel[c] * (1 - alpha)));
             }
         }
     }

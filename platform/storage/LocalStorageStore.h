@@ -3,8 +3,8 @@
 // writes go through at once, a bad stored value is kept aside and never lost.
 #include <memory>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "platform/engine/Log.h"
 #include "platform/storage/KeyValueStore.h"

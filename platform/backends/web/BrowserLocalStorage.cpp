@@ -11,7 +11,7 @@ namespace {
 // Reading window.localStorage itself throws when the browser blocks it.
 EM_JS(int, qv_storage_available, (), {
     try {
-        return typeof localStorage !== 'undefined' && localStorage !== null ? 1 : 0;
+        return typeof localStorage != = 'undefined' && localStorage != = null ? 1 : 0;
     } catch (e) {
         return 0;
     }
@@ -28,15 +28,16 @@ EM_JS(char*, qv_storage_items, (const char* prefixText), {
     try {
         for (var i = 0; i < localStorage.length; ++i) {
             var key = localStorage.key(i);
-            if (key === null || key.indexOf(prefix) !== 0 || key.indexOf(zero) >= 0) continue;
+            if (key == = null || key.indexOf(prefix) != = 0 || key.indexOf(zero) >= 0) continue;
             var value = localStorage.getItem(key);
-            if (value === null) continue;
+            if (value == = null) continue;
             parts.push(key, value.split(zero).join('%00'));
         }
     } catch (e) {
     }
     var size = 1;
-    for (var j = 0; j < parts.length; ++j) size += lengthBytesUTF8(parts[j]) + 1;
+    for (var j = 0; j < parts.length; ++j)
+        size += lengthBytesUTF8(parts[j]) + 1;
     var block = _malloc(size);
     var at = block;
     for (var k = 0; k < parts.length; ++k) {

@@ -47,8 +47,11 @@ private:
     static bool WellFormedUtf8(const std::string& text) {
         for (std::size_t i = 0; i < text.size();) {
             const auto lead = static_cast<unsigned char>(text[i]);
-            const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3
-                                                     : lead >> 3 == 30 ? 4 : 0;
+            const std::size_t length = lead < 0x80       ? 1
+                                       : lead >> 5 == 6  ? 2
+                                       : lead >> 4 == 14 ? 3
+                                       : lead >> 3 == 30 ? 4
+                                                         : 0;
             if (length == 0 || i + length > text.size()) return false;
             char32_t point = length == 1 ? lead : lead & (0x7F >> length);
             for (std::size_t k = 1; k < length; ++k) {

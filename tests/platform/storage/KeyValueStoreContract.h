@@ -100,6 +100,9 @@ TYPED_TEST_P(KeyValueStoreContract, AwkwardKeysAndValuesReadBackExactly) {
     EXPECT_TRUE(this->log.Lines().empty());
 }
 
-REGISTER_TYPED_TEST_SUITE_P(KeyValueStoreContract, AbsentKeyGivesTheFallback, EachKindReadsOnlyAsItself, SettingTheOtherKindReplacesTheValue, OverwriteKeepsTheLatestAndLeavesOtherKeys, DeleteRemovesOnlyThatKey, AwkwardKeysAndValuesReadBackExactly);
+REGISTER_TYPED_TEST_SUITE_P(KeyValueStoreContract, AbsentKeyGivesTheFallback,
+                            EachKindReadsOnlyAsItself, SettingTheOtherKindReplacesTheValue,
+                            OverwriteKeepsTheLatestAndLeavesOtherKeys, DeleteRemovesOnlyThatKey,
+                            AwkwardKeysAndValuesReadBackExactly);
 
 }  // namespace qv::test

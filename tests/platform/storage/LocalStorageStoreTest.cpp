@@ -18,7 +18,8 @@ protected:
     std::unique_ptr<LocalStorageStore> Open() { return LocalStorageStore::Open(area, log); }
     int ErrorLines() const {
         int count = 0;
-        for (const LogLine& line : log.Lines()) count += line.level == LogLevel::ERROR;
+        for (const LogLine& line : log.Lines())
+            count += line.level == LogLevel::ERROR;
         return count;
     }
 
@@ -81,12 +82,11 @@ TEST_P(JunkValueTest, IsKeptAsideWithOneErrorLineAndNothingElseIsLost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, JunkValueTest,
-    ::testing::Values(JunkCase{"NoTag", "120"}, JunkCase{"Word", "banana"},
-                      JunkCase{"Empty", ""}, JunkCase{"IntWithTail", "i:12abc"},
-                      JunkCase{"IntWithPlus", "i:+5"}, JunkCase{"IntTooLarge", "i:2147483648"},
-                      JunkCase{"IntEmpty", "i:"}, JunkCase{"BadEscape", "s:%Z1"},
-                      JunkCase{"CutEscape", "s:50%"}, JunkCase{"UpperTag", "I:5"},
-                      JunkCase{"ZeroEscapedInAnInt", "i:1%00"}),
+    ::testing::Values(JunkCase{"NoTag", "120"}, JunkCase{"Word", "banana"}, JunkCase{"Empty", ""},
+                      JunkCase{"IntWithTail", "i:12abc"}, JunkCase{"IntWithPlus", "i:+5"},
+                      JunkCase{"IntTooLarge", "i:2147483648"}, JunkCase{"IntEmpty", "i:"},
+                      JunkCase{"BadEscape", "s:%Z1"}, JunkCase{"CutEscape", "s:50%"},
+                      JunkCase{"UpperTag", "I:5"}, JunkCase{"ZeroEscapedInAnInt", "i:1%00"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(LocalStorageStoreTest, AKeyThatDoesNotDecodeIsKeptAsideToo) {
@@ -107,7 +107,8 @@ TEST_F(LocalStorageStoreTest, SeveralJunkItemsGiveOneLineAndNeverOverwriteEachOt
     Open();
     EXPECT_EQ(ErrorLines(), 2);
     std::multiset<std::string> kept;
-    for (const auto& [key, text] : area->items) kept.insert(text);
+    for (const auto& [key, text] : area->items)
+        kept.insert(text);
     EXPECT_EQ(kept, (std::multiset<std::string>{"x", "y", "z"}));
 }
 

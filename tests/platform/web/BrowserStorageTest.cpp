@@ -32,7 +32,7 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Browser, KeyValueStoreContract, MakeBrowserStore)
 
 EM_JS(char*, qv_test_page_item, (const char* key), {
     var value = localStorage.getItem(UTF8ToString(key));
-    if (value === null) return 0;
+    if (value == = null) return 0;
     var size = lengthBytesUTF8(value) + 1;
     var text = _malloc(size);
     stringToUTF8(value, text, size);
@@ -80,11 +80,12 @@ TEST_F(BrowserStoreTest, PageTextsThatAreNotOursAreKeptAside) {
         var found = 0;
         for (var i = 0; i < localStorage.length; ++i) {
             var key = localStorage.key(i);
-            if (key.indexOf('quorvel-damaged-') === 0 && key.endsWith('.HIGHSCORE') &&
-                localStorage.getItem(key) === 'i:5%000')
+            if (key.indexOf('quorvel-damaged-') == = 0 && key.endsWith('.HIGHSCORE') &&
+                                                     localStorage.getItem(key) == = 'i:5%000')
                 ++found;
-            if (key.indexOf('quorvel-damaged-') === 0 && key.endsWith('.Name') &&
-                localStorage.getItem(key) === 'caf\u00e9 \ud83c\udfae')
+            if (key.indexOf('quorvel-damaged-') ==
+                = 0 && key.endsWith('.Name') && localStorage.getItem(key) ==
+                = 'caf\u00e9 \ud83c\udfae')
                 ++found;
         }
         return found;
