@@ -37,37 +37,47 @@ constexpr const char* DRAW_EVERY_FRAME = "--draw-every-frame";
 
 // Browsers start audio contexts suspended until the page is touched; emscripten's OpenAL
 // keeps one per ALC context.
+// clang-format off
 EM_JS(void, qv_audio_resume, (), {
-    if (typeof AL == = 'undefined' || !AL.contexts) return;
+    if (typeof AL === 'undefined' || !AL.contexts) return;
     for (var id in AL.contexts) {
         var context = AL.contexts[id];
-        if (context&& context.audioCtx&& context.audioCtx.state == = 'suspended')
+        if (context && context.audioCtx && context.audioCtx.state === 'suspended')
             context.audioCtx.resume();
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qv_audio_suspend, (), {
-    if (typeof AL == = 'undefined' || !AL.contexts) return;
+    if (typeof AL === 'undefined' || !AL.contexts) return;
     for (var id in AL.contexts) {
         var context = AL.contexts[id];
-        if (context&& context.audioCtx&& context.audioCtx.state == = 'running')
+        if (context && context.audioCtx && context.audioCtx.state === 'running')
             context.audioCtx.suspend();
     }
 });
+// clang-format on
 
 // The page learns the first drawn frame (it hides the loading state and notes the time).
+// clang-format off
 EM_JS(void, qv_page_first_frame, (), {
-    if (typeof window.quorvelFirstFrame == = 'function') window.quorvelFirstFrame();
+    if (typeof window.quorvelFirstFrame === 'function') window.quorvelFirstFrame();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qv_page_failed, (const char* text), {
-    if (typeof window.quorvelFailed == = 'function') window.quorvelFailed(UTF8ToString(text));
+    if (typeof window.quorvelFailed === 'function') window.quorvelFailed(UTF8ToString(text));
 });
+// clang-format on
 
 // A quit request cannot close the tab; the page goes back past its history guard instead.
+// clang-format off
 EM_JS(void, qv_page_leave, (), {
-    if (typeof window.quorvelLeave == = 'function') window.quorvelLeave();
+    if (typeof window.quorvelLeave === 'function') window.quorvelLeave();
 });
+// clang-format on
 
 struct WebApp {
     Options options;

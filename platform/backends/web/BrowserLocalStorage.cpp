@@ -9,18 +9,21 @@ namespace qv {
 namespace {
 
 // Reading window.localStorage itself throws when the browser blocks it.
+// clang-format off
 EM_JS(int, qv_storage_available, (), {
     try {
-        return typeof localStorage != = 'undefined' && localStorage != = null ? 1 : 0;
+        return typeof localStorage !== 'undefined' && localStorage !== null ? 1 : 0;
     } catch (e) {
         return 0;
     }
 });
+// clang-format on
 
 // Every matching key and value, as one malloc'd UTF-8 block of zero-terminated texts
 // (key, value, key, value, ..., then an empty text). Keys never hold a zero (the store
 // escapes it); a key typed in with one is not ours and is left alone, and a zero in a
 // value is handed over as its escape "%00".
+// clang-format off
 EM_JS(char*, qv_storage_items, (const char* prefixText), {
     var prefix = UTF8ToString(prefixText);
     var zero = String.fromCharCode(0);
@@ -28,16 +31,15 @@ EM_JS(char*, qv_storage_items, (const char* prefixText), {
     try {
         for (var i = 0; i < localStorage.length; ++i) {
             var key = localStorage.key(i);
-            if (key == = null || key.indexOf(prefix) != = 0 || key.indexOf(zero) >= 0) continue;
+            if (key === null || key.indexOf(prefix) !== 0 || key.indexOf(zero) >= 0) continue;
             var value = localStorage.getItem(key);
-            if (value == = null) continue;
+            if (value === null) continue;
             parts.push(key, value.split(zero).join('%00'));
         }
     } catch (e) {
     }
     var size = 1;
-    for (var j = 0; j < parts.length; ++j)
-        size += lengthBytesUTF8(parts[j]) + 1;
+    for (var j = 0; j < parts.length; ++j) size += lengthBytesUTF8(parts[j]) + 1;
     var block = _malloc(size);
     var at = block;
     for (var k = 0; k < parts.length; ++k) {
@@ -47,7 +49,9 @@ EM_JS(char*, qv_storage_items, (const char* prefixText), {
     HEAPU8[at] = 0;
     return block;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, qv_storage_set, (const char* key, const char* value), {
     try {
         localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -56,13 +60,16 @@ EM_JS(int, qv_storage_set, (const char* key, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qv_storage_remove, (const char* key), {
     try {
         localStorage.removeItem(UTF8ToString(key));
     } catch (e) {
     }
 });
+// clang-format on
 
 }  // namespace
 

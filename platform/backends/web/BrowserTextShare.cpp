@@ -11,21 +11,23 @@ namespace {
 
 // 1: the share sheet opened; 2: the text went to the clipboard; 0: neither is offered.
 // Both run only inside the press that asked for them, which browsers require.
+// clang-format off
 EM_JS(int, qv_share_text, (const char* title, const char* text), {
-    var data = {title : UTF8ToString(title), text : UTF8ToString(text)};
+    var data = { title: UTF8ToString(title), text: UTF8ToString(text) };
     try {
         if (navigator.share && (!navigator.canShare || navigator.canShare(data))) {
-            navigator.share(data).catch(function(){});
+            navigator.share(data).catch(function () {});
             return 1;
         }
         if (navigator.clipboard && navigator.clipboard.writeText) {
-            navigator.clipboard.writeText(data.text).catch(function(){});
+            navigator.clipboard.writeText(data.text).catch(function () {});
             return 2;
         }
     } catch (e) {
     }
     return 0;
 });
+// clang-format on
 
 }  // namespace
 

@@ -7,6 +7,7 @@ namespace qv {
 namespace {
 
 // With "noopener" window.open returns null even when it worked, so only a throw counts.
+// clang-format off
 EM_JS(int, qv_open_url, (const char* url), {
     try {
         window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
@@ -15,6 +16,7 @@ EM_JS(int, qv_open_url, (const char* url), {
         return 0;
     }
 });
+// clang-format on
 
 }  // namespace
 

@@ -14,11 +14,13 @@ namespace qv::test {
 namespace {
 
 void ResetPage() {
+    // clang-format off
     EM_ASM({
         globalThis.qvStorageFull = false;
         globalThis.qvStorageBlocked = false;
         localStorage.clear();
     });
+    // clang-format on
 }
 
 struct MakeBrowserStore {
@@ -30,14 +32,16 @@ struct MakeBrowserStore {
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Browser, KeyValueStoreContract, MakeBrowserStore);
 
+// clang-format off
 EM_JS(char*, qv_test_page_item, (const char* key), {
     var value = localStorage.getItem(UTF8ToString(key));
-    if (value == = null) return 0;
+    if (value === null) return 0;
     var size = lengthBytesUTF8(value) + 1;
     var text = _malloc(size);
     stringToUTF8(value, text, size);
     return text;
 });
+// clang-format on
 
 std::string PageItem(const char* key) {
     char* text = qv_test_page_item(key);
@@ -66,30 +70,33 @@ TEST_F(BrowserStoreTest, WhatTheStoreWritesIsWhatThePageReads) {
 // Texts a person or a script can put into the page: a zero character (kept aside as its
 // escape "%00", since a page text cannot carry it across), text with no tag.
 TEST_F(BrowserStoreTest, PageTextsThatAreNotOursAreKeptAside) {
+    // clang-format off
     EM_ASM({
         localStorage.setItem('quorvel.HIGHSCORE', 'i:5' + String.fromCharCode(0) + '0');
         localStorage.setItem('quorvel.Name', 'caf\u00e9 \ud83c\udfae');
         localStorage.setItem('quorvel.TAVRO_COINS', 'i:4');
     });
+    // clang-format on
     auto store = Open();
     EXPECT_FALSE(store->HasKey("HIGHSCORE"));
     EXPECT_EQ(store->GetInt("TAVRO_COINS"), 4);
     EXPECT_FALSE(store->HasKey("Name"));
     ASSERT_EQ(log.Lines().size(), 1U);
+    // clang-format off
     const int aside = EM_ASM_INT({
         var found = 0;
         for (var i = 0; i < localStorage.length; ++i) {
             var key = localStorage.key(i);
-            if (key.indexOf('quorvel-damaged-') == = 0 && key.endsWith('.HIGHSCORE') &&
-                                                     localStorage.getItem(key) == = 'i:5%000')
+            if (key.indexOf('quorvel-damaged-') === 0 && key.endsWith('.HIGHSCORE') &&
+                localStorage.getItem(key) === 'i:5%000')
                 ++found;
-            if (key.indexOf('quorvel-damaged-') ==
-                = 0 && key.endsWith('.Name') && localStorage.getItem(key) ==
-                = 'caf\u00e9 \ud83c\udfae')
+            if (key.indexOf('quorvel-damaged-') === 0 && key.endsWith('.Name') &&
+                localStorage.getItem(key) === 'caf\u00e9 \ud83c\udfae')
                 ++found;
         }
         return found;
     });
+    // clang-format on
     EXPECT_EQ(aside, 2);
 }
 
