@@ -264,7 +264,7 @@ test('the back gesture mid-game stays on the page', async () => {
   await context.close();
 });
 
-test('the sound starts on the first press', async () => {
+test('the sound starts on the first press or tap', async () => {
   // The browser's own policy this time: sound waits for a gesture.
   const strict = await launch();
   try {
@@ -274,6 +274,14 @@ test('the sound starts on the first press', async () => {
     await page.mouse.click(270, 900);
     await page.waitForFunction(() => window.quorvel.audioState() === 'running', null, { timeout: 5000 });
     await context.close();
+
+    // A tap counts only when the finger lifts (a touchstart may not start sound).
+    const phone = await strict.newContext(PHONE);
+    const tapped = await openGame(phone, server.url);
+    assert.equal(await tapped.evaluate(() => window.quorvel.audioState()), 'suspended');
+    await tapped.touchscreen.tap(195, 700);
+    await tapped.waitForFunction(() => window.quorvel.audioState() === 'running', null, { timeout: 5000 });
+    await phone.close();
   } finally {
     await strict.close();
   }
