@@ -34,6 +34,12 @@ constexpr float MAX_FRAME_TIME = 1.0f / 30.0f;
 constexpr const char* FONT_PATH = "/font.ttf";
 // A web-only option: draw every frame even when nothing changed (for the idle benchmark).
 constexpr const char* DRAW_EVERY_FRAME = "--draw-every-frame";
+// Frames in a row that drew nothing, took no input and played no sound before the loop
+// slows down to IDLE_PERIOD_MS; the next event, sound or drawn frame speeds it up again.
+constexpr int IDLE_FRAMES = 30;
+constexpr int IDLE_PERIOD_MS = 100;
+// A wake-up after a long pause catches up at most this much game time.
+constexpr float MAX_IDLE_CATCH_UP = 2.0f * IDLE_PERIOD_MS / 1000.0f;
 
 // Browsers start audio contexts suspended until the page is touched; emscripten's OpenAL
 // keeps one per ALC context.
@@ -90,6 +96,8 @@ struct WebApp {
     HeadlessInput scripted;
     double lastMs = 0.0;
     double startMs = 0.0;
+    int idleFrames = 0;
+    bool slowed = false;
     bool firstFrameTold = false;
     bool runFailed = false;
     std::string runResult;
@@ -97,6 +105,7 @@ struct WebApp {
     std::string Open();
     void Frame();
     void Visibility(bool hidden);
+    void Pace(bool busy);
     const std::string& Run(const std::string& line);
 };
 
@@ -130,6 +139,7 @@ std::string WebApp::Open() {
     session->engine.screenHeight = std::max(1, canvas.FramebufferHeight());
     canvas.onUserGesture = [] { qv_audio_resume(); };
     canvas.onVisibility = [this](bool hidden) { Visibility(hidden); };
+    canvas.onInput = [this] { Pace(true); };
     session->Boot();
     lastMs = emscripten_get_now();
     session->engine.log.Debug(
@@ -141,13 +151,25 @@ std::string WebApp::Open() {
 
 void WebApp::Frame() {
     const double now = emscripten_get_now();
-    const float dt = std::min(static_cast<float>((now - lastMs) / 1000.0), MAX_FRAME_TIME);
+    const float elapsed = static_cast<float>((now - lastMs) / 1000.0);
     lastMs = now;
     Engine& engine = session->engine;
     engine.screenWidth = std::max(1, canvas.FramebufferWidth());
     engine.screenHeight = std::max(1, canvas.FramebufferHeight());
     if (drawEveryFrame) renderer->Invalidate();
-    session->Frame(dt);
+    if (!slowed) {
+        session->Frame(std::min(elapsed, MAX_FRAME_TIME));
+    } else {
+        // Slowed down, the game time since the last wake-up is caught up in frames no
+        // longer than usual, so timed waits fall due on time; the first frame that draws
+        // ends the catching up, so whatever starts to move starts from its beginning.
+        float owed = std::min(elapsed, MAX_IDLE_CATCH_UP);
+        do {
+            const float step = std::min(owed, MAX_FRAME_TIME);
+            session->Frame(step);
+            owed -= step;
+        } while (owed > 0.0f && !renderer->LastSubmitDrew() && !engine.quitRequested);
+    }
     if (!firstFrameTold && renderer->FramesDrawn() > 0) {
         firstFrameTold = true;
         engine.log.Debug("web: first frame after " +
@@ -160,6 +182,26 @@ void WebApp::Frame() {
     if (engine.quitRequested) {
         emscripten_cancel_main_loop();
         qv_page_leave();
+        return;
+    }
+    const InputState& input = engine.Input();
+    Pace(drawEveryFrame || renderer->LastSubmitDrew() || input.pointerHeld ||
+         input.pointerReleased || input.backReleased || !session->Mixer().Silent());
+}
+
+// An idle menu at the display's rate still costs a few percent of a core for frames that
+// draw nothing; slowed to ten frames a second it costs next to nothing, and timed waits
+// (a delayed call, a sequence's pause) still come due on time.
+void WebApp::Pace(bool busy) {
+    if (busy) {
+        idleFrames = 0;
+        if (slowed) {
+            slowed = false;
+            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        }
+    } else if (!slowed && ++idleFrames >= IDLE_FRAMES) {
+        slowed = true;
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, IDLE_PERIOD_MS);
     }
 }
 

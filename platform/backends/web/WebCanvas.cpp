@@ -45,9 +45,14 @@ struct WebCanvas::State {
     WebCanvas* owner = nullptr;
 
     void Queue(bool down) {
+        Touched();
         if (down == queuedDown || transitions.size() >= MAX_PENDING_TRANSITIONS) return;
         transitions.push_back(down);
         queuedDown = down;
+    }
+
+    void Touched() {
+        if (owner->onInput) owner->onInput();
     }
 
     void Gesture() {
@@ -79,6 +84,7 @@ EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void* user) {
     if (s.touchId != NO_TOUCH) return EM_FALSE;
     s.cssX = static_cast<double>(event->clientX) - s.clientLeft;
     s.cssY = static_cast<double>(event->clientY) - s.clientTop;
+    if (s.queuedDown) s.Touched();
     return EM_FALSE;
 }
 
@@ -122,6 +128,7 @@ EM_BOOL OnTouchMove(int, const EmscriptenTouchEvent* event, void* user) {
     if (const EmscriptenTouchPoint* point = Followed(event, s.touchId, true)) {
         s.cssX = static_cast<double>(point->targetX);
         s.cssY = static_cast<double>(point->targetY);
+        s.Touched();
     }
     return EM_TRUE;
 }
@@ -149,6 +156,7 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void* user) {
     s.Gesture();
     if (std::strcmp(event->key, "Escape") == 0) {
         s.backPending = true;
+        s.Touched();
         return EM_TRUE;
     }
     return EM_FALSE;
@@ -172,6 +180,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* us
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
     From(user)->owner->UpdateSize();
+    From(user)->Touched();
     return EM_FALSE;
 }
 
@@ -301,6 +310,7 @@ bool WebCanvas::UserGestureSeen() const {
 
 void WebCanvas::Back() {
     state_->backPending = true;
+    state_->Touched();
 }
 
 bool WebCanvas::InputPending() const {

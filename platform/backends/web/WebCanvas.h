@@ -54,6 +54,8 @@ public:
     /// Called inside the event handler of every press, tap and key: the moments a browser
     /// lets a page start sound.
     std::function<void()> onUserGesture;
+    /// Called on every pointer, key and visibility event, inside its handler.
+    std::function<void()> onInput;
     /// True once a press, tap or key has been seen.
     bool UserGestureSeen() const;
     /// The back key from outside the canvas events (the page's history guard).
