@@ -34,6 +34,8 @@ constexpr float MAX_FRAME_TIME = 1.0f / 30.0f;
 constexpr const char* FONT_PATH = "/font.ttf";
 // A web-only option: draw every frame even when nothing changed (for the idle benchmark).
 constexpr const char* DRAW_EVERY_FRAME = "--draw-every-frame";
+// Another: keep the display's rate while idle (the benchmark's middle case).
+constexpr const char* FULL_RATE = "--full-rate";
 // Frames in a row that drew nothing, took no input and played no sound before the loop
 // slows down to IDLE_PERIOD_MS; the next event, sound or drawn frame speeds it up again.
 constexpr int IDLE_FRAMES = 30;
@@ -88,6 +90,7 @@ EM_JS(void, qv_page_leave, (), {
 struct WebApp {
     Options options;
     bool drawEveryFrame = false;
+    bool fullRate = false;
     Font font;
     WebCanvas canvas;
     std::unique_ptr<GameSession> session;
@@ -199,7 +202,7 @@ void WebApp::Pace(bool busy) {
             slowed = false;
             emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
         }
-    } else if (!slowed && ++idleFrames >= IDLE_FRAMES) {
+    } else if (!slowed && !fullRate && ++idleFrames >= IDLE_FRAMES) {
         slowed = true;
         emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, IDLE_PERIOD_MS);
     }
@@ -295,8 +298,11 @@ EMSCRIPTEN_KEEPALIVE void qv_web_back() {
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     bool drawEveryFrame = false;
+    bool fullRate = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == qv::DRAW_EVERY_FRAME) {
+        if (std::string(argv[i]) == qv::FULL_RATE) {
+            fullRate = true;
+        } else if (std::string(argv[i]) == qv::DRAW_EVERY_FRAME) {
             drawEveryFrame = true;
         } else {
             args.emplace_back(argv[i]);
@@ -311,6 +317,7 @@ int main(int argc, char** argv) {
     static qv::WebApp app;
     app.options = *options;
     app.drawEveryFrame = drawEveryFrame;
+    app.fullRate = fullRate;
     error = app.Open();
     if (!error.empty()) {
         std::cerr << "error: quorvel: " << error << "\n";

@@ -2,8 +2,9 @@
 //   1. navigation to the first drawn frame, median of 10 first visits (and of 10 returns,
 //      served by the offline cache)
 //   2. bytes transferred on a first visit (the server gzips), and each file's gzip size
-//   3. CPU of all the browser's processes while the menu stands idle for 20 s, drawing
-//      only on change and drawing every frame
+//   3. CPU of all the browser's processes while the menu stands idle for 20 s: drawing
+//      only on change (with the idle loop slowed, as shipped, and at the display's rate)
+//      and drawing every frame
 // Run by tools/bench-web.sh; prints one JSON line per figure and a summary. Headless
 // Chromium draws WebGL on SwiftShader (the CPU), so the drawing figures are a software
 // renderer's; on a GPU they are lower.
@@ -114,7 +115,10 @@ try {
 
   // 3. Idle on the menu: one browser per mode, measured after start-up has settled.
   results.idle = {};
-  for (const [mode, query] of [['draw on change', ''], ['draw every frame', '?draw-every-frame']]) {
+  const modes = [['draw on change, idle loop slowed', ''],
+                 ['draw on change, loop at the display rate', '?full-rate'],
+                 ['draw every frame', '?draw-every-frame']];
+  for (const [mode, query] of modes) {
     const idleBrowser = await launch();
     const context = await idleBrowser.newContext(VIEW);
     const page = await openGame(context, server.url, query);
