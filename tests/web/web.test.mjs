@@ -53,6 +53,11 @@ test('the page loads without a console error and draws its first frame', async (
   assert.equal(await page.evaluate(() => document.getElementById('loading').classList.contains('done')), true);
   assert.equal(await page.title(), 'Quorvel');
   assert.deepEqual(page.errors, []);
+  // The hook runs the runner's command lines: a state line comes back as its JSON text,
+  // a line that is not a command is an error and plays nothing.
+  assert.equal(JSON.parse(await run(page, 'state')).state, 'Prepare');
+  await assert.rejects(run(page, 'fly 3'), /fly/);
+  assert.equal((await state(page)).state, 'Prepare');
   await context.close();
 });
 
