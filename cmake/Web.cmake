@@ -11,7 +11,8 @@ set(QV_WEB_EXCLUDE
   "/platform/storage/SqliteStore\\.cpp$"
   "/app/main\\.cpp$"
   "/app/WindowRunner\\.cpp$"
-  "/app/web/")
+  "/app/web/"
+  "/app/desktop/")
 
 set(qv_web_srcs)
 foreach(root ${QV_WEB_ROOTS})

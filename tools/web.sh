@@ -22,7 +22,7 @@ page=platform/backends/web/page
 cp "$obj/quorvel.js" "$obj/quorvel.wasm" "$page/index.html" "$page/manifest.webmanifest" "$out/"
 node "$obj/quorvel_icons.js" "$out"
 # The offline cache is named after the build, so a new build replaces the old copy.
-version="$(cat "$out/quorvel.js" "$out/quorvel.wasm" "$out/index.html" | sha1sum | cut -c1-12)"
+version="$(cat "$out"/* | sha1sum | cut -c1-12)"
 sed "s/@BUILD_VERSION@/$version/" "$page/sw.js" >"$out/sw.js"
 echo "built $out (version $version)"
 
