@@ -13,6 +13,11 @@ public:
     virtual int FramebufferHeight() const = 0;
     /// Shows the frame drawn into the back buffer.
     virtual void SwapBuffers() = 0;
+    /// True when a swap leaves the shown frame in the back buffer, so a renderer may redraw
+    /// only what changed. A browser canvas without preserveDrawingBuffer never does.
+    virtual bool PreservesBackBuffer() const { return false; }
+    /// True once after the surface was uncovered or damaged and needs a whole redraw.
+    virtual bool TakeRefreshRequest() { return false; }
 };
 
 }  // namespace qv
