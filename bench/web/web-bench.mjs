@@ -97,9 +97,14 @@ try {
     returns.push(await page.evaluate(() => window.quorvel.firstFrameMs));
     await context.close();
   }
+  // Where the program's own start-up time goes, from its debug log.
+  const logged = await browser.newContext(VIEW);
+  const logPage = await openGame(logged, server.url, '?log');
+  const startup = logPage.lines.filter((line) => line.startsWith('web: '));
+  await logged.close();
   await browser.close();
   results.firstFrame = { medianMs: median(firstVisits), firstVisitsMs: firstVisits,
-                         returnMedianMs: median(returns), returnsMs: returns };
+                         returnMedianMs: median(returns), returnsMs: returns, startup };
   console.log(JSON.stringify({ figure: 'first frame', ...results.firstFrame }));
 
   const gzip = {};
