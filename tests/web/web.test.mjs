@@ -238,10 +238,11 @@ test('the canvas is sharp on a HiDPI phone and letterboxed on a wide screen', as
   await phone.close();
 });
 
-test('a hidden page stops its frames and picks up where it was when shown', async () => {
+test('a hidden page pauses the game and its frames, and waits for Continue when shown', async () => {
   const context = await browser.newContext(DESKTOP);
   const page = await openGame(context, server.url);
   await startGame(page);
+  assert.equal((await state(page)).paused, false);
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
@@ -249,10 +250,12 @@ test('a hidden page stops its frames and picks up where it was when shown', asyn
   }, hidden);
   await setHidden(true);
   const hiddenAt = (await state(page)).frame;
+  assert.equal((await state(page)).paused, true);
   await page.waitForTimeout(300);
   assert.equal((await state(page)).frame, hiddenAt);
   await setHidden(false);
   await page.waitForFunction((f) => window.quorvel.state().frame > f + 5, hiddenAt);
+  assert.equal((await state(page)).paused, true);
   await context.close();
 });
 
