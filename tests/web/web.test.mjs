@@ -259,6 +259,31 @@ test('a hidden page pauses the game and its frames, and waits for Continue when 
   await context.close();
 });
 
+test('Escape is the back key: it answers an alert with its second button; the first opens a tab', async () => {
+  const context = await browser.newContext(DESKTOP);
+  const page = await openGame(context, server.url);
+  const popups = [];
+  context.on('page', (p) => popups.push(p));
+  await run(page, 'click ShowVantileConfirmation');
+  const asked = (await state(page)).alert;
+  assert.ok(asked && asked.buttons.length === 2, JSON.stringify(asked));
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.quorvel.state().alert === null, null, { timeout: 5000 });
+  // The second button is "no": nothing opens.
+  await pageFrames(page, 3);
+  assert.equal(popups.length, 0);
+  // The first opens the store's page in a tab of its own, which cannot reach back; the
+  // store itself is stood in for, so nothing leaves the machine.
+  await context.route(/^https:/, (route) => route.fulfill({ contentType: 'text/html', body: 'store' }));
+  await run(page, 'click ShowVantileConfirmation');
+  const opened = context.waitForEvent('page', { timeout: 5000 });
+  await run(page, 'answer 0');
+  const tab = await opened;
+  await tab.waitForURL(/^https:\/\/.*id=/, { timeout: 5000 });
+  assert.equal(await tab.evaluate(() => window.opener), null);
+  await context.close();
+});
+
 test('the back gesture mid-game stays on the page', async () => {
   const context = await browser.newContext(DESKTOP);
   const page = await openGame(context, server.url);
