@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev
   libgl1-mesa-dri libegl-mesa0
   fonts-comfortaa xvfb xauth
+  libx11-dev
   emscripten nodejs chromium
 )
 # A node.js from elsewhere brings its own npm, which Debian's npm package would conflict with.
