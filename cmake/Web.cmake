@@ -45,26 +45,44 @@ target_compile_options(qv_web_game PUBLIC
 target_link_libraries(qv_web_game PUBLIC qv_warnings)
 
 set(QV_WEB_FONT "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf" CACHE FILEPATH
-  "The interface font embedded in the page's program")
+  "The interface font whose baked atlas the page's program embeds")
+
+# Tools run under node at build time; one file each, since node 18 and later would try to
+# fetch() a separate .wasm by path and fail.
+function(qv_web_node_tool name source)
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/${source})
+  target_link_libraries(${name} PRIVATE qv_web_game)
+  target_link_options(${name} PRIVATE -O2 -sSINGLE_FILE=1 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=node)
+  set_target_properties(${name} PROPERTIES SUFFIX ".js")
+endfunction()
+
+# The font's distance field is baked here, not in the page: baking costs a third of a
+# second before the first frame, and the baked atlas is about as small once compressed.
+qv_web_node_tool(quorvel_font_bake app/web/FontBakeMain.cpp)
+set(qv_web_baked_font ${PROJECT_BINARY_DIR}/font.baked)
+add_custom_command(OUTPUT ${qv_web_baked_font}
+  COMMAND node $<TARGET_FILE:quorvel_font_bake> ${QV_WEB_FONT} ${qv_web_baked_font}
+  DEPENDS quorvel_font_bake ${QV_WEB_FONT}
+  COMMENT "Baking the interface font for the page")
+add_custom_target(qv_web_font DEPENDS ${qv_web_baked_font})
+
 add_executable(quorvel ${PROJECT_SOURCE_DIR}/app/web/WebMain.cpp)
+add_dependencies(quorvel qv_web_font)
 target_link_libraries(quorvel PRIVATE qv_web_game)
 target_link_options(quorvel PRIVATE
   -O2 -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_qv_web_state,_qv_web_run,_qv_web_run_failed,_qv_web_back,_qv_web_world_to_canvas"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall"
-  "SHELL:--embed-file ${QV_WEB_FONT}@/font.ttf"
+  "SHELL:--embed-file ${qv_web_baked_font}@/font.baked"
   "SHELL:--post-js ${PROJECT_SOURCE_DIR}/platform/backends/web/page/hook.js")
 set_property(TARGET quorvel APPEND PROPERTY LINK_DEPENDS
-  ${PROJECT_SOURCE_DIR}/platform/backends/web/page/hook.js)
+  ${PROJECT_SOURCE_DIR}/platform/backends/web/page/hook.js ${qv_web_baked_font})
 set_target_properties(quorvel PROPERTIES SUFFIX ".js")
 
-# The app icons are drawn by the game's art code at build time, run under node.
-add_executable(quorvel_icons ${PROJECT_SOURCE_DIR}/app/web/IconMain.cpp)
-target_link_libraries(quorvel_icons PRIVATE qv_web_game)
-# One file: node 18 and later would try to fetch() a separate .wasm by path and fail.
-target_link_options(quorvel_icons PRIVATE -O2 -sSINGLE_FILE=1 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node)
-set_target_properties(quorvel_icons PROPERTIES SUFFIX ".js")
+# The app icons are drawn by the game's art code at build time.
+qv_web_node_tool(quorvel_icons app/web/IconMain.cpp)
 
 # The browser store's tests run under node: GoogleTest from Debian's sources, built here
 # with emscripten, and a stand-in localStorage loaded before the program.

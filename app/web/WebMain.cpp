@@ -4,7 +4,9 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,8 +32,8 @@ namespace {
 
 // A stall (a busy tab, a debugger) must not make a slide jump to its end.
 constexpr float MAX_FRAME_TIME = 1.0f / 30.0f;
-// Where the build embeds the interface font.
-constexpr const char* FONT_PATH = "/font.ttf";
+// Where the build embeds the interface font, baked.
+constexpr const char* FONT_PATH = "/font.baked";
 // A web-only option: draw every frame even when nothing changed (for the idle benchmark).
 constexpr const char* DRAW_EVERY_FRAME = "--draw-every-frame";
 // Another: keep the display's rate while idle (the benchmark's middle case).
@@ -101,6 +103,8 @@ struct WebApp {
     double startMs = 0.0;
     int idleFrames = 0;
     bool slowed = false;
+    // Stopped until the next event: idle, and nothing due but what input brings.
+    bool asleep = false;
     bool firstFrameTold = false;
     bool runFailed = false;
     std::string runResult;
@@ -114,9 +118,17 @@ struct WebApp {
 
 WebApp* theApp = nullptr;
 
+Result<> LoadBakedFont(Font& font) {
+    std::ifstream file(FONT_PATH, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
+    if (bytes.empty()) return Fail(std::string("font: nothing at ") + FONT_PATH);
+    return font.Restore(bytes);
+}
+
 std::string WebApp::Open() {
     startMs = emscripten_get_now();
-    if (const Result<> loaded = font.Load(FONT_PATH); !loaded) return loaded.Error().reason;
+    if (const Result<> loaded = LoadBakedFont(font); !loaded) return loaded.Error().reason;
     std::string error;
     const double fontMs = emscripten_get_now();
     error = canvas.Open();
@@ -198,13 +210,25 @@ void WebApp::Frame() {
 void WebApp::Pace(bool busy) {
     if (busy) {
         idleFrames = 0;
+        if (asleep) {
+            asleep = false;
+            emscripten_resume_main_loop();
+        }
         if (slowed) {
             slowed = false;
             emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
         }
-    } else if (!slowed && !fullRate && ++idleFrames >= IDLE_FRAMES) {
+        return;
+    }
+    if (!slowed && !fullRate && ++idleFrames >= IDLE_FRAMES) {
         slowed = true;
         emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, IDLE_PERIOD_MS);
+    }
+    // With nothing due at all (no timed wait, no delayed call), only an event can change
+    // the picture: the loop stops until one comes.
+    if (slowed && !asleep && session->engine.SecondsUntilNextDue() >= NEVER_DUE) {
+        asleep = true;
+        emscripten_pause_main_loop();
     }
 }
 
@@ -221,6 +245,7 @@ void WebApp::Visibility(bool hidden) {
         lastMs = emscripten_get_now();
         if (canvas.UserGestureSeen()) qv_audio_resume();
         renderer->Invalidate();
+        asleep = false;
         emscripten_resume_main_loop();
         session->engine.log.Debug("web: page shown, resumed");
     }
