@@ -15,7 +15,12 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/storage/DataDir.h"
 #include "platform/storage/MemoryStore.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/web/BrowserLocalStorage.h"
+#include "platform/storage/LocalStorageStore.h"
+#else
 #include "platform/storage/SqliteStore.h"
+#endif
 #include "scenes/GameScene.h"
 #include "services/AudioSwitches.h"
 #include "ui/UIManager.h"
@@ -50,6 +55,10 @@ GameSession::GameSession(const Options& options, bool headless) {
     if (headless && options.dataDir.empty()) {
         store_ = std::make_shared<MemoryStore>();
     } else {
+#ifdef __EMSCRIPTEN__
+        // A page has no data folder: its origin's localStorage keeps the settings.
+        store_ = LocalStorageStore::Open(std::make_shared<BrowserLocalStorage>(), engine.log);
+#else
         const std::string folder = ResolveDataDir(options.dataDir);
         // A second window copy stops and says so; a headless run plays on from memory.
         const auto whenHeld =
@@ -58,6 +67,7 @@ GameSession::GameSession(const Options& options, bool headless) {
             SqliteStore::Open(SettingsPath(folder), engine.log, whenHeld);
         if (sqlite->HeldByAnotherCopy()) dataFolderInUse_ = folder;
         store_ = std::move(sqlite);
+#endif
     }
     engine.Provide<KeyValueStore>(store_);
 

@@ -10,7 +10,10 @@ packages=(
   libgl1-mesa-dri libegl-mesa0
   fonts-comfortaa xvfb xauth xdotool libx11-dev sqlite3
   clang-14 libclang-rt-14-dev
+  emscripten nodejs chromium
 )
+# A node.js from elsewhere brings its own npm, which Debian's npm package would conflict with.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

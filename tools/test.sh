@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal
 # build with warnings as errors, and one under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then the fuzzers.
+# UndefinedBehaviorSanitizer; then the fuzzers beside the browser build, and the
+# browser build's tests in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -27,7 +28,13 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 echo "== configure without the tests"
 # The option for builds without GoogleTest must keep configuring.
 cmake -S . -B build/notests -DQV_TESTS=OFF -DQV_BENCH=OFF >/dev/null
-# All at once, 60 s each; after the tests, whose window run keeps real time and must
-# not share the machine with them.
-echo "== fuzzing"
-tools/fuzz.sh 60
+# The fuzzers run 60 s each after the tests, whose window run keeps real time and must
+# not share the machine with them; the browser build compiles beside them.
+echo "== fuzzing, and the browser build"
+tools/fuzz.sh 60 &
+fuzzing=$!
+# Built once at -O2; its store tests run under node, the page in Debian's Chromium.
+tools/web.sh
+wait "$fuzzing"
+(cd build/web-obj && ctest --output-on-failure --timeout 300)
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error && npm test)

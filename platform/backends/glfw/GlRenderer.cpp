@@ -7,7 +7,6 @@
 
 #include <GLES3/gl3.h>
 
-#include "platform/backends/glfw/GlfwWindow.h"
 #include "platform/engine/Log.h"
 #include "platform/render/ChangedRegion.h"
 #include "platform/render/MipChain.h"
@@ -87,7 +86,7 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 }  // namespace
 
 struct GlRenderer::State {
-    GlfwWindow& window;
+    RenderSurface& window;
     const TextureRegistry& textures;
     Log* log = nullptr;
     FontBinding font;
@@ -118,7 +117,7 @@ struct GlRenderer::State {
     bool drew = false;
     std::uint64_t frames = 0;
 
-    State(GlfwWindow& w, const TextureRegistry& t, Log* l) : window(w), textures(t), log(l) {}
+    State(RenderSurface& w, const TextureRegistry& t, Log* l) : window(w), textures(t), log(l) {}
 
     void Release() {
         for (auto& [id, texture] : uploaded)
@@ -239,7 +238,7 @@ struct GlRenderer::State {
     }
 };
 
-GlRenderer::GlRenderer(GlfwWindow& window, const TextureRegistry& textures, Log* log)
+GlRenderer::GlRenderer(RenderSurface& window, const TextureRegistry& textures, Log* log)
     : state_(std::make_unique<State>(window, textures, log)) {}
 
 GlRenderer::~GlRenderer() {

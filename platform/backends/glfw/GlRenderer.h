@@ -1,16 +1,16 @@
 #pragma once
-// Draws DrawLists into a GlfwWindow with OpenGL ES 3.0.
+// Draws DrawLists with OpenGL ES 3.0 (WebGL 2 in the browser) into a window or canvas.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/render/GraphicsDevice.h"
+#include "platform/render/RenderSurface.h"
 #include "platform/render/SpriteBatcher.h"
 #include "platform/render/TextureRegistry.h"
 
 namespace qv {
 
-class GlfwWindow;
 class Log;
 
 /// Batched sprite and text drawing with premultiplied alpha. Textures are uploaded from the
@@ -19,8 +19,8 @@ class Log;
 /// current; destroy it before closing the window.
 class GlRenderer : public GraphicsDevice {
 public:
-    /// The window, registry and log must outlive the renderer; the log may be null.
-    GlRenderer(GlfwWindow& window, const TextureRegistry& textures, Log* log = nullptr);
+    /// The surface, registry and log must outlive the renderer; the log may be null.
+    GlRenderer(RenderSurface& window, const TextureRegistry& textures, Log* log = nullptr);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

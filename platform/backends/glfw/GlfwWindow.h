@@ -6,6 +6,7 @@
 
 #include "platform/engine/FramePacer.h"
 #include "platform/engine/Input.h"
+#include "platform/render/RenderSurface.h"
 #include "platform/render/ViewFit.h"
 
 namespace qv {
@@ -25,7 +26,7 @@ struct WindowConfig {
 
 /// One window per process: GLFW is started by Open and stopped by Close (or destruction).
 /// Touch screens reach GLFW as the left mouse button, which is the primary pointer.
-class GlfwWindow : public InputSource {
+class GlfwWindow : public InputSource, public RenderSurface {
 public:
     GlfwWindow();
     ~GlfwWindow() override;
@@ -37,7 +38,7 @@ public:
     std::string Open(const WindowConfig& config);
     /// Destroys the window and stops GLFW; renderers using it must be gone first.
     void Close();
-    bool IsOpen() const;
+    bool IsOpen() const override;
 
     /// Processes window events and returns this frame's pointer and back key. A press and
     /// release that arrive between two polls are reported in two frames, so every press is
@@ -50,11 +51,11 @@ public:
     void RequestClose();
 
     /// Current framebuffer size in pixels (0 while minimised).
-    int FramebufferWidth() const;
-    int FramebufferHeight() const;
+    int FramebufferWidth() const override;
+    int FramebufferHeight() const override;
 
     /// Shows the frame drawn into the back buffer.
-    void SwapBuffers();
+    void SwapBuffers() override;
     /// Sleeps until the next frame is due at the target rate; never spins. Time the swap
     /// spent blocked (vsync or slow drawing) counts toward the frame, so the two never add up
     /// and the rate never rises above the target.
@@ -66,9 +67,9 @@ public:
     bool HasPendingInput() const;
     /// True when a swap leaves the shown frame in the back buffer (EGL's preserved swap), so
     /// a renderer may redraw only what changed.
-    bool PreservesBackBuffer() const;
+    bool PreservesBackBuffer() const override;
     /// True once after the window was uncovered or damaged and needs a whole redraw.
-    bool TakeRefreshRequest();
+    bool TakeRefreshRequest() override;
     /// Number of window events received so far (input, resizing, focus, exposure).
     std::uint64_t EventCount() const;
     /// Frames per second the limiter sleeps to; 0 or less means the display's 60.

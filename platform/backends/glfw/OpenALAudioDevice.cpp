@@ -2,7 +2,15 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL comes without alext.h. It offers none of the extensions this device
+// may ask for (a lost device, pausing the device), so only their names are needed to build.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+#define ALC_CONNECTED 0x313
+using LPALCDEVICEPAUSESOFT = void (*)(ALCdevice* device);
+using LPALCDEVICERESUMESOFT = void (*)(ALCdevice* device);
+#endif
 
 #include <algorithm>
 #include <chrono>

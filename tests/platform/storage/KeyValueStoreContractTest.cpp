@@ -1,115 +1,38 @@
-// The behaviour every KeyValueStore promises, run against each implementation.
-#include <gtest/gtest.h>
-
+// The store contract run against each implementation the desktop build has.
 #include <memory>
 
-#include "platform/engine/Log.h"
+#include "platform/storage/LocalStorageStore.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/storage/SqliteStore.h"
-#include "tests/platform/storage/AwkwardValues.h"
-#include "tests/platform/storage/StorageTestFiles.h"
+#include "tests/platform/storage/FakeStorageArea.h"
+#include "tests/platform/storage/KeyValueStoreContract.h"
 
-namespace qv {
+namespace qv::test {
 namespace {
 
 struct MakeMemoryStore {
-    static std::unique_ptr<KeyValueStore> Make(const test::TempDir&, Log&) {
+    static std::unique_ptr<KeyValueStore> Make(const TempDir&, Log&) {
         return std::make_unique<MemoryStore>();
     }
 };
 
 struct MakeSqliteStore {
-    static std::unique_ptr<KeyValueStore> Make(const test::TempDir& dir, Log& log) {
+    static std::unique_ptr<KeyValueStore> Make(const TempDir& dir, Log& log) {
         return SqliteStore::Open(dir.File("settings.db"), log);
     }
 };
 
-template <class Maker>
-class KeyValueStoreContract : public ::testing::Test {
-protected:
-    KeyValueStore& Store() { return *store_; }
-
-    test::TempDir dir;
-    Log log;
-
-private:
-    std::unique_ptr<KeyValueStore> store_ = Maker::Make(dir, log);
+// The browser's store over a stand-in for localStorage that takes only what a page could
+// store (UTF-8 text without zero bytes), so the awkward values prove the escaping.
+struct MakeLocalStorageStore {
+    static std::unique_ptr<KeyValueStore> Make(const TempDir&, Log& log) {
+        return LocalStorageStore::Open(std::make_shared<FakeStorageArea>(), log);
+    }
 };
 
-using Implementations = ::testing::Types<MakeMemoryStore, MakeSqliteStore>;
-TYPED_TEST_SUITE(KeyValueStoreContract, Implementations);
-
-TYPED_TEST(KeyValueStoreContract, AbsentKeyGivesTheFallback) {
-    KeyValueStore& store = this->Store();
-    EXPECT_FALSE(store.HasKey("HIGHSCORE"));
-    EXPECT_EQ(store.GetInt("HIGHSCORE"), 0);
-    EXPECT_EQ(store.GetInt("HIGHSCORE", 17), 17);
-    EXPECT_EQ(store.GetString("HIGHSCORE"), "");
-    EXPECT_EQ(store.GetString("HIGHSCORE", "none"), "none");
-}
-
-TYPED_TEST(KeyValueStoreContract, EachKindReadsOnlyAsItself) {
-    KeyValueStore& store = this->Store();
-    store.SetInt("TAVRO_COINS", 250);
-    store.SetString("NoAdsTimestamp", "42");
-    EXPECT_TRUE(store.HasKey("TAVRO_COINS"));
-    EXPECT_EQ(store.GetInt("TAVRO_COINS", -1), 250);
-    EXPECT_EQ(store.GetString("TAVRO_COINS", "fallback"), "fallback");
-    // A string that looks like a number is still a string.
-    EXPECT_EQ(store.GetString("NoAdsTimestamp"), "42");
-    EXPECT_EQ(store.GetInt("NoAdsTimestamp", -1), -1);
-}
-
-TYPED_TEST(KeyValueStoreContract, SettingTheOtherKindReplacesTheValue) {
-    KeyValueStore& store = this->Store();
-    store.SetInt("K", 5);
-    store.SetString("K", "five");
-    EXPECT_EQ(store.GetInt("K", -1), -1);
-    EXPECT_EQ(store.GetString("K"), "five");
-    store.SetInt("K", 6);
-    EXPECT_EQ(store.GetString("K", "gone"), "gone");
-    EXPECT_EQ(store.GetInt("K"), 6);
-}
-
-TYPED_TEST(KeyValueStoreContract, OverwriteKeepsTheLatestAndLeavesOtherKeys) {
-    KeyValueStore& store = this->Store();
-    store.SetInt("HIGHSCORE", 10);
-    store.SetInt("TAVRO_COINS", 3);
-    store.SetInt("HIGHSCORE", 20);
-    store.SetString("Name", "a");
-    store.SetString("Name", "b");
-    EXPECT_EQ(store.GetInt("HIGHSCORE"), 20);
-    EXPECT_EQ(store.GetInt("TAVRO_COINS"), 3);
-    EXPECT_EQ(store.GetString("Name"), "b");
-}
-
-TYPED_TEST(KeyValueStoreContract, DeleteRemovesOnlyThatKey) {
-    KeyValueStore& store = this->Store();
-    store.SetInt("A", 1);
-    store.SetString("B", "b");
-    store.DeleteKey("A");
-    store.DeleteKey("NeverSet");
-    EXPECT_FALSE(store.HasKey("A"));
-    EXPECT_EQ(store.GetInt("A", -1), -1);
-    EXPECT_EQ(store.GetString("B"), "b");
-    store.SetInt("A", 2);
-    EXPECT_EQ(store.GetInt("A"), 2);
-}
-
-TYPED_TEST(KeyValueStoreContract, AwkwardKeysAndValuesReadBackExactly) {
-    KeyValueStore& store = this->Store();
-    for (const auto& entry : test::AwkwardStrings())
-        store.SetString(entry.key, entry.value);
-    for (const auto& entry : test::AwkwardInts())
-        store.SetInt(entry.key, entry.value);
-    for (const auto& entry : test::AwkwardStrings()) {
-        EXPECT_TRUE(store.HasKey(entry.key)) << entry.key;
-        EXPECT_EQ(store.GetString(entry.key, "absent"), entry.value) << entry.key;
-    }
-    for (const auto& entry : test::AwkwardInts())
-        EXPECT_EQ(store.GetInt(entry.key, -99), entry.value) << entry.key;
-    EXPECT_TRUE(this->log.Lines().empty());
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Memory, KeyValueStoreContract, MakeMemoryStore);
+INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, KeyValueStoreContract, MakeSqliteStore);
+INSTANTIATE_TYPED_TEST_SUITE_P(LocalStorage, KeyValueStoreContract, MakeLocalStorageStore);
 
 }  // namespace
-}  // namespace qv
+}  // namespace qv::test

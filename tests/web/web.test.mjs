@@ -1,0 +1,332 @@
+// The browser build in Debian's Chromium: it loads, plays by touch and mouse, keeps its
+// settings in localStorage, survives junk there, starts sound on the first press, and
+// works offline after one visit. Run by tools/test.sh after tools/web.sh.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { buildDir, launch, openGame, repo, serve } from './harness.mjs';
+import { decodePng } from './png.mjs';
+
+const PHONE = { viewport: { width: 390, height: 780 }, deviceScaleFactor: 2, hasTouch: true,
+                isMobile: true };
+const DESKTOP = { viewport: { width: 540, height: 960 } };
+const shotPath = process.env.QV_WEB_SCREENSHOT || path.join(path.dirname(buildDir), 'web-test', 'page.png');
+// The ring colours of the game's colour table (the first three).
+const RING_COLOURS = [[0xE6, 0x9F, 0x00], [0x56, 0xB4, 0xE9], [0x00, 0x9E, 0x73]];
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  // Sound may start without a gesture here; the audio test opens its own browser without it.
+  browser = await launch(['--autoplay-policy=no-user-gesture-required']);
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+const state = (page) => page.evaluate(() => window.quorvel.state());
+const run = (page, line) => page.evaluate((l) => window.quorvel.run(l), line);
+
+// Starts a game through the runner's play command and waits for the first set.
+async function startGame(page) {
+  await run(page, 'play');
+  await page.waitForFunction(() => window.quorvel.state().holder.length > 0, null, { timeout: 10000 });
+}
+
+// Real page frames (requestAnimationFrame), not the runner's fixed steps.
+async function pageFrames(page, count) {
+  await page.evaluate((n) => new Promise((done) => {
+    const step = () => (--n <= 0 ? done() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
+test('the page loads without a console error and draws its first frame', async () => {
+  const context = await browser.newContext(DESKTOP);
+  const page = await openGame(context, server.url);
+  const s = await state(page);
+  assert.equal(s.state, 'Prepare');
+  assert.equal(await page.evaluate(() => document.getElementById('loading').classList.contains('done')), true);
+  assert.equal(await page.title(), 'Quorvel');
+  assert.deepEqual(page.errors, []);
+  // The hook runs the runner's command lines: a state line comes back as its JSON text,
+  // a line that is not a command is an error and plays nothing.
+  assert.equal(JSON.parse(await run(page, 'state')).state, 'Prepare');
+  await assert.rejects(run(page, 'fly 3'), /fly/);
+  assert.equal((await state(page)).state, 'Prepare');
+  await context.close();
+});
+
+test('a touch drag from the holder onto a free slot drops the set there', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await openGame(context, server.url);
+  await startGame(page);
+  const before = await state(page);
+  const slot = 4;
+  assert.deepEqual(before.slots[slot], []);
+  const from = await page.evaluate(([x, y]) => window.quorvel.toPage(x, y), before.home);
+  const to = await page.evaluate(([x, y]) => window.quorvel.toPage(x, y), before.positions[slot]);
+  const cdp = await context.newCDPSession(page);
+  const touch = async (type, point) => {
+    await cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: type === 'touchEnd' ? [] : [{ x: point.x, y: point.y, id: 1 }] });
+    await pageFrames(page, 2);
+  };
+  await touch('touchStart', from);
+  for (let i = 1; i <= 5; ++i) {
+    await touch('touchMove', { x: from.x + (to.x - from.x) * i / 5, y: from.y + (to.y - from.y) * i / 5 });
+  }
+  await touch('touchEnd', to);
+  await page.waitForFunction((i) => window.quorvel.state().slots[i].length > 0, slot, { timeout: 5000 });
+  const placed = (await state(page)).slots[slot].map((ring) => ring.size).sort();
+  assert.deepEqual(placed, before.holder.map((ring) => ring.size).sort());
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('a mouse drag drops the set as on the desktop', async () => {
+  const context = await browser.newContext(DESKTOP);
+  const page = await openGame(context, server.url);
+  await startGame(page);
+  const before = await state(page);
+  const slot = 0;
+  const from = await page.evaluate(([x, y]) => window.quorvel.toPage(x, y), before.home);
+  const to = await page.evaluate(([x, y]) => window.quorvel.toPage(x, y), before.positions[slot]);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await pageFrames(page, 2);
+  await page.mouse.move(to.x, to.y, { steps: 6 });
+  await pageFrames(page, 2);
+  await page.mouse.up();
+  await page.waitForFunction((i) => window.quorvel.state().slots[i].length > 0, slot, { timeout: 5000 });
+  assert.equal((await state(page)).slots[slot].length, before.holder.length);
+  await context.close();
+});
+
+test('a scripted clear scores by the rules, and best score and coins survive a reload', async () => {
+  const context = await browser.newContext(DESKTOP);
+  const page = await openGame(context, server.url);
+  await startGame(page);
+  const coinsBefore = (await state(page)).coins;
+  // Middle row (slots 5 4 3) all hold colour 0 and slot 4 fills up with it: the drop
+  // matches a line and a full slot, a combo of 2, and clears five rings (10 points, and
+  // one coin for every five rings started).
+  await run(page, 'setup slot 5 BIG 0');
+  await run(page, 'setup slot 3 BIG 0');
+  await run(page, 'setup slot 4 BIG 0 NORMAL 0');
+  await run(page, 'setup holder SMALL 0');
+  await run(page, 'drop 4');
+  await run(page, 'wait 120');
+  const cleared = await state(page);
+  assert.equal(cleared.combo, 2);
+  assert.equal(cleared.score, 10);
+  assert.equal(cleared.highScore, 10);
+  assert.equal(cleared.coins, coinsBefore + 1);
+  for (const i of [3, 4, 5]) assert.deepEqual(cleared.slots[i], []);
+
+  await page.reload();
+  await page.waitForFunction(() => window.quorvel.firstFrameMs > 0);
+  const reloaded = await state(page);
+  assert.equal(reloaded.highScore, 10);
+  assert.equal(reloaded.coins, cleared.coins);
+  assert.equal(reloaded.score, 0);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('junk in localStorage gives one error line, is kept aside, and the game still plays', async () => {
+  const context = await browser.newContext(DESKTOP);
+  const first = await openGame(context, server.url);
+  const junk = { 'quorvel.HIGHSCORE': 'banana', 'quorvel.TAVRO_COINS': 'i:12abc',
+                 'quorvel.MutePreference': 's:%Z1', 'quorvel.MusicPreference': 'i:1' };
+  await first.evaluate((items) => {
+    localStorage.setItem('another.app', 'untouched');
+    for (const [k, v] of Object.entries(items)) localStorage.setItem(k, v);
+  }, junk);
+  await first.close();
+
+  const page = await openGame(context, server.url);
+  const errors = page.errors.filter((line) => line.includes('kept aside'));
+  assert.equal(errors.length, 1, page.errors.join('\n'));
+  assert.deepEqual(page.errors, errors);
+  const s = await state(page);
+  assert.equal(s.highScore, 0);
+  assert.equal(s.coins, 3);
+  const stored = await page.evaluate(() => Object.fromEntries(
+    Array.from({ length: localStorage.length }, (_, i) => localStorage.key(i))
+      .map((k) => [k, localStorage.getItem(k)])));
+  // Every junk text is kept, under a name the next start does not read again.
+  for (const [key, text] of Object.entries(junk)) {
+    if (key === 'quorvel.MusicPreference') continue;
+    const aside = Object.keys(stored).filter((k) => k.startsWith('quorvel-damaged-') &&
+                                                    k.endsWith('.' + key.slice('quorvel.'.length)));
+    assert.equal(aside.length, 1, key);
+    assert.equal(stored[aside[0]], text);
+  }
+  assert.equal(stored['quorvel.MusicPreference'], 'i:1');
+  assert.equal(stored['another.app'], 'untouched');
+
+  await startGame(page);
+  await run(page, 'drop 8');
+  await run(page, 'wait 30');
+  assert.ok((await state(page)).slots[8].length > 0);
+  await context.close();
+});
+
+test('the picture shows the game in its colours (screenshot saved)', async () => {
+  const context = await browser.newContext(DESKTOP);
+  const page = await openGame(context, server.url, '?seed=7');
+  await startGame(page);
+  await run(page, 'setup slot 0 BIG 2 SMALL 1');
+  await run(page, 'setup slot 2 BIG 1');
+  await run(page, 'setup slot 8 BIG 0');
+  await run(page, 'wait 30');
+  await pageFrames(page, 3);
+  fs.mkdirSync(path.dirname(shotPath), { recursive: true });
+  const shot = await page.screenshot({ path: shotPath });
+  const { width, height, pixels } = decodePng(shot);
+  assert.equal(width, 540);
+  assert.equal(height, 960);
+  const seen = new Set();
+  let sum = 0, squares = 0;
+  for (let i = 0; i < pixels.length; ++i) {
+    sum += pixels[i];
+    squares += pixels[i] * pixels[i];
+  }
+  for (let i = 0; i < pixels.length; i += 3) {
+    seen.add((pixels[i] >> 4) << 8 | (pixels[i + 1] >> 4) << 4 | pixels[i + 2] >> 4);
+  }
+  const n = pixels.length;
+  assert.ok(Math.sqrt(squares / n - (sum / n) ** 2) > 12, 'not a flat picture');
+  assert.ok(seen.size > 60, 'only ' + seen.size + ' colours');
+  for (const colour of RING_COLOURS) {
+    let near = 0;
+    for (let i = 0; i < pixels.length; i += 3) {
+      const d = Math.hypot(pixels[i] - colour[0], pixels[i + 1] - colour[1], pixels[i + 2] - colour[2]);
+      if (d < 30) ++near;
+    }
+    assert.ok(near > 200, 'ring colour ' + colour + ' covers ' + near + ' pixels');
+  }
+  await context.close();
+});
+
+test('the canvas is sharp on a HiDPI phone and letterboxed on a wide screen', async () => {
+  const phone = await browser.newContext(PHONE);
+  const page = await openGame(phone, server.url);
+  const p = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { w: c.width, h: c.height, cw: r.width, ch: r.height };
+  });
+  // A phone's portrait screen is filled, at two device pixels per CSS pixel.
+  assert.equal(p.cw, 390);
+  assert.equal(p.ch, 780);
+  assert.equal(p.w, 780);
+  assert.equal(p.h, 1560);
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await page.waitForFunction(() => document.getElementById('canvas').height === 1440);
+  const wide = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, width: r.width };
+  });
+  assert.equal(wide.width, 405);
+  assert.equal(wide.left, (1280 - 405) / 2);
+  await phone.close();
+});
+
+test('a hidden page pauses the game and its frames, and waits for Continue when shown', async () => {
+  const context = await browser.newContext(DESKTOP);
+  const page = await openGame(context, server.url);
+  await startGame(page);
+  assert.equal((await state(page)).paused, false);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = (await state(page)).frame;
+  assert.equal((await state(page)).paused, true);
+  await page.waitForTimeout(300);
+  assert.equal((await state(page)).frame, hiddenAt);
+  await setHidden(false);
+  await page.waitForFunction((f) => window.quorvel.state().frame > f + 5, hiddenAt);
+  assert.equal((await state(page)).paused, true);
+  await context.close();
+});
+
+test('Escape is the back key: it answers an alert with its second button; the first opens a tab', async () => {
+  const context = await browser.newContext(DESKTOP);
+  const page = await openGame(context, server.url);
+  const popups = [];
+  context.on('page', (p) => popups.push(p));
+  await run(page, 'click ShowVantileConfirmation');
+  const asked = (await state(page)).alert;
+  assert.ok(asked && asked.buttons.length === 2, JSON.stringify(asked));
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.quorvel.state().alert === null, null, { timeout: 5000 });
+  // The second button is "no": nothing opens.
+  await pageFrames(page, 3);
+  assert.equal(popups.length, 0);
+  // The first opens the store's page in a tab of its own, which cannot reach back; the
+  // store itself is stood in for, so nothing leaves the machine.
+  await context.route(/^https:/, (route) => route.fulfill({ contentType: 'text/html', body: 'store' }));
+  await run(page, 'click ShowVantileConfirmation');
+  const opened = context.waitForEvent('page', { timeout: 5000 });
+  await run(page, 'answer 0');
+  const tab = await opened;
+  await tab.waitForURL(/^https:\/\/.*id=/, { timeout: 5000 });
+  assert.equal(await tab.evaluate(() => window.opener), null);
+  await context.close();
+});
+
+test('the back gesture mid-game stays on the page', async () => {
+  const context = await browser.newContext(DESKTOP);
+  const page = await openGame(context, server.url);
+  const url = page.url();
+  await page.mouse.click(5, 5);
+  await startGame(page);
+  await page.goBack({ timeout: 2000 }).catch(() => {});
+  await pageFrames(page, 3);
+  assert.equal(page.url(), url);
+  assert.equal((await state(page)).state, 'Playing');
+  await context.close();
+});
+
+test('the sound starts on the first press or tap', async () => {
+  // The browser's own policy this time: sound waits for a gesture.
+  const strict = await launch();
+  try {
+    const context = await strict.newContext(DESKTOP);
+    const page = await openGame(context, server.url);
+    assert.equal(await page.evaluate(() => window.quorvel.audioState()), 'suspended');
+    await page.mouse.click(270, 900);
+    await page.waitForFunction(() => window.quorvel.audioState() === 'running', null, { timeout: 5000 });
+    await context.close();
+
+    // A tap counts only when the finger lifts (a touchstart may not start sound).
+    const phone = await strict.newContext(PHONE);
+    const tapped = await openGame(phone, server.url);
+    assert.equal(await tapped.evaluate(() => window.quorvel.audioState()), 'suspended');
+    await tapped.touchscreen.tap(195, 700);
+    await tapped.waitForFunction(() => window.quorvel.audioState() === 'running', null, { timeout: 5000 });
+    await phone.close();
+  } finally {
+    await strict.close();
+  }
+});
+
+test('after one visit the game starts offline', async () => {
+  const context = await browser.newContext(DESKTOP);
+  const page = await openGame(context, server.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.quorvel.firstFrameMs > 0, null, { timeout: 20000 });
+  assert.equal((await state(page)).state, 'Prepare');
+  await context.close();
+});
