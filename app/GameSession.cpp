@@ -1,16 +1,24 @@
 #include "app/GameSession.h"
 
 #include "assets/Art.h"
+#include "assets/FontLocator.h"
 #include "board/DotManager.h"
 #include "core/GameManager.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessGraphicsDevice.h"
+#include "platform/backends/headless/HeadlessScreenCapture.h"
+#include "platform/engine/AppPlatform.h"
+#include "platform/render/Font.h"
+#include "platform/services/FolderImageShare.h"
+#include "platform/services/LocalGameServices.h"
+#include "platform/storage/GameServicesTables.h"
 #include "platform/render/TextureRegistry.h"
 #include "platform/storage/DataDir.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/storage/SqliteStore.h"
 #include "scenes/GameScene.h"
+#include "scenes/GameServicesIds.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -23,14 +31,27 @@ GameSession::GameSession(const Options& options, bool headless) {
     engine.screenWidth = options.width;
     engine.screenHeight = options.height;
 
+    std::shared_ptr<GameServicesTables> records;
+    std::string shareFolder;
     if (headless && options.dataDir.empty()) {
         store_ = std::make_shared<MemoryStore>();
+        records = std::make_shared<GameServicesTables>(engine.log);
     } else {
         const std::string folder = ResolveDataDir(options.dataDir);
         std::shared_ptr<SqliteStore> sqlite = SqliteStore::Open(SettingsPath(folder), engine.log);
+        // The records share the store's one connection, so they are as durable as settings.
+        records = std::make_shared<GameServicesTables>(sqlite->Connection(), sqlite->Path(),
+                                                       engine.log);
         store_ = std::move(sqlite);
+        // A headless run never writes into the user's pictures, only into its data folder.
+        shareFolder = headless ? folder + "/shared" : ShareFolder(folder);
     }
     engine.Provide<KeyValueStore>(store_);
+    engine.Provide<AppPlatform>(
+        std::make_shared<AppPlatform>(AppPlatform{RuntimePlatform::OTHER, BuildVersion(), ""}));
+    gameServicesTables_ = std::move(records);
+    shares_ = std::make_shared<FolderImageShare>(shareFolder, engine.log);
+    engine.Provide<ImageShare>(shares_);
 
     mixer_ = std::make_shared<SoftwareMixer>();
     engine.Provide<SoftwareMixer>(mixer_);
@@ -41,6 +62,30 @@ GameSession::GameSession(const Options& options, bool headless) {
     headlessAudio_ = std::make_unique<HeadlessAudioDevice>();
     headlessGraphics_ = std::make_unique<HeadlessGraphicsDevice>();
     UseDevices(*headlessGraphics_, *headlessAudio_);
+    // The font is baked only when a picture is asked for.
+    headlessCapture_ = std::make_shared<HeadlessScreenCapture>(
+        static_cast<HeadlessGraphicsDevice&>(*headlessGraphics_), *textures_, engine,
+        [this]() -> FontBinding {
+            const std::string path = LocateFont(&engine.log);
+            std::string error;
+            auto font = std::make_unique<Font>();
+            if (path.empty() || !font->Load(path, error)) {
+                engine.log.Error("capture: no font, the picture has no text" +
+                                 (error.empty() ? std::string() : " (" + error + ")"));
+                return {};
+            }
+            headlessFont_ = std::move(font);
+            return {headlessFont_.get(), RegisterFontAtlas(*textures_, *headlessFont_)};
+        });
+    engine.Provide<ScreenCapture>(headlessCapture_);
+}
+
+void GameSession::UseScreenCapture(std::shared_ptr<ScreenCapture> capture) {
+    engine.Provide<ScreenCapture>(std::move(capture));
+}
+
+LocalGameServices* GameSession::GameServicesStandIn() const {
+    return gameServices_.Get();
 }
 
 GameSession::~GameSession() {
@@ -58,9 +103,24 @@ void GameSession::UseDevices(GraphicsDevice& graphics, AudioDevice& audio) {
 
 void GameSession::DetachDevices() {
     UseDevices(*headlessGraphics_, *headlessAudio_);
+    engine.Provide<ScreenCapture>(headlessCapture_);
 }
 
 void GameSession::Boot() {
+    // Made before the scene so it stands when the scene's reporter joins the sign-in event.
+    engine.BeginBuild();
+    GameObject& servicesObject = engine.CreateObject("GameServices");
+    LocalGameServices& services = servicesObject.AddComponent<LocalGameServices>();
+    services.UseTables(gameServicesTables_);
+    services.displayedLeaderboard = leaderboard_high_scores.name;
+    for (const AchievementDeclaration& achievement : SCORE_ACHIEVEMENTS) {
+        services.achievementTitles[achievement.name] = achievement.title;
+    }
+    engine.EndBuild();
+    engine.KeepAcrossLoads(servicesObject);
+    gameServices_ = Ref<LocalGameServices>(services);
+    engine.Provide<GameServices>(
+        std::shared_ptr<GameServices>(services.shared_from_this(), &services));
     RegisterGameScene(engine);
     engine.LoadSceneNow(GAME_SCENE);
 }

@@ -11,6 +11,12 @@
 namespace qv {
 
 class AudioDevice;
+class FolderImageShare;
+class GameServicesTables;
+class Font;
+class HeadlessScreenCapture;
+class LocalGameServices;
+class ScreenCapture;
 class GameManager;
 class DotManager;
 class GraphicsDevice;
@@ -48,6 +54,14 @@ public:
     /// The recorder of sounds when the session plays headless; null otherwise.
     HeadlessAudioDevice* HeadlessAudio() const { return headlessAudio_.get(); }
     const SceneRenderer& Renderer() const { return *renderer_; }
+    /// The local game services (kept across scene loads); null before Boot.
+    LocalGameServices* GameServicesStandIn() const;
+    /// The share sheet stand-in with its records.
+    FolderImageShare& Shares() const { return *shares_; }
+    /// The software picture of the last headless frame (`--headless --screenshot`).
+    HeadlessScreenCapture& HeadlessCapture() const { return *headlessCapture_; }
+    /// Replaces the headless capture (the window reads its framebuffer instead).
+    void UseScreenCapture(std::shared_ptr<ScreenCapture> capture);
 
 private:
     std::shared_ptr<KeyValueStore> store_;
@@ -57,6 +71,11 @@ private:
     std::unique_ptr<GraphicsDevice> headlessGraphics_;
     std::unique_ptr<SceneRenderer> renderer_;
     AudioDevice* audio_ = nullptr;
+    std::shared_ptr<GameServicesTables> gameServicesTables_;
+    std::shared_ptr<FolderImageShare> shares_;
+    std::shared_ptr<HeadlessScreenCapture> headlessCapture_;
+    std::unique_ptr<Font> headlessFont_;
+    Ref<LocalGameServices> gameServices_;
 };
 
 }  // namespace qv

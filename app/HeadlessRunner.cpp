@@ -11,6 +11,8 @@
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessScreenCapture.h"
+#include "platform/render/PngWriter.h"
 #include "platform/render/SpriteRenderer.h"
 #include "scenes/GameScene.h"
 #include "ui/UIManager.h"
@@ -18,6 +20,8 @@
 namespace qv {
 
 bool ScriptPlayer::LimitReached() const {
+    // A quit asked for in a frame ends the run after that frame.
+    if (session_.engine.quitRequested) return true;
     return frameLimit_ > 0 &&
            static_cast<long long>(session_.engine.time.frameCount) >= frameLimit_;
 }
@@ -72,7 +76,7 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             return true;
         }
         case Kind::STATE:
-            out_ << StateJson(session_) << "\n";
+            out_ << StateJson(session_) << "\n" << std::flush;
             return true;
         case Kind::SETUP_SLOT:
             return SetupSlot(command, error);
@@ -261,7 +265,16 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
             if (options.frames == 0) break;
         }
     }
-    if (options.printState) out << StateJson(session) << "\n";
+    if (options.printState) out << StateJson(session) << "\n" << std::flush;
+    if (!options.screenshot.empty()) {
+        std::string shotError;
+        const Image shot =
+            session.HeadlessCapture().Draw(session.engine.screenWidth, session.engine.screenHeight);
+        if (!WritePng(shot, options.screenshot, shotError)) {
+            err << "quorvel: screenshot: " << shotError << "\n";
+            return 1;
+        }
+    }
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/engine/AppPlatform.h"
+
 namespace qv {
 
 namespace {
@@ -14,7 +16,8 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* VersionText() {
-    return "quorvel 0.1.0";
+    static const std::string text = std::string("quorvel ") + BuildVersion();
+    return text.c_str();
 }
 
 std::string UsageText() {

@@ -11,7 +11,10 @@
 #include "core/RingController.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "services/CoinManager.h"
+#include "platform/services/FolderImageShare.h"
+#include "platform/services/LocalGameServices.h"
 #include "services/ScoreManager.h"
+#include "ui/ScreenshotSharer.h"
 
 namespace qv {
 
@@ -42,6 +45,13 @@ std::string Point(Vec2 p) {
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
+        // A control character (a newline in a share message) would end the JSON line.
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+            out += escaped;
+            continue;
+        }
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
@@ -62,6 +72,47 @@ std::string Rings(const GameObject* parent) {
         }
     }
     return out + "]";
+}
+
+// The capture, the local game services' records, the shares and the quit request.
+std::string OutsideServicesJson(const GameSession& session) {
+    std::ostringstream json;
+    const ScreenshotSharer* sharer = ScreenshotSharer::Instance();
+    json << ",\"screenshot\":";
+    if (sharer != nullptr && sharer->capturedScreenshot) {
+        json << "{\"width\":" << sharer->capturedScreenshot->width
+             << ",\"height\":" << sharer->capturedScreenshot->height << "}";
+    } else {
+        json << "null";
+    }
+    const LocalGameServices* services = session.GameServicesStandIn();
+    json << ",\"leaderboard\":[";
+    if (services != nullptr) {
+        bool first = true;
+        for (const LeaderboardEntry& entry :
+             services->Tables().Scores(services->displayedLeaderboard)) {
+            json << (first ? "" : ",") << "{\"score\":" << entry.score
+                 << ",\"date\":" << Quoted(entry.date) << "}";
+            first = false;
+        }
+    }
+    json << "],\"achievements\":[";
+    if (services != nullptr) {
+        bool first = true;
+        for (const std::string& name : services->Tables().Achievements()) {
+            json << (first ? "" : ",") << Quoted(name);
+            first = false;
+        }
+    }
+    json << "],\"imageShares\":[";
+    bool first = true;
+    for (const FolderImageShare::Record& share : session.Shares().Shares()) {
+        json << (first ? "" : ",") << "{\"file\":" << Quoted(share.file)
+             << ",\"message\":" << Quoted(share.message) << "}";
+        first = false;
+    }
+    json << "],\"quit\":" << (session.engine.quitRequested ? "true" : "false");
+    return json.str();
 }
 
 }  // namespace
@@ -111,7 +162,9 @@ std::string StateJson(const GameSession& session) {
         first = false;
         json << Quoted(name) << ":" << count;
     }
-    json << "}}";
+    json << "}";
+    json << OutsideServicesJson(session);
+    json << "}";
     return json.str();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteBatcher.h"
+#include "platform/services/ScreenCapture.h"
 #endif
 
 namespace qv {
@@ -64,6 +65,25 @@ private:
     AutoPlayer* player_;
 };
 
+// The drawn frame read back from the framebuffer.
+class GlScreenCapture : public ScreenCapture {
+public:
+    GlScreenCapture(GlRenderer& renderer, Log& log) : renderer_(renderer), log_(log) {}
+    std::shared_ptr<const Image> CaptureScreen() override {
+        auto image = std::make_shared<Image>();
+        std::string error;
+        if (!renderer_.ReadFrame(*image, error)) {
+            log_.Debug("capture: " + error);
+            return nullptr;
+        }
+        return image;
+    }
+
+private:
+    GlRenderer& renderer_;
+    Log& log_;
+};
+
 }  // namespace
 
 struct WindowApp::State {
@@ -107,6 +127,8 @@ std::string WindowApp::Open(const Options& options) {
     state_->renderer->SetFont({&state_->font, atlas});
     state_->audio = std::make_unique<OpenALAudioDevice>();
     session.UseDevices(*state_->renderer, *state_->audio);
+    session.UseScreenCapture(
+        std::make_shared<GlScreenCapture>(*state_->renderer, session.engine.log));
     const auto started = started_;
     session.engine.realClock = [started] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -49,6 +49,7 @@ void BuildServices(Engine& engine) {
     sound.gameOver = MakeEntry("gameOver");
     sound.tick = MakeEntry("tick");
     sound.rewarded = MakeEntry("rewarded");
+    BuildOutsideServices(engine);
 }
 
 void AddClearAnimation(GameObject& object, const ClipRef& clip) {

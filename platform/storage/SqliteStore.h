@@ -49,6 +49,9 @@ public:
     bool Flush();
     /// The database file path given to Open.
     const std::string& Path() const { return path_; }
+    /// The open database, for companions that keep their own tables in the same file on the
+    /// same connection (and so under the same durability settings); null in memory.
+    sqlite3* Connection() const { return db_; }
 
 private:
     SqliteStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {}

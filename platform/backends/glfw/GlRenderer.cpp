@@ -315,7 +315,7 @@ void GlRenderer::Invalidate() {
     state_->dirty = true;
 }
 
-bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
+bool GlRenderer::ReadFrame(Image& shot, std::string& error) {
     State& s = *state_;
     const int width = s.window.FramebufferWidth();
     const int height = s.window.FramebufferHeight();
@@ -326,7 +326,7 @@ bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
     // The back buffer's content after a swap is undefined, so the last frame is drawn again.
     s.Draw(width, height);
     glFinish();
-    Image shot(width, height);
+    shot = Image(width, height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<std::uint8_t> rows(shot.pixels.size());
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
@@ -342,7 +342,12 @@ bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
     }
     for (std::size_t i = 3; i < shot.pixels.size(); i += 4)
         shot.pixels[i] = 255;
-    return WritePng(shot, pngPath, error);
+    return true;
+}
+
+bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
+    Image shot;
+    return ReadFrame(shot, error) && WritePng(shot, pngPath, error);
 }
 
 bool GlRenderer::Screenshot(const std::string& pngPath) {
