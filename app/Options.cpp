@@ -31,7 +31,7 @@ std::string UsageText() {
            "  --state            print the state once more when the run ends\n"
            "  --autoplay         let the built-in player make the drops\n"
            "  --games N          with --autoplay, play N games in a row\n"
-           "  --screenshot FILE  write a PNG of the last frame (window)\n"
+           "  --screenshot FILE  write a PNG of the last frame (headless: drawn in software)\n"
            "  --size WxH         window size in pixels (default 540x960)\n"
            "  --help, --version\n";
 }
