@@ -10,11 +10,11 @@
 #include "platform/backends/headless/HeadlessScreenCapture.h"
 #include "platform/engine/AppPlatform.h"
 #include "platform/render/Font.h"
+#include "platform/render/TextureRegistry.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
-#include "platform/storage/GameServicesTables.h"
-#include "platform/render/TextureRegistry.h"
 #include "platform/storage/DataDir.h"
+#include "platform/storage/GameServicesTables.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/storage/SqliteStore.h"
 #include "scenes/GameScene.h"
@@ -40,8 +40,8 @@ GameSession::GameSession(const Options& options, bool headless) {
         const std::string folder = ResolveDataDir(options.dataDir);
         std::shared_ptr<SqliteStore> sqlite = SqliteStore::Open(SettingsPath(folder), engine.log);
         // The records share the store's one connection, so they are as durable as settings.
-        records = std::make_shared<GameServicesTables>(sqlite->Connection(), sqlite->Path(),
-                                                       engine.log);
+        records =
+            std::make_shared<GameServicesTables>(sqlite->Connection(), sqlite->Path(), engine.log);
         store_ = std::move(sqlite);
         // A headless run never writes into the user's pictures, only into its data folder.
         shareFolder = headless ? folder + "/shared" : ShareFolder(folder);

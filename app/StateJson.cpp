@@ -10,9 +10,9 @@
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
-#include "services/CoinManager.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
+#include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "ui/ScreenshotSharer.h"
 

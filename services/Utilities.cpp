@@ -85,8 +85,8 @@ void Utilities::ContactUs() {
     if (info == nullptr) return;
     const std::string version = PlatformOf(info->GetEngine()).version;
     const std::string subject = info->APP_NAME + " [" + version + "] Support";
-    OpenLink(info->GetEngine(), "mailto:" + info->SUPPORT_EMAIL + "?subject=" +
-                                    EscapeURL(subject) + "&body=" + EscapeURL(""));
+    OpenLink(info->GetEngine(), "mailto:" + info->SUPPORT_EMAIL + "?subject=" + EscapeURL(subject) +
+                                    "&body=" + EscapeURL(""));
 }
 
 std::string Utilities::EscapeURL(std::string_view url) {

@@ -11,6 +11,7 @@
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/StoredSettings.h"
+#include "services/Utilities.h"
 
 namespace qv {
 
@@ -218,7 +219,7 @@ void UIManager::HandleSoundButton() {
 }
 
 void UIManager::ButtonClickSound() {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(sound->button, true, 1.0f);
+    Utilities::ButtonClickSound();
 }
 
 void UIManager::HandleChangeRingButton() {

@@ -53,8 +53,8 @@ bool WritePng(const Image& image, const std::string& path, std::string& error) {
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        error = "png: cannot write '" + path + "' (" +
-                std::strerror(written ? errno : writeErrno) + ")";
+        error = "png: cannot write '" + path + "' (" + std::strerror(written ? errno : writeErrno) +
+                ")";
         return false;
     }
     return true;

@@ -126,8 +126,8 @@ void LocalGameServices::ShowLeaderboardUI() {
         const std::string n = std::to_string(i + 1);
         Label(engine, "LeaderboardRank" + n, panel, {-200.0f, y}, n + ".", 28.0f, SOFT,
               TextAnchor::LEFT);
-        Label(engine, "LeaderboardScore" + n, panel, {-140.0f, y},
-              std::to_string(scores[i].score), 30.0f, color, TextAnchor::LEFT);
+        Label(engine, "LeaderboardScore" + n, panel, {-140.0f, y}, std::to_string(scores[i].score),
+              30.0f, color, TextAnchor::LEFT);
         Label(engine, "LeaderboardDate" + n, panel, {205.0f, y}, scores[i].date, 24.0f,
               i == 0 ? BEST : SOFT, TextAnchor::RIGHT);
     }

@@ -118,10 +118,9 @@ std::vector<LeaderboardEntry> GameServicesTables::Scores(const std::string& lead
     for (const Row& row : rows_) {
         if (!row.achievement && row.name == leaderboard) scores.push_back({row.score, row.date});
     }
-    std::stable_sort(scores.begin(), scores.end(),
-                     [](const LeaderboardEntry& a, const LeaderboardEntry& b) {
-                         return a.score > b.score;
-                     });
+    std::stable_sort(
+        scores.begin(), scores.end(),
+        [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.score > b.score; });
     return scores;
 }
 

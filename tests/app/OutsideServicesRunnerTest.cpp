@@ -88,7 +88,8 @@ TEST(OutsideServicesRunner, AFinishedGameIsCapturedReportedAndItsMarksUnlocked) 
     // Every mark the score passed, in the order they were reached.
     std::vector<std::string> expected;
     for (int mark : {50, 100, 150, 200, 250, 300, 400, 500}) {
-        if (score >= mark) expected.push_back("achievement_achieve_" + std::to_string(mark) + "_mark");
+        if (score >= mark)
+            expected.push_back("achievement_achieve_" + std::to_string(mark) + "_mark");
     }
     ASSERT_FALSE(expected.empty()) << "the seeded game should pass the first mark";
     std::vector<std::string> unlocked;
@@ -142,8 +143,8 @@ TEST(OutsideServicesRunner, TheLeaderboardIsKeptInTheDataFolderAcrossRuns) {
 
 TEST(OutsideServicesRunner, AScreenshotThatCannotBeWrittenIsAnError) {
     ScratchDir dir;
-    const auto run = RunInProcess({"--headless", "--frames", "5", "--screenshot",
-                                   dir.File("missing/folder/x.png").string()});
+    const auto run = RunInProcess(
+        {"--headless", "--frames", "5", "--screenshot", dir.File("missing/folder/x.png").string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("screenshot"), std::string::npos) << run.err;
 }

@@ -29,8 +29,7 @@ TEST_P(EscapeURLTest, EncodesEachByte) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EscapeURLTest,
     ::testing::Values(
-        EscapeCase{"Empty", "", ""},
-        EscapeCase{"PlainSetUnchanged", "AZaz09-._~", "AZaz09-._~"},
+        EscapeCase{"Empty", "", ""}, EscapeCase{"PlainSetUnchanged", "AZaz09-._~", "AZaz09-._~"},
         // A space and a plus stay told apart.
         EscapeCase{"SpaceAndPlus", "a b+c", "a%20b%2bc"},
         EscapeCase{"EveryListedCharacter", "@&;:<>=?\"'/\\!#%+$,{}|^[]`",

@@ -27,15 +27,15 @@ TEST_P(ShareMessage, FillsEveryPlaceholder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShareMessage,
-    ::testing::Values(
-        MessageCase{"Default", ScreenshotSharer().shareMessage, 120, "My Game",
-                    "Awesome! I've just scored 120 in My Game! #MyGame"},
-        MessageCase{"NoPlaceholders", "Look at this", 5, "My Game", "Look at this"},
-        MessageCase{"Twice", "[score] and [score] in [AppName]/[AppName]", 7, "A B",
-                    "7 and 7 in A B/A B"},
-        MessageCase{"EverySpaceLeavesTheTag", "[#AppName]", 0, " Ring  Game ", "#RingGame"},
-        // A name that looks like a placeholder is not filled in again.
-        MessageCase{"NameLikeAPlaceholder", "[AppName]!", 1, "[score]", "[score]!"}),
+    ::testing::Values(MessageCase{"Default", ScreenshotSharer().shareMessage, 120, "My Game",
+                                  "Awesome! I've just scored 120 in My Game! #MyGame"},
+                      MessageCase{"NoPlaceholders", "Look at this", 5, "My Game", "Look at this"},
+                      MessageCase{"Twice", "[score] and [score] in [AppName]/[AppName]", 7, "A B",
+                                  "7 and 7 in A B/A B"},
+                      MessageCase{"EverySpaceLeavesTheTag", "[#AppName]", 0, " Ring  Game ",
+                                  "#RingGame"},
+                      // A name that looks like a placeholder is not filled in again.
+                      MessageCase{"NameLikeAPlaceholder", "[AppName]!", 1, "[score]", "[score]!"}),
     [](const ::testing::TestParamInfo<MessageCase>& param) { return param.param.name; });
 
 class ScreenshotSharerTest : public OutsideFixture {
@@ -80,8 +80,8 @@ TEST_F(ScreenshotSharerTest, WithoutPremiumFeaturesTheEarlierCaptureStays) {
 
 TEST_F(ScreenshotSharerTest, SharingBeforeAnyCaptureLogsTheFailureAndSharesNothing) {
     sharer->ShareScreenshot();
-    EXPECT_TRUE(engine.log.Contains("ShareScreenshot: FAIL. No captured screenshot.",
-                                    LogLevel::DEBUG));
+    EXPECT_TRUE(
+        engine.log.Contains("ShareScreenshot: FAIL. No captured screenshot.", LogLevel::DEBUG));
     EXPECT_TRUE(share->shares.empty());
 }
 

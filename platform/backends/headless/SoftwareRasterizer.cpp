@@ -170,7 +170,8 @@ Image SoftwareRasterizer::Draw(const DrawList& list, const TextureRegistry& text
     for (const Batch& batch : batches_.batches) {
         const Image* texture = batch.texture == 0 ? nullptr : textures.Get(batch.texture);
         if (texture != nullptr && texture->Empty()) texture = nullptr;
-        const bool distanceField = texture != nullptr && textures.Options(batch.texture).distanceField;
+        const bool distanceField =
+            texture != nullptr && textures.Options(batch.texture).distanceField;
         for (std::size_t i = batch.first; i + 2 < batch.first + batch.count; i += 3) {
             Corner corners[3];
             for (std::size_t k = 0; k < 3; ++k) {

@@ -56,9 +56,9 @@ TEST_F(GameServicesTablesTest, RecordsAndSettingsSurviveARestart) {
     }
     auto store = OpenStore();
     GameServicesTables tables(store->Connection(), path, log);
-    EXPECT_EQ(tables.Scores("Score"), (Entries{{70, "2026-01-02 10:00"},
-                                               {40, "2026-01-01 10:00"},
-                                               {40, "2026-01-03 10:00"}}));
+    EXPECT_EQ(
+        tables.Scores("Score"),
+        (Entries{{70, "2026-01-02 10:00"}, {40, "2026-01-01 10:00"}, {40, "2026-01-03 10:00"}}));
     EXPECT_EQ(tables.Achievements(), (Names{"b", "a"}));
     EXPECT_EQ(store->GetInt("HIGHSCORE"), 70);
     EXPECT_TRUE(Errors().empty());
@@ -66,7 +66,9 @@ TEST_F(GameServicesTablesTest, RecordsAndSettingsSurviveARestart) {
 
 TEST_F(GameServicesTablesTest, AnUnusableTableIsSetAsideAndTheRestKept) {
     OpenStore()->SetString("NoAdsTimestamp", "kept");
-    Exec("CREATE TABLE leaderboard(who TEXT, points REAL); INSERT INTO leaderboard VALUES('x', 1.5)");
+    Exec(
+        "CREATE TABLE leaderboard(who TEXT, points REAL); INSERT INTO leaderboard VALUES('x', "
+        "1.5)");
     auto store = OpenStore();
     GameServicesTables tables(store->Connection(), path, log);
     ASSERT_EQ(Errors().size(), 1u);
@@ -100,8 +102,9 @@ TEST_F(GameServicesTablesTest, RowsOfTheWrongKindAreSkippedAndCounted) {
         GameServicesTables tables(store->Connection(), path, log);
         tables.AddScore("Score", 12, "d1");
     }
-    Exec("INSERT INTO leaderboard(board, score, date) VALUES('Score', 'lots', 'd2');"
-         "INSERT INTO leaderboard(board, score, date) VALUES('Score', 3.5, 'd3')");
+    Exec(
+        "INSERT INTO leaderboard(board, score, date) VALUES('Score', 'lots', 'd2');"
+        "INSERT INTO leaderboard(board, score, date) VALUES('Score', 3.5, 'd3')");
     auto store = OpenStore();
     GameServicesTables tables(store->Connection(), path, log);
     EXPECT_EQ(tables.Scores("Score"), (Entries{{12, "d1"}}));
