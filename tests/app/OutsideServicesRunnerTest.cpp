@@ -68,11 +68,12 @@ int PixelsNear(const Picture& picture, Color colour, int top, int bottom) {
     return count;
 }
 
+// Seeds 4 and 15 make short games (about 4000 frames) that pass the first three marks.
 TEST(OutsideServicesRunner, AFinishedGameIsCapturedReportedAndItsMarksUnlocked) {
     ScratchDir dir;
     const std::string shot = dir.File("final.png").string();
     const auto run =
-        RunInProcess({"--headless", "--autoplay", "--seed", "3", "--state", "--screenshot", shot});
+        RunInProcess({"--headless", "--autoplay", "--seed", "4", "--state", "--screenshot", shot});
     ASSERT_EQ(run.status, 0) << run.err;
     const Json state = run.LineJson(1);
     EXPECT_EQ(state["state"].text, "GameOver");
@@ -126,9 +127,9 @@ TEST(OutsideServicesRunner, TheLeaderboardIsKeptInTheDataFolderAcrossRuns) {
     const std::vector<std::string> args{"--headless", "--autoplay", "--data-dir", dir.Str(),
                                         "--state"};
     std::vector<std::string> first = args;
-    first.insert(first.end(), {"--seed", "3"});
+    first.insert(first.end(), {"--seed", "4"});
     std::vector<std::string> second = args;
-    second.insert(second.end(), {"--seed", "8"});
+    second.insert(second.end(), {"--seed", "15"});
     const auto one = RunInProcess(first);
     const auto two = RunInProcess(second);
     ASSERT_EQ(one.status, 0) << one.err;
