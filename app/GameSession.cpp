@@ -13,7 +13,10 @@
 #include "platform/render/TextureRegistry.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/services/TextShare.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/storage/DataDir.h"
+#include "platform/ui/Toast.h"
 #include "platform/storage/GameServicesTables.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/storage/SqliteStore.h"
@@ -50,14 +53,20 @@ GameSession::GameSession(const Options& options, bool headless) {
     engine.Provide<AppPlatform>(
         std::make_shared<AppPlatform>(AppPlatform{RuntimePlatform::OTHER, BuildVersion(), ""}));
     gameServicesTables_ = std::move(records);
-    shares_ = std::make_shared<FolderImageShare>(shareFolder, engine.log);
-    engine.Provide<ImageShare>(shares_);
+    imageShares_ = std::make_shared<FolderImageShare>(shareFolder, engine.log);
+    engine.Provide<ImageShare>(imageShares_);
+    imageShares_->showToast = [this](const std::string& text) { ShowToast(engine, text); };
 
     mixer_ = std::make_shared<SoftwareMixer>();
     engine.Provide<SoftwareMixer>(mixer_);
     textures_ = std::make_shared<TextureRegistry>();
     RegisterArt(*textures_);
     engine.Provide<TextureRegistry>(textures_);
+    // The window puts the desktop's opener and clipboard in their place.
+    urls_ = std::make_shared<RecordingUrlOpener>();
+    engine.Provide<UrlOpener>(urls_);
+    shares_ = std::make_shared<RecordingTextShare>();
+    engine.Provide<TextShare>(shares_);
 
     headlessAudio_ = std::make_unique<HeadlessAudioDevice>();
     headlessGraphics_ = std::make_unique<HeadlessGraphicsDevice>();
@@ -67,9 +76,9 @@ GameSession::GameSession(const Options& options, bool headless) {
         static_cast<HeadlessGraphicsDevice&>(*headlessGraphics_), *textures_, engine,
         [this]() -> FontBinding {
             const std::string path = LocateFont(&engine.log);
-            std::string error;
             auto font = std::make_unique<Font>();
-            if (path.empty() || !font->Load(path, error)) {
+            const std::string error = path.empty() ? "" : ReasonOf(font->Load(path));
+            if (path.empty() || !font->Loaded()) {
                 engine.log.Error("capture: no font, the picture has no text" +
                                  (error.empty() ? std::string() : " (" + error + ")"));
                 return {};
@@ -113,6 +122,7 @@ void GameSession::Boot() {
     LocalGameServices& services = servicesObject.AddComponent<LocalGameServices>();
     services.UseTables(gameServicesTables_);
     services.displayedLeaderboard = leaderboard_high_scores.name;
+    services.showToast = [this](const std::string& text) { ShowToast(engine, text); };
     for (const AchievementDeclaration& achievement : SCORE_ACHIEVEMENTS) {
         services.achievementTitles[achievement.name] = achievement.title;
     }

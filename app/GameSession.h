@@ -22,6 +22,8 @@ class DotManager;
 class GraphicsDevice;
 class HeadlessAudioDevice;
 class KeyValueStore;
+class RecordingTextShare;
+class RecordingUrlOpener;
 class SoftwareMixer;
 class TextureRegistry;
 class UIManager;
@@ -56,8 +58,12 @@ public:
     const SceneRenderer& Renderer() const { return *renderer_; }
     /// The local game services (kept across scene loads); null before Boot.
     LocalGameServices* GameServicesStandIn() const;
-    /// The share sheet stand-in with its records.
-    FolderImageShare& Shares() const { return *shares_; }
+    /// The addresses and text shares recorded while no platform opener or
+    /// share sheet replaced them (always so headless).
+    const RecordingUrlOpener& RecordedUrls() const { return *urls_; }
+    const RecordingTextShare& RecordedShares() const { return *shares_; }
+    /// The picture share stand-in with its records.
+    FolderImageShare& ImageShares() const { return *imageShares_; }
     /// The software picture of the last headless frame (`--headless --screenshot`).
     HeadlessScreenCapture& HeadlessCapture() const { return *headlessCapture_; }
     /// Replaces the headless capture (the window reads its framebuffer instead).
@@ -67,12 +73,14 @@ private:
     std::shared_ptr<KeyValueStore> store_;
     std::shared_ptr<SoftwareMixer> mixer_;
     std::shared_ptr<TextureRegistry> textures_;
+    std::shared_ptr<RecordingUrlOpener> urls_;
+    std::shared_ptr<RecordingTextShare> shares_;
     std::unique_ptr<HeadlessAudioDevice> headlessAudio_;
     std::unique_ptr<GraphicsDevice> headlessGraphics_;
     std::unique_ptr<SceneRenderer> renderer_;
     AudioDevice* audio_ = nullptr;
     std::shared_ptr<GameServicesTables> gameServicesTables_;
-    std::shared_ptr<FolderImageShare> shares_;
+    std::shared_ptr<FolderImageShare> imageShares_;
     std::shared_ptr<HeadlessScreenCapture> headlessCapture_;
     std::unique_ptr<Font> headlessFont_;
     Ref<LocalGameServices> gameServices_;

@@ -14,6 +14,8 @@
 #include "platform/backends/headless/HeadlessScreenCapture.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Button.h"
 #include "scenes/GameScene.h"
 #include "ui/UIManager.h"
 
@@ -94,6 +96,18 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             input_.Release(ToScreen(command.point));
             Step();
             return true;
+        case Kind::CLICK:
+            return Click(command, error);
+        case Kind::ANSWER:
+            return AnswerAlert(command, error);
+        case Kind::KEY_BACK:
+            input_.Back();
+            Step();
+            return true;
+        case Kind::FOCUS:
+            input_.Focus(command.focused);
+            Step();
+            return true;
         case Kind::DROP: {
             const GameManager* game = session_.Game();
             const DotManager* board = session_.Board();
@@ -117,6 +131,44 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
         }
     }
     return true;
+}
+
+void ScriptPlayer::Tap(Vec2 screen) {
+    input_.Press(screen);
+    if (!Step()) return;
+    input_.Release(screen);
+    Step();
+}
+
+bool ScriptPlayer::Click(const ScriptCommand& command, ScriptError& error) {
+    for (Button* button : ButtonInput::ReachableButtons(session_.engine)) {
+        if (button->operation == command.operation) {
+            Tap(button->ScreenCentre());
+            return true;
+        }
+    }
+    error.message = "no visible button '" + command.operation + "'";
+    error.status = EXIT_NO_TARGET;
+    return false;
+}
+
+bool ScriptPlayer::AnswerAlert(const ScriptCommand& command, ScriptError& error) {
+    Alert* alert = alerts::Topmost(session_.engine);
+    if (alert == nullptr) {
+        error.message = "no alert is open to answer";
+        error.status = EXIT_NO_TARGET;
+        return false;
+    }
+    const std::string wanted = "Answer" + std::to_string(command.button);
+    for (Button* button : ButtonInput::ReachableButtons(session_.engine)) {
+        if (button->operation == wanted && button->Object().Parent() == &alert->Object()) {
+            Tap(button->ScreenCentre());
+            return true;
+        }
+    }
+    error.message = "the alert has no button " + std::to_string(command.button);
+    error.status = EXIT_NO_TARGET;
+    return false;
 }
 
 namespace {
@@ -204,21 +256,22 @@ namespace {
 bool ReadScript(const Options& options, std::istream& in, std::vector<ScriptCommand>& commands,
                 std::ostream& err) {
     if (options.script.empty()) return true;
-    ScriptError error;
     const int colours = static_cast<int>(RingColorTable().size());
-    bool parsed = false;
-    if (options.script == "-") {
-        parsed = ParseScript(in, colours, commands, error);
-    } else {
-        std::ifstream file(options.script);
+    std::ifstream file;
+    if (options.script != "-") {
+        file.open(options.script);
         if (!file) {
             err << "quorvel: cannot read the script " << options.script << "\n";
             return false;
         }
-        parsed = ParseScript(file, colours, commands, error);
     }
-    if (!parsed) err << "quorvel: " << error.Text() << "\n";
-    return parsed;
+    auto parsed = ParseScript(options.script == "-" ? in : file, colours);
+    if (!parsed) {
+        err << "quorvel: " << parsed.Error().Text() << "\n";
+        return false;
+    }
+    commands = std::move(*parsed);
+    return true;
 }
 
 std::string Summary(const AutoPlayer& player, const GameSession& session) {
@@ -250,7 +303,7 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
     ScriptError error;
     if (!player.Run(commands, error)) {
         err << "quorvel: " << error.Text() << "\n";
-        return EXIT_BAD_SCRIPT;
+        return error.status;
     }
 
     if (options.autoplay) {
@@ -267,11 +320,11 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
     }
     if (options.printState) out << StateJson(session) << "\n" << std::flush;
     if (!options.screenshot.empty()) {
-        std::string shotError;
         const Image shot =
             session.HeadlessCapture().Draw(session.engine.screenWidth, session.engine.screenHeight);
-        if (!WritePng(shot, options.screenshot, shotError)) {
-            err << "quorvel: screenshot: " << shotError << "\n";
+        const Result<> written = WritePng(shot, options.screenshot);
+        if (!written) {
+            err << "quorvel: screenshot: " << written.Error().reason << "\n";
             return 1;
         }
     }

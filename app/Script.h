@@ -3,6 +3,7 @@
 //   wait N | play | state
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
+//   click OPERATION | answer N | key back | focus lost | focus gained
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
 #include <istream>
@@ -12,11 +13,26 @@
 
 #include "core/RingType.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Result.h"
 
 namespace qv {
 
 struct ScriptCommand {
-    enum class Kind { WAIT, PLAY, STATE, SETUP_SLOT, SETUP_HOLDER, PRESS, MOVE, RELEASE, DROP };
+    enum class Kind {
+        WAIT,
+        PLAY,
+        STATE,
+        SETUP_SLOT,
+        SETUP_HOLDER,
+        PRESS,
+        MOVE,
+        RELEASE,
+        DROP,
+        CLICK,
+        ANSWER,
+        KEY_BACK,
+        FOCUS
+    };
     Kind kind = Kind::WAIT;
     /// Line number in the script, from 1.
     int line = 0;
@@ -24,18 +40,26 @@ struct ScriptCommand {
     int slot = 0;
     std::vector<std::pair<RingType, int>> rings;
     Vec2 point;
+    /// The operation a `click` looks for ("HandlePauseButton").
+    std::string operation;
+    /// The button index of an `answer`.
+    int button = 0;
+    /// `focus gained` (true) or `focus lost` (false).
+    bool focused = false;
 };
 
 struct ScriptError {
     int line = 0;
     std::string message;
+    /// Exit status of the run this error stops: 2 for a bad line, 3 for a target
+    /// that is not there when the line runs (no such button, no alert).
+    int status = 2;
     /// "script line N: message".
     std::string Text() const;
 };
 
 /// Reads the script; colour indices are checked against the colour table's size.
-/// False with the first error when a line is wrong.
-bool ParseScript(std::istream& in, int colorCount, std::vector<ScriptCommand>& commands,
-                 ScriptError& error);
+/// The commands, or the first error when a line is wrong.
+Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, int colorCount);
 
 }  // namespace qv

@@ -8,12 +8,16 @@
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
 #include "assets/FontLocator.h"
+#include "platform/backends/glfw/ClipboardTextShare.h"
+#include "platform/backends/glfw/DesktopUrlOpener.h"
 #include "platform/backends/glfw/GlRenderer.h"
 #include "platform/backends/glfw/GlfwWindow.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteBatcher.h"
+#include "platform/services/FolderImageShare.h"
 #include "platform/services/ScreenCapture.h"
+#include "platform/ui/Alert.h"
 #endif
 
 namespace qv {
@@ -57,6 +61,8 @@ public:
         if (player_ == nullptr) return own;
         InputState played = player_->Poll();
         played.backReleased = own.backReleased;
+        played.focusLost = own.focusLost;
+        played.focusGained = own.focusGained;
         return played;
     }
 
@@ -108,13 +114,12 @@ std::string WindowApp::Open(const Options& options) {
     if (fontPath.empty()) {
         return "no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)";
     }
-    std::string error;
-    if (!state_->font.Load(fontPath, error)) return error;
+    if (const Result<> loaded = state_->font.Load(fontPath); !loaded) return loaded.Error().reason;
 
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
-    error = state_->window.Open(config);
+    std::string error = state_->window.Open(config);
     if (!error.empty()) return error;
 
     state_->session = std::make_unique<GameSession>(options, false);
@@ -129,6 +134,13 @@ std::string WindowApp::Open(const Options& options) {
     session.UseDevices(*state_->renderer, *state_->audio);
     session.UseScreenCapture(
         std::make_shared<GlScreenCapture>(*state_->renderer, session.engine.log));
+    GlfwWindow& window = state_->window;
+    session.ImageShares().copyToClipboard = [&window](const std::string& text) {
+        window.SetClipboardText(text);
+    };
+    session.engine.Provide<UrlOpener>(std::make_shared<DesktopUrlOpener>());
+    session.engine.Provide<TextShare>(
+        std::make_shared<ClipboardTextShare>(state_->window, session.engine));
     const auto started = started_;
     session.engine.realClock = [started] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -159,6 +171,8 @@ bool WindowApp::Frame() {
         session.engine.screenWidth = state_->window.FramebufferWidth();
         session.engine.screenHeight = state_->window.FramebufferHeight();
     }
+    // An alert open when the frame begins takes the back key for itself.
+    const bool alertOpen = alerts::AnyOpen(session.engine);
     session.Frame(dt);
     // The game asks for its frame rate at start; -1 leaves the display's default.
     state_->window.SetTargetFps(session.engine.time.targetFrameRate);
@@ -167,7 +181,7 @@ bool WindowApp::Frame() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     }
     // The back key leaves the game; the exit confirmation arrives with the panels.
-    if (session.engine.Input().backReleased) state_->window.RequestClose();
+    if (session.engine.Input().backReleased && !alertOpen) state_->window.RequestClose();
     if (state_->player && state_->player->Finished()) return false;
     return !state_->window.ShouldClose() && !session.engine.quitRequested;
 }
@@ -188,6 +202,7 @@ void WindowApp::Close() {
     if (state_->session) {
         state_->session->engine.SetInputSource(nullptr);
         state_->session->DetachDevices();
+        state_->session->ImageShares().copyToClipboard = nullptr;
     }
     // The renderer needs the window's context; the session's objects need the devices gone first.
     state_->audio.reset();

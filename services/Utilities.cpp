@@ -5,6 +5,7 @@
 
 #include "platform/engine/AppPlatform.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/UrlOpener.h"
 #include "services/AppInfo.h"
 #include "services/SoundManager.h"
 
@@ -21,9 +22,10 @@ AppPlatform PlatformOf(const Engine& engine) {
     return {RuntimePlatform::OTHER, BuildVersion(), ""};
 }
 
-// Every outside link leaves through here, so the platform's opener is wired in one place.
+// Every outside link leaves through here: the platform's opener, which refuses anything but
+// web and mail addresses and never goes through a shell.
 void OpenLink(Engine& engine, const std::string& url) {
-    engine.log.Debug("open URL: " + url);
+    OpenURL(engine, url);
 }
 
 }  // namespace

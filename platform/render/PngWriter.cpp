@@ -30,34 +30,30 @@ void Append(void* context, void* data, int size) {
 }
 }  // namespace
 
-bool WritePng(const Image& image, const std::string& path, std::string& error) {
+Result<> WritePng(const Image& image, const std::string& path) {
     if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) *
                                                     static_cast<std::size_t>(image.height) * 4U) {
-        error = "png: nothing to write to '" + path + "'";
-        return false;
+        return Fail("png: nothing to write to '" + path + "'");
     }
     // Encoded in memory first: the library's own file writer ignores a short write, so a full
     // disk would leave a cut-off file reported as written.
     std::vector<unsigned char> bytes;
     if (stbi_write_png_to_func(Append, &bytes, image.width, image.height, 4, image.pixels.data(),
                                image.width * 4) == 0) {
-        error = "png: cannot encode '" + path + "'";
-        return false;
+        return Fail("png: cannot encode '" + path + "'");
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        error = "png: cannot write '" + path + "' (" + std::strerror(errno) + ")";
-        return false;
+        return Fail("png: cannot write '" + path + "' (" + std::strerror(errno) + ")");
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        error = "png: cannot write '" + path + "' (" + std::strerror(written ? errno : writeErrno) +
-                ")";
-        return false;
+        return Fail("png: cannot write '" + path + "' (" +
+                    std::strerror(written ? errno : writeErrno) + ")");
     }
-    return true;
+    return {};
 }
 
 }  // namespace qv

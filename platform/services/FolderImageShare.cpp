@@ -111,7 +111,9 @@ bool FolderImageShare::WriteFiles(const Image& image, const std::string& file,
     const std::string pictureTemp = folder_ + "/." + file + "." + pid + ".tmp";
     const std::string noteTemp = folder_ + "/." + stem + ".txt." + pid + ".tmp";
     std::string error;
-    bool ok = WritePng(image, pictureTemp, error);
+    const Result<> png = WritePng(image, pictureTemp);
+    bool ok = png.Ok();
+    if (!ok) error = png.Error().reason;
     if (ok) ok = WriteText(noteTemp, message + "\n", error);
     if (ok) ok = Replace(pictureTemp, picture, error) && Replace(noteTemp, note, error);
     if (!ok) {

@@ -95,8 +95,8 @@ TEST_F(ShareFinalBoard, TheSharedPictureIsTheFinalBoardWithTheMessage) {
     std::stringstream message;
     message << note.rdbuf();
     EXPECT_EQ(message.str(), "Awesome! I've just scored 120 in Quorvel! #Quorvel\n");
-    ASSERT_EQ(session->Shares().Shares().size(), 1u);
-    EXPECT_EQ(session->Shares().Shares()[0].file, "screenshot.png");
+    ASSERT_EQ(session->ImageShares().Shares().size(), 1u);
+    EXPECT_EQ(session->ImageShares().Shares()[0].file, "screenshot.png");
 }
 
 }  // namespace qv::testing

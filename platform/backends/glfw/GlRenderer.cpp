@@ -347,7 +347,10 @@ bool GlRenderer::ReadFrame(Image& shot, std::string& error) {
 
 bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
     Image shot;
-    return ReadFrame(shot, error) && WritePng(shot, pngPath, error);
+    if (!ReadFrame(shot, error)) return false;
+    const Result<> written = WritePng(shot, pngPath);
+    if (!written) error = written.Error().reason;
+    return written.Ok();
 }
 
 bool GlRenderer::Screenshot(const std::string& pngPath) {

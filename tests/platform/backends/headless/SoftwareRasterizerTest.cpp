@@ -119,8 +119,8 @@ TEST_F(SoftwareRasterizerTest, TextIsDrawnThroughTheFontAndLeftOutWithoutOne) {
     const std::string path = LocateFont();
     ASSERT_FALSE(path.empty()) << "no font installed (tools/deps.sh installs one)";
     Font font;
-    std::string error;
-    ASSERT_TRUE(font.Load(path, error)) << error;
+    const Result<> loaded = font.Load(path);
+    ASSERT_TRUE(loaded) << ReasonOf(loaded);
     const FontBinding binding{&font, RegisterFontAtlas(textures, font)};
     DrawList list = Scene({0.0f, 0.0f, 0.0f, 1.0f});
     TextItem text;
