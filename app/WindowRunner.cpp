@@ -17,7 +17,6 @@
 #include "platform/render/SpriteBatcher.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/ScreenCapture.h"
-#include "platform/ui/Alert.h"
 #endif
 
 namespace qv {
@@ -171,8 +170,6 @@ bool WindowApp::Frame() {
         session.engine.screenWidth = state_->window.FramebufferWidth();
         session.engine.screenHeight = state_->window.FramebufferHeight();
     }
-    // An alert open when the frame begins takes the back key for itself.
-    const bool alertOpen = alerts::AnyOpen(session.engine);
     session.Frame(dt);
     // The game asks for its frame rate at start; -1 leaves the display's default.
     state_->window.SetTargetFps(session.engine.time.targetFrameRate);
@@ -180,8 +177,6 @@ bool WindowApp::Frame() {
         firstFrameSeconds_ =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     }
-    // The back key leaves the game; the exit confirmation arrives with the panels.
-    if (session.engine.Input().backReleased && !alertOpen) state_->window.RequestClose();
     if (state_->player && state_->player->Finished()) return false;
     return !state_->window.ShouldClose() && !session.engine.quitRequested;
 }

@@ -5,6 +5,7 @@
 #include "scenes/GameServicesIds.h"
 #include "services/AppInfo.h"
 #include "ui/AchievementUnlocker.h"
+#include "ui/AndroidBackButtonHandler.h"
 #include "ui/ScoreReporter.h"
 #include "ui/ScreenshotSharer.h"
 
@@ -30,6 +31,7 @@ void BuildOutsideServices(Engine& engine) {
     for (const AchievementDeclaration& achievement : SCORE_ACHIEVEMENTS) {
         unlocker.achievements.push_back({achievement.name, achievement.score});
     }
+    engine.CreateObject("BackButtonHandler").AddComponent<AndroidBackButtonHandler>();
 }
 
 }  // namespace qv

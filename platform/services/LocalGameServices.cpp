@@ -136,7 +136,8 @@ void LocalGameServices::ShowLeaderboardUI() {
     Quad(close, {240.0f, 84.0f}, BUTTON, ORDER_OVERLAY + 2);
     Button& button = close.AddComponent<Button>();
     button.size = {240.0f, 84.0f};
-    button.onClick = [this] { HideLeaderboardUI(); };
+    // Named as the panels' close, so the back key closes the display as it closes them.
+    button.Bind("Close", [this] { HideLeaderboardUI(); });
     TextRenderer& label = close.AddComponent<TextRenderer>();
     label.text = "CLOSE";
     label.height = 38.0f;

@@ -150,5 +150,40 @@ TEST(OutsideServicesRunner, AScreenshotThatCannotBeWrittenIsAnError) {
     EXPECT_NE(run.err.find("screenshot"), std::string::npos) << run.err;
 }
 
+// "Yes" on the exit question ends the program after that frame with status 0, the script's
+// remaining commands unplayed and the stored best score in place for the next run.
+TEST(OutsideServicesRunner, AnsweringYesToTheBackKeyQuitsCleanly) {
+    ScratchDir dir;
+    const std::string script =
+        "play\nwait 40\nsetup slot 4 BIG 0 NORMAL 0\nsetup holder SMALL 0\ndrop 4\nwait 60\n"
+        "key back\nstate\nanswer 0\nwait 30\nstate\n";
+    const auto run = testing::SpawnProgram(
+        {"--headless", "--data-dir", dir.Str(), "--script", "-", "--state"}, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Lines().size(), 2u) << run.out;
+    const Json asking = run.LineJson(0);
+    EXPECT_EQ(asking["alert"]["title"].text, "Exit Game");
+    EXPECT_FALSE(asking["quit"].boolean);
+    const Json last = run.LineJson(1);
+    EXPECT_TRUE(last["quit"].boolean);
+    // The answer takes its frame or two; the 30 frames of waiting after it never run.
+    EXPECT_LE(last["frame"].Int(), asking["frame"].Int() + 2);
+    EXPECT_EQ(last["highScore"].Int(), 3);
+
+    const auto again =
+        RunInProcess({"--headless", "--data-dir", dir.Str(), "--frames", "2", "--state"});
+    EXPECT_EQ(again.LineJson(0)["highScore"].Int(), 3);
+}
+
+TEST(OutsideServicesRunner, AnsweringNoGoesOnWithTheGame) {
+    const auto run = RunInProcess({"--headless", "--script", "-"},
+                                  "play\nwait 20\nkey back\nanswer 1\nwait 5\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json state = run.LineJson(0);
+    EXPECT_FALSE(state["quit"].boolean);
+    EXPECT_EQ(state["alert"].kind, Json::Kind::NUL);
+    EXPECT_EQ(state["state"].text, "Playing");
+}
+
 }  // namespace
 }  // namespace qv

@@ -111,18 +111,18 @@ TEST_F(LinksTest, AndroidOpensThePlayStoreLinks) {
     Start(RuntimePlatform::ANDROID);
     OpenAll();
     EXPECT_TRUE(engine.log.Mentions("market://details?id=games.example.rings"));
-    EXPECT_EQ(Opened(), (std::vector<std::string>{"https://play.example/dev",
-                                                  "https://www.facebook.com/page",
-                                                  "https://twitter.com/name"}));
+    EXPECT_EQ(Opened(),
+              (std::vector<std::string>{"https://play.example/dev", "https://www.facebook.com/page",
+                                        "https://twitter.com/name"}));
 }
 
 TEST_F(LinksTest, IosOpensTheAppStoreLinks) {
     Start(RuntimePlatform::IOS);
     OpenAll();
     EXPECT_TRUE(engine.log.Mentions("itms-apps://itunes.apple.com/app/id123"));
-    EXPECT_EQ(Opened(), (std::vector<std::string>{"https://apps.example/dev",
-                                                  "https://www.facebook.com/page",
-                                                  "https://twitter.com/name"}));
+    EXPECT_EQ(Opened(),
+              (std::vector<std::string>{"https://apps.example/dev", "https://www.facebook.com/page",
+                                        "https://twitter.com/name"}));
 }
 
 TEST_F(LinksTest, OtherPlatformsRateNothingButStillOpenTheSocialPages) {
