@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SingleInstance.h"
+#include "platform/render/TextureRegistry.h"
 #include "platform/services/ImageShare.h"
 #include "platform/services/ScreenCapture.h"
 #include "services/AppInfo.h"
@@ -52,6 +53,10 @@ Sequence ScreenshotSharer::CRCaptureScreenshot() {
     if (!image) {
         GetEngine().log.Debug("CRCaptureScreenshot: no screen to capture");
         co_return;
+    }
+    // The share panel shows it as a sprite; registering again replaces the earlier capture.
+    if (TextureRegistry* textures = GetEngine().Service<TextureRegistry>()) {
+        textures->Register(CAPTURED_TEXTURE, *image, {.mipmaps = true});
     }
     capturedScreenshot = std::move(image);
 }

@@ -33,6 +33,10 @@ public:
     /// The share panel's share button.
     void ShareScreenshot();
 
+    /// Name under which the last capture is in the texture registry, for the share panel's
+    /// preview.
+    static constexpr const char* CAPTURED_TEXTURE = "captured_screenshot";
+
     /// The template with its placeholders filled in.
     static std::string BuildMessage(const std::string& messageTemplate, int score,
                                     const std::string& appName);

@@ -23,6 +23,8 @@ public:
 
     virtual ~GameServices() = default;
     virtual bool SignedIn() const = 0;
+    /// Starts signing in when not signed in; UserAuthenticated is raised once it succeeds.
+    virtual void Authenticate() = 0;
     virtual void ReportScore(std::int64_t score, const std::string& leaderboard) = 0;
     virtual void LoadPlayerScore(const std::string& leaderboard, ScoreLoaded handler) = 0;
     virtual void ShowLeaderboardUI() = 0;

@@ -51,10 +51,17 @@ void LocalGameServices::Awake() {
 }
 
 void LocalGameServices::Start() {
+    Authenticate();
+}
+
+void LocalGameServices::Authenticate() {
+    if (signedIn_ || signingIn_) return;
+    signingIn_ = true;
     Invoke(&LocalGameServices::SignIn, signInDelay);
 }
 
 void LocalGameServices::SignIn() {
+    signingIn_ = false;
     signedIn_ = true;
     GetEngine().log.Debug("game services: signed in as the local player");
     UserAuthenticated.Raise();

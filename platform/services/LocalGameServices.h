@@ -44,6 +44,7 @@ public:
     const GameServicesTables& Tables() const { return *tables_; }
 
     bool SignedIn() const override { return signedIn_; }
+    void Authenticate() override;
     void ReportScore(std::int64_t score, const std::string& leaderboard) override;
     void LoadPlayerScore(const std::string& leaderboard, ScoreLoaded handler) override;
     void ShowLeaderboardUI() override;
@@ -63,6 +64,7 @@ private:
 
     std::shared_ptr<GameServicesTables> tables_;
     bool signedIn_ = false;
+    bool signingIn_ = false;
     Ref<GameObject> overlay_;
 };
 

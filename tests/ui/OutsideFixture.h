@@ -13,6 +13,7 @@
 
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/TextureRegistry.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/ImageShare.h"
 #include "platform/services/ScreenCapture.h"
@@ -30,6 +31,7 @@ public:
         bool operator==(const Report&) const = default;
     };
     bool SignedIn() const override { return true; }
+    void Authenticate() override {}
     void ReportScore(std::int64_t score, const std::string& leaderboard) override {
         reports.push_back({score, leaderboard});
     }
@@ -95,6 +97,7 @@ protected:
         engine.Provide<GameServices>(services);
         engine.Provide<ScreenCapture>(capture);
         engine.Provide<ImageShare>(share);
+        engine.Provide<TextureRegistry>(textures);
         capture->frame = [this] { return engine.time.frameCount; };
         Make<ScoreManager>("ScoreManager");
         Make<AppInfo>("AppInfo").APP_NAME = "My Game";
@@ -112,6 +115,7 @@ protected:
     std::shared_ptr<FakeGameServices> services;
     std::shared_ptr<FakeCapture> capture;
     std::shared_ptr<FakeShare> share;
+    std::shared_ptr<TextureRegistry> textures = std::make_shared<TextureRegistry>();
 };
 
 }  // namespace qv::testing

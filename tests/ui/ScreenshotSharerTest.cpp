@@ -57,6 +57,10 @@ TEST_F(ScreenshotSharerTest, GameOverCapturesAtTheEndOfThatFrame) {
     ASSERT_EQ(capture->captures, 1);
     ASSERT_TRUE(sharer->capturedScreenshot);
     EXPECT_EQ(sharer->capturedScreenshot->pixels[0], 2);
+    // The share panel's preview draws the same picture from the texture registry.
+    const Image* texture = textures->Get(textures->Find(ScreenshotSharer::CAPTURED_TEXTURE));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(*texture, *sharer->capturedScreenshot);
 }
 
 TEST_F(ScreenshotSharerTest, OnlyTheGameOverStateCaptures) {

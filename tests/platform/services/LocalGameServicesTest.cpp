@@ -40,8 +40,12 @@ TEST_F(LocalGameServicesTest, ThePlayerIsSignedInShortlyAfterStart) {
     Frames(1);
     EXPECT_FALSE(services->SignedIn());
     EXPECT_EQ(signInCount, 0);
+    // Asking again while the sign-in is on its way does not sign in twice.
+    services->Authenticate();
     Frames(40);
     EXPECT_TRUE(services->SignedIn());
+    services->Authenticate();
+    Frames(40);
     EXPECT_EQ(signInCount, 1);
 }
 
