@@ -12,7 +12,7 @@ namespace qv {
 
 namespace {
 
-// Above every screen of the game, below nothing: the display is modal.
+// Above every screen of the game and below alerts and toasts; the display is modal.
 constexpr int ORDER_OVERLAY = 900;
 const Color DIM{0.02f, 0.04f, 0.09f, 0.8f};
 const Color PANEL{0.09f, 0.15f, 0.25f, 0.97f};
@@ -109,15 +109,15 @@ void LocalGameServices::ShowLeaderboardUI() {
     Engine& engine = GetEngine();
     GameObject& root = engine.CreateObject("LeaderboardOverlay");
     root.AddComponent<Canvas>();
+    // Nothing under the display takes a click or a drag while it stands.
+    root.AddComponent<InputBlocker>();
     overlay_ = Ref<GameObject>(root);
 
-    // The dim is a deaf button, so a click beside the panel never reaches the board.
     GameObject& dim = Element(engine, "LeaderboardDim", root, {0.0f, 0.0f});
-    Quad(dim, {4000.0f, 2000.0f}, DIM, ORDER_OVERLAY);
-    dim.AddComponent<Button>().size = {4000.0f, 2000.0f};
+    Quad(dim, {4000.0f, 4000.0f}, DIM, ORDER_OVERLAY);
     GameObject& panel = Element(engine, "LeaderboardPanel", root, {0.0f, 0.0f});
-    Quad(panel, {470.0f, 720.0f}, PANEL, ORDER_OVERLAY + 1);
-    Label(engine, "LeaderboardTitle", panel, {0.0f, 305.0f}, "LEADERBOARD", 44.0f, TEXT,
+    Quad(panel, {470.0f, 660.0f}, PANEL, ORDER_OVERLAY + 1);
+    Label(engine, "LeaderboardTitle", panel, {0.0f, 280.0f}, "LEADERBOARD", 44.0f, TEXT,
           TextAnchor::CENTER);
 
     const auto scores = tables_->Scores(displayedLeaderboard);
@@ -129,7 +129,7 @@ void LocalGameServices::ShowLeaderboardUI() {
     for (std::size_t i = 0; i < rows; ++i) {
         // The first row is the player's best: the one to find at a glance.
         const Color color = i == 0 ? BEST : TEXT;
-        const float y = 225.0f - static_cast<float>(i) * 48.0f;
+        const float y = 210.0f - static_cast<float>(i) * 44.0f;
         const std::string n = std::to_string(i + 1);
         Label(engine, "LeaderboardRank" + n, panel, {-200.0f, y}, n + ".", 28.0f, SOFT,
               TextAnchor::LEFT);
@@ -139,7 +139,7 @@ void LocalGameServices::ShowLeaderboardUI() {
               i == 0 ? BEST : SOFT, TextAnchor::RIGHT);
     }
 
-    GameObject& close = Element(engine, "LeaderboardClose", panel, {0.0f, -295.0f});
+    GameObject& close = Element(engine, "LeaderboardClose", panel, {0.0f, -255.0f});
     Quad(close, {240.0f, 84.0f}, BUTTON, ORDER_OVERLAY + 2);
     Button& button = close.AddComponent<Button>();
     button.size = {240.0f, 84.0f};

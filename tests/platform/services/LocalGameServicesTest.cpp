@@ -6,6 +6,7 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 
 namespace qv {
 namespace {
@@ -103,6 +104,24 @@ TEST_F(LocalGameServicesTest, TheDisplayShowsTheTopTenBestFirstAndCloses) {
     EXPECT_FALSE(services->LeaderboardShown());
     Frames(1);
     EXPECT_EQ(engine.Find("LeaderboardOverlay"), nullptr);
+}
+
+TEST_F(LocalGameServicesTest, WhileTheDisplayStandsOnlyItsCloseButtonTakesClicks) {
+    GameObject& screens = engine.CreateObject("Screens");
+    screens.AddComponent<Canvas>();
+    engine.CreateObject("BtnPlay", &screens).AddComponent<Button>().Bind("HandlePlayButton", [] {});
+    Frames(1);
+    services->ShowLeaderboardUI();
+    std::vector<std::string> reachable;
+    for (const Button* button : ButtonInput::ReachableButtons(engine))
+        reachable.push_back(button->operation);
+    EXPECT_EQ(reachable, std::vector<std::string>{"Close"});
+    services->HideLeaderboardUI();
+    Frames(1);
+    reachable.clear();
+    for (const Button* button : ButtonInput::ReachableButtons(engine))
+        reachable.push_back(button->operation);
+    EXPECT_EQ(reachable, std::vector<std::string>{"HandlePlayButton"});
 }
 
 TEST_F(LocalGameServicesTest, AnEmptyLeaderboardSaysSo) {
