@@ -88,6 +88,8 @@ void FolderImageShare::ShareImage(const Image& image, const std::string& fileNam
     if (!folder_.empty()) {
         if (!WriteFiles(image, file, message)) return;
         log_.Debug("share: wrote " + folder_ + "/" + file);
+    } else {
+        log_.Debug("share: no share folder, so " + file + " is only noted");
     }
     shares_.push_back({file, message});
     if (copyToClipboard) copyToClipboard(message);
