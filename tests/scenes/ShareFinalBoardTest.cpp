@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/StateJson.h"
 #include "platform/services/FolderImageShare.h"
 #include "services/ScoreManager.h"
+#include "tests/app/JsonReader.h"
 #include "tests/scenes/CoreFixture.h"
 #include "ui/ScreenshotSharer.h"
 
@@ -95,8 +97,14 @@ TEST_F(ShareFinalBoard, TheSharedPictureIsTheFinalBoardWithTheMessage) {
     std::stringstream message;
     message << note.rdbuf();
     EXPECT_EQ(message.str(), "Awesome! I've just scored 120 in Quorvel! #Quorvel\n");
-    ASSERT_EQ(session->ImageShares().Shares().size(), 1u);
-    EXPECT_EQ(session->ImageShares().Shares()[0].file, "screenshot.png");
+    // The runner's state lists the share.
+    const auto state = ParseJson(StateJson(*session));
+    ASSERT_TRUE(state);
+    ASSERT_EQ((*state)["imageShares"].items.size(), 1u);
+    EXPECT_EQ((*state)["imageShares"][0]["file"].text, "screenshot.png");
+    EXPECT_EQ((*state)["imageShares"][0]["message"].text,
+              "Awesome! I've just scored 120 in Quorvel! #Quorvel");
+    EXPECT_EQ((*state)["screenshot"]["width"].Int(), 540);
 }
 
 }  // namespace qv::testing
