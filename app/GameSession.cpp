@@ -26,6 +26,27 @@
 
 namespace qv {
 
+namespace {
+
+// Baking the atlas takes a fifth of a second, so the sessions of one process (tests, the
+// benchmarks) share the font once it is made; null when no font can be read.
+std::shared_ptr<const Font> CaptureFont(Log& log) {
+    static std::shared_ptr<const Font> baked;
+    if (baked) return baked;
+    const std::string path = LocateFont(&log);
+    auto font = std::make_shared<Font>();
+    const std::string error = path.empty() ? "" : ReasonOf(font->Load(path));
+    if (path.empty() || !font->Loaded()) {
+        log.Error("capture: no font, the picture has no text" +
+                  (error.empty() ? std::string() : " (" + error + ")"));
+        return nullptr;
+    }
+    baked = std::move(font);
+    return baked;
+}
+
+}  // namespace
+
 GameSession::GameSession(const Options& options, bool headless) {
     engine.log.echo = options.log;
     // An error (a damaged settings file moved aside) is told even without --log.
@@ -75,15 +96,8 @@ GameSession::GameSession(const Options& options, bool headless) {
     headlessCapture_ = std::make_shared<HeadlessScreenCapture>(
         static_cast<HeadlessGraphicsDevice&>(*headlessGraphics_), *textures_, engine,
         [this]() -> FontBinding {
-            const std::string path = LocateFont(&engine.log);
-            auto font = std::make_unique<Font>();
-            const std::string error = path.empty() ? "" : ReasonOf(font->Load(path));
-            if (path.empty() || !font->Loaded()) {
-                engine.log.Error("capture: no font, the picture has no text" +
-                                 (error.empty() ? std::string() : " (" + error + ")"));
-                return {};
-            }
-            headlessFont_ = std::move(font);
+            headlessFont_ = CaptureFont(engine.log);
+            if (!headlessFont_) return {};
             return {headlessFont_.get(), RegisterFontAtlas(*textures_, *headlessFont_)};
         });
     engine.Provide<ScreenCapture>(headlessCapture_);

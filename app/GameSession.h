@@ -82,7 +82,7 @@ private:
     std::shared_ptr<GameServicesTables> gameServicesTables_;
     std::shared_ptr<FolderImageShare> imageShares_;
     std::shared_ptr<HeadlessScreenCapture> headlessCapture_;
-    std::unique_ptr<Font> headlessFont_;
+    std::shared_ptr<const Font> headlessFont_;
     Ref<LocalGameServices> gameServices_;
 };
 

@@ -40,8 +40,9 @@ void BM_CaptureMidGame(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureMidGame)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond);
 
-/// The first capture of a run also bakes the font atlas.
-void BM_FirstCaptureWithFontBake(benchmark::State& state) {
+/// The first capture of a session registers the font's atlas (the font itself is baked once
+/// per process, by the first session that captures).
+void BM_FirstCaptureOfASession(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         qv::HeadlessInput idle;
@@ -59,7 +60,7 @@ void BM_FirstCaptureWithFontBake(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstCaptureWithFontBake)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstCaptureOfASession)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
