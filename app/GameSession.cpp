@@ -5,6 +5,7 @@
 
 #include "assets/Art.h"
 #include "assets/FontLocator.h"
+#include "assets/Icons.h"
 #include "board/DotManager.h"
 #include "core/GameManager.h"
 #include "platform/audio/SoftwareMixer.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Toast.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameServicesIds.h"
+#include "services/AudioSwitches.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -102,6 +104,7 @@ GameSession::GameSession(const Options& options, bool headless) {
     engine.Provide<SoftwareMixer>(mixer_);
     textures_ = std::make_shared<TextureRegistry>();
     RegisterArt(*textures_);
+    RegisterIcons(*textures_);
     engine.Provide<TextureRegistry>(textures_);
     // The window puts the desktop's opener and clipboard in their place.
     urls_ = std::make_shared<RecordingUrlOpener>();
@@ -165,6 +168,8 @@ void GameSession::Boot() {
     gameServices_ = Ref<LocalGameServices>(services);
     engine.Provide<GameServices>(
         std::shared_ptr<GameServices>(services.shared_from_this(), &services));
+    // A switch turned off in an earlier run stays off.
+    ApplyStoredAudioSwitches(engine);
     RegisterGameScene(engine);
     engine.LoadSceneNow(GAME_SCENE);
 }

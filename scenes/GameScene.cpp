@@ -16,6 +16,8 @@
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
+#include "ui/OutsideServicesLink.h"
+#include "ui/StoreLinks.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -190,6 +192,11 @@ void BuildGameScene(Engine& engine) {
 
     UIManager& screens = BuildScreens(engine);
     screens.gameManager = Ref<GameManager>(manager);
+    screens.vantileBundleId = VANTILE_PACKAGE_ID;
+    screens.music = MakeEntry("music");
+    OutsideServicesLink& outside = screens.Object().AddComponent<OutsideServicesLink>();
+    screens.gameServices = &outside;
+    screens.screenshots = &outside;
 
     dots.gameManager = Ref<GameManager>(manager);
     dots.uIManager = Ref<UIManager>(screens);
@@ -214,6 +221,7 @@ void BuildGameScene(Engine& engine) {
 
 void RegisterGameScene(Engine& engine) {
     engine.RegisterScene(GAME_SCENE, BuildGameScene);
+    RegisterPanels(engine);
 }
 
 }  // namespace qv

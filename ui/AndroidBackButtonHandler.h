@@ -16,9 +16,9 @@ public:
     std::string message = "Are you sure you want to exit?";
     std::string yesButton = "Yes";
     std::string noButton = "No";
-    /// Operations of the buttons that close an open panel (the settings and leaderboard
-    /// displays' close, the pause panel's continue).
-    std::vector<std::string> closeOperations{"Close", "Continue"};
+    /// Operations of the buttons that close an open panel (the settings panel's and the
+    /// leaderboard display's close, the pause panel's continue, the share panel's close).
+    std::vector<std::string> closeOperations{"Close", "Continue", "HideShareUI"};
 
 protected:
     void Update() override;

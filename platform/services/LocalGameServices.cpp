@@ -15,7 +15,7 @@ namespace {
 // Above every screen of the game and below alerts and toasts; the display is modal.
 constexpr int ORDER_OVERLAY = 900;
 const Color DIM{0.02f, 0.04f, 0.09f, 0.8f};
-const Color PANEL{0.09f, 0.15f, 0.25f, 0.97f};
+const Color PANEL{0.09f, 0.15f, 0.25f, 1.0f};
 const Color TEXT{0.96f, 0.97f, 0.98f, 1.0f};
 const Color SOFT{0.62f, 0.70f, 0.78f, 1.0f};
 const Color BEST{1.0f, 0.84f, 0.31f, 1.0f};

@@ -142,6 +142,79 @@ TEST(OutsideServicesRunner, TheLeaderboardIsKeptInTheDataFolderAcrossRuns) {
     EXPECT_EQ(board[1]["score"].Int(), std::min(a, b));
 }
 
+// A board with one free size left in slot 4 and no colour on a whole line; the drop there
+// ends the game at the next set.
+constexpr const char* LAST_DROP =
+    "play\nwait 40\n"
+    "setup slot 0 BIG 1 NORMAL 3 SMALL 3\nsetup slot 1 BIG 2 NORMAL 0 SMALL 1\n"
+    "setup slot 2 BIG 3 NORMAL 2 SMALL 3\nsetup slot 3 BIG 2 NORMAL 2 SMALL 1\n"
+    "setup slot 4 BIG 3 NORMAL 0\nsetup slot 5 BIG 0 NORMAL 3 SMALL 3\n"
+    "setup slot 6 BIG 2 NORMAL 0 SMALL 0\nsetup slot 7 BIG 1 NORMAL 2 SMALL 2\n"
+    "setup slot 8 BIG 0 NORMAL 1 SMALL 1\nsetup holder SMALL 3\ndrop 4\nwait 120\n";
+
+TEST(OutsideServicesRunner, TheGameOverScreensShareTheCaptureAndOpenTheLeaderboard) {
+    ScratchDir dir;
+    const std::string script = std::string(LAST_DROP) +
+                               "click ShowShareUI\nwait 5\nclick ShareScreenshot\nwait 5\n"
+                               "state\nclick ShowLeaderboardUI\nwait 5\nstate\nkey back\n"
+                               "wait 2\nstate\n";
+    const auto run = RunInProcess({"--headless", "--data-dir", dir.Str(), "--script", "-"}, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json shared = run.LineJson(0);
+    EXPECT_EQ(shared["state"].text, "GameOver");
+    ASSERT_EQ(shared["imageShares"].items.size(), 1u);
+    EXPECT_EQ(shared["imageShares"][0]["file"].text, "screenshot.png");
+    EXPECT_EQ(shared["imageShares"][0]["message"].text,
+              "Awesome! I've just scored 0 in Quorvel! #Quorvel");
+    const Picture picture = Load(dir.File("shared/screenshot.png").string());
+    EXPECT_EQ(picture.width, 540);
+    EXPECT_EQ(testing::ReadFile(dir.File("shared/screenshot.txt")),
+              "Awesome! I've just scored 0 in Quorvel! #Quorvel\n");
+
+    // The display stands over everything: its close is the only button to take a click.
+    const Json board = run.LineJson(1);
+    ASSERT_EQ(board["buttons"].items.size(), 1u);
+    EXPECT_EQ(board["buttons"][0].text, "Close");
+    ASSERT_EQ(board["leaderboard"].items.size(), 1u);
+    EXPECT_EQ(board["leaderboard"][0]["score"].Int(), 0);
+    // The back key closes it instead of asking to quit.
+    const Json closed = run.LineJson(2);
+    EXPECT_EQ(closed["alert"].kind, Json::Kind::NUL);
+    EXPECT_NE(closed["buttons"].items.size(), 1u);
+}
+
+// The pause panel's continue and the share panel's close answer the back key before any exit
+// question does.
+TEST(OutsideServicesRunner, TheBackKeyClosesAnOpenPanelFirst) {
+    const std::string script = std::string(LAST_DROP) +
+                               "click ShowShareUI\nwait 5\nstate\nkey back\nwait 5\nstate\n"
+                               "key back\nwait 2\nstate\n";
+    const auto ended = RunInProcess({"--headless", "--script", "-"}, script);
+    ASSERT_EQ(ended.status, 0) << ended.err;
+    const auto buttons = [](const Json& state) {
+        std::vector<std::string> names;
+        for (const Json& name : state["buttons"].items)
+            names.push_back(name.text);
+        return names;
+    };
+    const auto has = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE(has(buttons(ended.LineJson(0)), "HideShareUI"));
+    EXPECT_FALSE(has(buttons(ended.LineJson(1)), "HideShareUI"));
+    EXPECT_EQ(ended.LineJson(1)["alert"].kind, Json::Kind::NUL);
+    EXPECT_EQ(ended.LineJson(2)["alert"]["title"].text, "Exit Game");
+
+    const auto paused =
+        RunInProcess({"--headless", "--script", "-"},
+                     "play\nwait 40\nclick HandlePauseButton\nwait 30\nkey back\nwait 40\nstate\n");
+    ASSERT_EQ(paused.status, 0) << paused.err;
+    const Json state = paused.LineJson(0);
+    EXPECT_FALSE(state["paused"].boolean);
+    EXPECT_TRUE(state["panels"].items.empty());
+    EXPECT_EQ(state["alert"].kind, Json::Kind::NUL);
+}
+
 TEST(OutsideServicesRunner, AScreenshotThatCannotBeWrittenIsAnError) {
     ScratchDir dir;
     const auto run = RunInProcess(
