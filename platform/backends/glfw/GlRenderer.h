@@ -38,6 +38,8 @@ public:
     bool LastSubmitDrew() const;
     /// Frames drawn and swapped so far.
     std::uint64_t FramesDrawn() const;
+    /// Of those, the frames that redrew only their changed part.
+    std::uint64_t PartialFrames() const;
     /// Makes the next Submit draw even when nothing changed (e.g. after the window was exposed).
     void Invalidate();
 
@@ -46,7 +48,7 @@ public:
     bool Screenshot(const std::string& pngPath, std::string& error);
     bool Screenshot(const std::string& pngPath);
     /// Draws the last frame again and reads it back, opaque, top row first (screen capture).
-    bool ReadFrame(Image& out, std::string& error);
+    bool CaptureFrame(Image& out, std::string& error);
 
 private:
     struct State;
