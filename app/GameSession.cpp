@@ -4,16 +4,23 @@
 #include <string>
 
 #include "assets/Art.h"
+#include "assets/FontLocator.h"
 #include "assets/Icons.h"
 #include "board/DotManager.h"
 #include "core/GameManager.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessGraphicsDevice.h"
+#include "platform/backends/headless/HeadlessScreenCapture.h"
+#include "platform/engine/AppPlatform.h"
+#include "platform/render/Font.h"
 #include "platform/render/TextureRegistry.h"
+#include "platform/services/FolderImageShare.h"
+#include "platform/services/LocalGameServices.h"
 #include "platform/services/TextShare.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/storage/DataDir.h"
+#include "platform/storage/GameServicesTables.h"
 #include "platform/storage/MemoryStore.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/backends/web/BrowserLocalStorage.h"
@@ -21,11 +28,34 @@
 #else
 #include "platform/storage/SqliteStore.h"
 #endif
+#include "platform/ui/Toast.h"
 #include "scenes/GameScene.h"
+#include "scenes/GameServicesIds.h"
 #include "services/AudioSwitches.h"
 #include "ui/UIManager.h"
 
 namespace qv {
+
+namespace {
+
+// Baking the atlas takes a fifth of a second, so the sessions of one process (tests, the
+// benchmarks) share the font once it is made; null when no font can be read.
+std::shared_ptr<const Font> CaptureFont(Log& log) {
+    static std::shared_ptr<const Font> baked;
+    if (baked) return baked;
+    const std::string path = LocateFont(&log);
+    auto font = std::make_shared<Font>();
+    const std::string error = path.empty() ? "" : ReasonOf(font->Load(path));
+    if (path.empty() || !font->Loaded()) {
+        log.Error("capture: no font, the picture has no text" +
+                  (error.empty() ? std::string() : " (" + error + ")"));
+        return nullptr;
+    }
+    baked = std::move(font);
+    return baked;
+}
+
+}  // namespace
 
 std::uint64_t SystemSeed() {
     std::random_device source;
@@ -52,8 +82,11 @@ GameSession::GameSession(const Options& options, bool headless) {
     engine.screenWidth = options.width;
     engine.screenHeight = options.height;
 
+    std::shared_ptr<GameServicesTables> records;
+    std::string shareFolder;
     if (headless && options.dataDir.empty()) {
         store_ = std::make_shared<MemoryStore>();
+        records = std::make_shared<GameServicesTables>(engine.log);
     } else {
 #ifdef __EMSCRIPTEN__
         // A page has no data folder: its origin's localStorage keeps the settings.
@@ -66,10 +99,21 @@ GameSession::GameSession(const Options& options, bool headless) {
         std::shared_ptr<SqliteStore> sqlite =
             SqliteStore::Open(SettingsPath(folder), engine.log, whenHeld);
         if (sqlite->HeldByAnotherCopy()) dataFolderInUse_ = folder;
+        // The records share the store's one connection, so they are as durable as settings.
+        records =
+            std::make_shared<GameServicesTables>(sqlite->Connection(), sqlite->Path(), engine.log);
         store_ = std::move(sqlite);
+        // A headless run never writes into the user's pictures, only into its data folder.
+        shareFolder = headless ? folder + "/shared" : ShareFolder(folder);
 #endif
     }
     engine.Provide<KeyValueStore>(store_);
+    engine.Provide<AppPlatform>(
+        std::make_shared<AppPlatform>(AppPlatform{RuntimePlatform::OTHER, BuildVersion(), ""}));
+    gameServicesTables_ = std::move(records);
+    imageShares_ = std::make_shared<FolderImageShare>(shareFolder, engine.log);
+    engine.Provide<ImageShare>(imageShares_);
+    imageShares_->showToast = [this](const std::string& text) { ShowToast(engine, text); };
 
     mixer_ = std::make_shared<SoftwareMixer>();
     engine.Provide<SoftwareMixer>(mixer_);
@@ -86,6 +130,23 @@ GameSession::GameSession(const Options& options, bool headless) {
     headlessAudio_ = std::make_unique<HeadlessAudioDevice>();
     headlessGraphics_ = std::make_unique<HeadlessGraphicsDevice>();
     UseDevices(*headlessGraphics_, *headlessAudio_);
+    // The font is baked only when a picture is asked for.
+    headlessCapture_ = std::make_shared<HeadlessScreenCapture>(
+        static_cast<HeadlessGraphicsDevice&>(*headlessGraphics_), *textures_, engine,
+        [this]() -> FontBinding {
+            headlessFont_ = CaptureFont(engine.log);
+            if (!headlessFont_) return {};
+            return {headlessFont_.get(), RegisterFontAtlas(*textures_, *headlessFont_)};
+        });
+    engine.Provide<ScreenCapture>(headlessCapture_);
+}
+
+void GameSession::UseScreenCapture(std::shared_ptr<ScreenCapture> capture) {
+    engine.Provide<ScreenCapture>(std::move(capture));
+}
+
+LocalGameServices* GameSession::GameServicesStandIn() const {
+    return gameServices_.Get();
 }
 
 GameSession::~GameSession() {
@@ -103,9 +164,25 @@ void GameSession::UseDevices(GraphicsDevice& graphics, AudioDevice& audio) {
 
 void GameSession::DetachDevices() {
     UseDevices(*headlessGraphics_, *headlessAudio_);
+    engine.Provide<ScreenCapture>(headlessCapture_);
 }
 
 void GameSession::Boot() {
+    // Made before the scene so it stands when the scene's reporter joins the sign-in event.
+    engine.BeginBuild();
+    GameObject& servicesObject = engine.CreateObject("GameServices");
+    LocalGameServices& services = servicesObject.AddComponent<LocalGameServices>();
+    services.UseTables(gameServicesTables_);
+    services.displayedLeaderboard = leaderboard_high_scores.name;
+    services.showToast = [this](const std::string& text) { ShowToast(engine, text); };
+    for (const AchievementDeclaration& achievement : SCORE_ACHIEVEMENTS) {
+        services.achievementTitles[achievement.name] = achievement.title;
+    }
+    engine.EndBuild();
+    engine.KeepAcrossLoads(servicesObject);
+    gameServices_ = Ref<LocalGameServices>(services);
+    engine.Provide<GameServices>(
+        std::shared_ptr<GameServices>(services.shared_from_this(), &services));
     // A switch turned off in an earlier run stays off.
     ApplyStoredAudioSwitches(engine);
     RegisterGameScene(engine);

@@ -14,6 +14,12 @@
 namespace qv {
 
 class AudioDevice;
+class FolderImageShare;
+class GameServicesTables;
+class Font;
+class HeadlessScreenCapture;
+class LocalGameServices;
+class ScreenCapture;
 class GameManager;
 class DotManager;
 class GraphicsDevice;
@@ -66,10 +72,18 @@ public:
     /// The recorder of sounds when the session plays headless; null otherwise.
     HeadlessAudioDevice* HeadlessAudio() const { return headlessAudio_.get(); }
     const SceneRenderer& Renderer() const { return *renderer_; }
+    /// The local game services (kept across scene loads); null before Boot.
+    LocalGameServices* GameServicesStandIn() const;
     /// The addresses and text shares recorded while no platform opener or
     /// share sheet replaced them (always so headless).
     const RecordingUrlOpener& RecordedUrls() const { return *urls_; }
     const RecordingTextShare& RecordedShares() const { return *shares_; }
+    /// The picture share stand-in with its records.
+    FolderImageShare& ImageShares() const { return *imageShares_; }
+    /// The software picture of the last headless frame (`--headless --screenshot`).
+    HeadlessScreenCapture& HeadlessCapture() const { return *headlessCapture_; }
+    /// Replaces the headless capture (the window reads its framebuffer instead).
+    void UseScreenCapture(std::shared_ptr<ScreenCapture> capture);
 
 private:
     std::shared_ptr<KeyValueStore> store_;
@@ -82,6 +96,11 @@ private:
     std::unique_ptr<GraphicsDevice> headlessGraphics_;
     std::unique_ptr<SceneRenderer> renderer_;
     AudioDevice* audio_ = nullptr;
+    std::shared_ptr<GameServicesTables> gameServicesTables_;
+    std::shared_ptr<FolderImageShare> imageShares_;
+    std::shared_ptr<HeadlessScreenCapture> headlessCapture_;
+    std::shared_ptr<const Font> headlessFont_;
+    Ref<LocalGameServices> gameServices_;
     std::uint64_t seed_ = 1;
 };
 

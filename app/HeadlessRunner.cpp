@@ -13,6 +13,8 @@
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessScreenCapture.h"
+#include "platform/render/PngWriter.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
@@ -22,6 +24,8 @@
 namespace qv {
 
 bool ScriptPlayer::LimitReached() const {
+    // A quit asked for in a frame ends the run after that frame.
+    if (session_.engine.quitRequested) return true;
     return frameLimit_ > 0 &&
            static_cast<long long>(session_.engine.time.frameCount) >= frameLimit_;
 }
@@ -76,7 +80,7 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             return true;
         }
         case Kind::STATE:
-            out_ << StateJson(session_) << "\n";
+            out_ << StateJson(session_) << "\n" << std::flush;
             return true;
         case Kind::SETUP_SLOT:
             return SetupSlot(command, error);
@@ -323,7 +327,16 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
             if (options.frames == 0) break;
         }
     }
-    if (options.printState) out << StateJson(session) << "\n";
+    if (options.printState) out << StateJson(session) << "\n" << std::flush;
+    if (!options.screenshot.empty()) {
+        const Image shot =
+            session.HeadlessCapture().Draw(session.engine.screenWidth, session.engine.screenHeight);
+        const Result<> written = WritePng(shot, options.screenshot);
+        if (!written) {
+            err << "quorvel: screenshot: " << written.Error().reason << "\n";
+            return 1;
+        }
+    }
     return 0;
 }
 

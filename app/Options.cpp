@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/engine/AppPlatform.h"
+
 namespace qv {
 
 namespace {
@@ -14,7 +16,8 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* VersionText() {
-    return "quorvel 0.1.0";
+    static const std::string text = std::string("quorvel ") + BuildVersion();
+    return text.c_str();
 }
 
 std::string UsageText() {
@@ -31,7 +34,7 @@ std::string UsageText() {
            "  --games N          with --autoplay, play N games in a row\n"
            "  --careless         with --autoplay, drop on the first slot that takes the set\n"
            "                     (short games, for soak runs)\n"
-           "  --screenshot FILE  write a PNG of the last frame (window)\n"
+           "  --screenshot FILE  write a PNG of the last frame (headless: drawn in software)\n"
            "  --size WxH         window size in pixels (default 540x960)\n"
            "  --help, --version\n";
 }

@@ -12,6 +12,8 @@
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/services/FolderImageShare.h"
+#include "platform/services/LocalGameServices.h"
 #include "platform/services/TextShare.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/storage/KeyValueStore.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
+#include "ui/ScreenshotSharer.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -163,6 +166,47 @@ std::string Rings(const GameObject* parent) {
     return out + "]";
 }
 
+// The capture, the local game services' records, the shares and the quit request.
+std::string OutsideServicesJson(const GameSession& session) {
+    std::ostringstream json;
+    const ScreenshotSharer* sharer = ScreenshotSharer::Instance();
+    json << ",\"screenshot\":";
+    if (sharer != nullptr && sharer->capturedScreenshot) {
+        json << "{\"width\":" << sharer->capturedScreenshot->width
+             << ",\"height\":" << sharer->capturedScreenshot->height << "}";
+    } else {
+        json << "null";
+    }
+    const LocalGameServices* services = session.GameServicesStandIn();
+    json << ",\"leaderboard\":[";
+    if (services != nullptr) {
+        bool first = true;
+        for (const LeaderboardEntry& entry :
+             services->Tables().Scores(services->displayedLeaderboard)) {
+            json << (first ? "" : ",") << "{\"score\":" << entry.score
+                 << ",\"date\":" << Quoted(entry.date) << "}";
+            first = false;
+        }
+    }
+    json << "],\"achievements\":[";
+    if (services != nullptr) {
+        bool first = true;
+        for (const std::string& name : services->Tables().Achievements()) {
+            json << (first ? "" : ",") << Quoted(name);
+            first = false;
+        }
+    }
+    json << "],\"imageShares\":[";
+    bool first = true;
+    for (const FolderImageShare::Record& share : session.ImageShares().Shares()) {
+        json << (first ? "" : ",") << "{\"file\":" << Quoted(share.file)
+             << ",\"message\":" << Quoted(share.message) << "}";
+        first = false;
+    }
+    json << "],\"quit\":" << (session.engine.quitRequested ? "true" : "false");
+    return json.str();
+}
+
 }  // namespace
 
 std::string StateJson(const GameSession& session) {
@@ -212,6 +256,7 @@ std::string StateJson(const GameSession& session) {
     }
     json << "}";
     json << Interface(session);
+    json << OutsideServicesJson(session);
     json << "}";
     return json.str();
 }

@@ -22,7 +22,8 @@
 #include "platform/backends/headless/HeadlessInput.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteBatcher.h"
-#include "platform/ui/Alert.h"
+#include "platform/services/FolderImageShare.h"
+#include "platform/services/ScreenCapture.h"
 #endif
 
 namespace qv {
@@ -79,6 +80,25 @@ public:
 private:
     GlfwWindow& window_;
     AutoPlayer* player_;
+};
+
+// The drawn frame read back from the framebuffer.
+class GlScreenCapture : public ScreenCapture {
+public:
+    GlScreenCapture(GlRenderer& renderer, Log& log) : renderer_(renderer), log_(log) {}
+    std::shared_ptr<const Image> CaptureScreen() override {
+        auto image = std::make_shared<Image>();
+        std::string error;
+        if (!renderer_.CaptureFrame(*image, error)) {
+            log_.Debug("capture: " + error);
+            return nullptr;
+        }
+        return image;
+    }
+
+private:
+    GlRenderer& renderer_;
+    Log& log_;
 };
 
 }  // namespace
@@ -143,6 +163,12 @@ std::string WindowApp::Open(const Options& options) {
     // The sound output opens after the first frame is on screen (Frame); until then the
     // mixer runs on the silent device, so nothing is lost.
     session.UseDevices(*state_->renderer, *session.HeadlessAudio());
+    session.UseScreenCapture(
+        std::make_shared<GlScreenCapture>(*state_->renderer, session.engine.log));
+    GlfwWindow& window = state_->window;
+    session.ImageShares().copyToClipboard = [&window](const std::string& text) {
+        window.SetClipboardText(text);
+    };
     session.engine.Provide<UrlOpener>(std::make_shared<DesktopUrlOpener>());
     session.engine.Provide<TextShare>(
         std::make_shared<ClipboardTextShare>(state_->window, session.engine));
@@ -181,8 +207,6 @@ bool WindowApp::Frame() {
         session.engine.screenWidth = state_->window.FramebufferWidth();
         session.engine.screenHeight = state_->window.FramebufferHeight();
     }
-    // An alert open when the frame begins takes the back key for itself.
-    const bool alertOpen = alerts::AnyOpen(session.engine);
     session.Frame(dt);
     // The game asks for its frame rate at start; -1 leaves the display's default.
     state_->window.SetTargetFps(session.engine.time.targetFrameRate);
@@ -194,8 +218,6 @@ bool WindowApp::Frame() {
                                  " ms");
         session.UseDevices(*state_->renderer, *state_->audio);
     }
-    // The back key leaves the game; the exit confirmation arrives with the panels.
-    if (session.engine.Input().backReleased && !alertOpen) state_->window.RequestClose();
     if (state_->player && state_->player->Finished()) return false;
     return !state_->window.ShouldClose() && !session.engine.quitRequested;
 }
@@ -251,6 +273,7 @@ void WindowApp::Close() {
     if (state_->session) {
         state_->session->engine.SetInputSource(nullptr);
         state_->session->DetachDevices();
+        state_->session->ImageShares().copyToClipboard = nullptr;
     }
     // The renderer needs the window's context; the session's objects need the devices gone first.
     state_->audio.reset();

@@ -16,7 +16,7 @@
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
-#include "ui/GameServicesAccess.h"
+#include "ui/OutsideServicesLink.h"
 #include "ui/StoreLinks.h"
 #include "ui/UIManager.h"
 
@@ -51,6 +51,7 @@ void BuildServices(Engine& engine) {
     sound.gameOver = MakeEntry("gameOver");
     sound.tick = MakeEntry("tick");
     sound.rewarded = MakeEntry("rewarded");
+    BuildOutsideServices(engine);
 }
 
 void AddClearAnimation(GameObject& object, const ClipRef& clip) {
@@ -193,9 +194,9 @@ void BuildGameScene(Engine& engine) {
     screens.gameManager = Ref<GameManager>(manager);
     screens.vantileBundleId = VANTILE_PACKAGE_ID;
     screens.music = MakeEntry("music");
-    // Until the game services exist: a press only asks for their initialisation.
-    static UninitializedGameServices noGameServices;
-    screens.gameServices = &noGameServices;
+    OutsideServicesLink& outside = screens.Object().AddComponent<OutsideServicesLink>();
+    screens.gameServices = &outside;
+    screens.screenshots = &outside;
 
     dots.gameManager = Ref<GameManager>(manager);
     dots.uIManager = Ref<UIManager>(screens);

@@ -46,6 +46,9 @@ Template RingBurstTemplate();
 Template ComboBurstTemplate();
 Template LineTemplate();
 
+/// The app's identity, the screenshot sharer, the score reporter and the achievement unlocker.
+void BuildOutsideServices(Engine& engine);
+
 /// Builds the canvas with the screens; returns its screen manager.
 UIManager& BuildScreens(Engine& engine);
 /// Registers the panel templates among the app resources.

@@ -14,6 +14,7 @@
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/StoredSettings.h"
+#include "services/Utilities.h"
 #include "ui/ScreenElements.h"
 
 namespace qv {
@@ -309,7 +310,7 @@ void UIManager::HandleSoundButton() {
 }
 
 void UIManager::ButtonClickSound() {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(sound->button, true, 1.0f);
+    Utilities::ButtonClickSound();
 }
 
 }  // namespace qv

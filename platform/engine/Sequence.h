@@ -4,6 +4,7 @@
 // it) and is then owned by a component through StartSequence; it ends with
 // that component. Inside one, `co_await NextFrame()`, `WaitSeconds(s)`,
 // `WaitRealSeconds(s)`, `EndOfFrame()` or `WaitUntil(test)`.
+#include <exception>
 #include <functional>
 #include <utility>
 

@@ -432,6 +432,23 @@ bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
     return written.Ok();
 }
 
+bool GlRenderer::CaptureFrame(Image& shot, std::string& error) {
+    State& s = *state_;
+    const int width = s.window.FramebufferWidth();
+    const int height = s.window.FramebufferHeight();
+    if (!s.hasLast || s.program == 0 || width <= 0 || height <= 0) {
+        error = "render: no frame to take a screenshot of";
+        return false;
+    }
+    // The whole last frame drawn again, as the screenshot is taken from.
+    s.Draw(width, height);
+    if (!ReadFrame(width, height, shot)) {
+        error = "render: reading the frame back failed";
+        return false;
+    }
+    return true;
+}
+
 bool GlRenderer::Screenshot(const std::string& pngPath) {
     std::string error;
     const bool ok = Screenshot(pngPath, error);

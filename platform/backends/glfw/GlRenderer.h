@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/render/GraphicsDevice.h"
+#include "platform/render/Image.h"
 #include "platform/render/RenderSurface.h"
 #include "platform/render/SpriteBatcher.h"
 #include "platform/render/TextureRegistry.h"
@@ -46,6 +47,8 @@ public:
     /// with a one-line `error` before the first frame or when the file cannot be written.
     bool Screenshot(const std::string& pngPath, std::string& error);
     bool Screenshot(const std::string& pngPath);
+    /// Draws the last frame again and reads it back, opaque, top row first (screen capture).
+    bool CaptureFrame(Image& out, std::string& error);
 
 private:
     struct State;

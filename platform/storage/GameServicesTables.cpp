@@ -1,0 +1,188 @@
+#include "platform/storage/GameServicesTables.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+
+#include "platform/engine/Log.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* LEADERBOARD_CREATE =
+    "CREATE TABLE IF NOT EXISTS leaderboard(id INTEGER PRIMARY KEY, board TEXT NOT NULL,"
+    " score INTEGER NOT NULL, date TEXT NOT NULL)";
+constexpr const char* LEADERBOARD_SELECT = "SELECT board, score, date FROM leaderboard ORDER BY id";
+constexpr const char* ACHIEVEMENTS_CREATE =
+    "CREATE TABLE IF NOT EXISTS achievements(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE,"
+    " date TEXT NOT NULL)";
+constexpr const char* ACHIEVEMENTS_SELECT = "SELECT name, 0, date FROM achievements ORDER BY id";
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Statement Prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    return Statement(statement);
+}
+
+std::string Text(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    const int size = sqlite3_column_bytes(statement, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : "";
+}
+
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+std::string Stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
+    return stamp;
+}
+
+}  // namespace
+
+GameServicesTables::GameServicesTables(Log& log) : log_(log) {}
+
+GameServicesTables::GameServicesTables(sqlite3* connection, const std::string& path, Log& log)
+    : log_(log), db_(connection), path_(path) {
+    if (db_ != nullptr) Open();
+}
+
+void GameServicesTables::Open() {
+    const bool usable = UseTable("leaderboard", LEADERBOARD_CREATE, LEADERBOARD_SELECT) &&
+                        UseTable("achievements", ACHIEVEMENTS_CREATE, ACHIEVEMENTS_SELECT);
+    if (!usable) {
+        log_.Error("game services: cannot keep records in " + path_ + " (" + sqlite3_errmsg(db_) +
+                   "); keeping them in memory for this run");
+        db_ = nullptr;
+        return;
+    }
+    Load();
+}
+
+// Makes sure the table exists and reads as expected; a table of the same name that does not
+// (an older or foreign shape) is renamed aside, never dropped, and a fresh one created.
+bool GameServicesTables::UseTable(const char* table, const char* createSql, const char* selectSql) {
+    if (sqlite3_exec(db_, createSql, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (Prepare(db_, selectSql)) return true;
+    const std::string reason = sqlite3_errmsg(db_);
+    const std::string aside = std::string(table) + "_damaged_" + Stamp();
+    const std::string rename = std::string("ALTER TABLE ") + table + " RENAME TO \"" + aside + "\"";
+    if (sqlite3_exec(db_, rename.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    log_.Error(std::string("game services: the ") + table + " table in " + path_ +
+               " was unusable (" + reason + "); renamed it to " + aside +
+               " and starting an empty one");
+    return sqlite3_exec(db_, createSql, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           Prepare(db_, selectSql) != nullptr;
+}
+
+void GameServicesTables::Load() {
+    int skipped = 0;
+    for (const char* sql : {LEADERBOARD_SELECT, ACHIEVEMENTS_SELECT}) {
+        const bool achievement = sql == ACHIEVEMENTS_SELECT;
+        Statement rows = Prepare(db_, sql);
+        while (rows && sqlite3_step(rows.get()) == SQLITE_ROW) {
+            // Only values of the declared kinds count; SQLite would happily turn text into 0.
+            if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT ||
+                sqlite3_column_type(rows.get(), 1) != SQLITE_INTEGER ||
+                sqlite3_column_type(rows.get(), 2) != SQLITE_TEXT) {
+                ++skipped;
+                continue;
+            }
+            Row row{achievement, Text(rows.get(), 0), sqlite3_column_int64(rows.get(), 1),
+                    Text(rows.get(), 2)};
+            if (achievement && HasAchievement(row.name)) continue;
+            rows_.push_back(std::move(row));
+        }
+    }
+    if (skipped > 0) {
+        log_.Error("game services: ignored " + std::to_string(skipped) +
+                   " unreadable record(s) in " + path_);
+    }
+}
+
+std::vector<LeaderboardEntry> GameServicesTables::Scores(const std::string& leaderboard) const {
+    std::vector<LeaderboardEntry> scores;
+    for (const Row& row : rows_) {
+        if (!row.achievement && row.name == leaderboard) scores.push_back({row.score, row.date});
+    }
+    std::stable_sort(
+        scores.begin(), scores.end(),
+        [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.score > b.score; });
+    return scores;
+}
+
+void GameServicesTables::AddScore(const std::string& leaderboard, std::int64_t score,
+                                  const std::string& date) {
+    Save({false, leaderboard, score, date});
+}
+
+std::vector<std::string> GameServicesTables::Achievements() const {
+    std::vector<std::string> names;
+    for (const Row& row : rows_) {
+        if (row.achievement) names.push_back(row.name);
+    }
+    return names;
+}
+
+bool GameServicesTables::HasAchievement(const std::string& name) const {
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [&](const Row& row) { return row.achievement && row.name == name; });
+}
+
+bool GameServicesTables::AddAchievement(const std::string& name, const std::string& date) {
+    if (HasAchievement(name)) return false;
+    Save({true, name, 0, date});
+    return true;
+}
+
+void GameServicesTables::Save(Row row) {
+    rows_.push_back(row);
+    if (db_ == nullptr) return;
+    unsaved_.push_back(std::move(row));
+    const std::string error = WriteUnsaved();
+    if (error.empty()) {
+        unsaved_.clear();
+        return;
+    }
+    log_.Error("game services: could not save " + std::to_string(unsaved_.size()) +
+               " record(s) to " + path_ + " (" + error +
+               "); keeping them for this run and retrying on the next save");
+}
+
+// One transaction for every unsaved row, so a retry is all or nothing.
+std::string GameServicesTables::WriteUnsaved() {
+    auto fail = [this]() {
+        std::string reason = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return reason;
+    };
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    for (const Row& row : unsaved_) {
+        Statement statement =
+            Prepare(db_, row.achievement
+                             ? "INSERT OR IGNORE INTO achievements(name, date) VALUES(?1, ?2)"
+                             : "INSERT INTO leaderboard(board, score, date) VALUES(?1, ?3, ?2)");
+        if (!statement) return fail();
+        BindText(statement.get(), 1, row.name);
+        BindText(statement.get(), 2, row.date);
+        if (!row.achievement) sqlite3_bind_int64(statement.get(), 3, row.score);
+        if (sqlite3_step(statement.get()) != SQLITE_DONE) return fail();
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    return "";
+}
+
+}  // namespace qv

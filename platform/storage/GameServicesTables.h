@@ -1,0 +1,66 @@
+#pragma once
+// The local game services' records: every score reported to a leaderboard
+// with its date, and the unlocked achievements in unlock order. They live in
+// tables of their own in the settings database (same file, same connection,
+// so the same durability: each change is committed before the call returns),
+// or in memory when the settings are.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace qv {
+
+class Log;
+
+struct LeaderboardEntry {
+    std::int64_t score = 0;
+    /// Local date and time of the report, "YYYY-MM-DD HH:MM".
+    std::string date;
+    bool operator==(const LeaderboardEntry&) const = default;
+};
+
+class GameServicesTables {
+public:
+    /// Records kept in memory for this run.
+    explicit GameServicesTables(Log& log);
+    /// Records kept in the database of `connection` (the settings store's, may be null for
+    /// memory); `path` names the file in messages. An unusable table is renamed aside with
+    /// one error line and a fresh one started; rows it cannot read are skipped, left in the
+    /// file and counted in one line.
+    GameServicesTables(sqlite3* connection, const std::string& path, Log& log);
+
+    /// Every score of the leaderboard, best first; equal scores oldest first.
+    std::vector<LeaderboardEntry> Scores(const std::string& leaderboard) const;
+    /// Adds a score. A failed save is logged, kept for this run and retried with the next one.
+    void AddScore(const std::string& leaderboard, std::int64_t score, const std::string& date);
+    /// Names of the unlocked achievements, in unlock order.
+    std::vector<std::string> Achievements() const;
+    bool HasAchievement(const std::string& name) const;
+    /// Unlocks once; false (and nothing stored) when it was unlocked already.
+    bool AddAchievement(const std::string& name, const std::string& date);
+    /// True when some change has not reached the file.
+    bool HasUnsaved() const { return !unsaved_.empty(); }
+
+private:
+    struct Row {
+        bool achievement = false;
+        std::string name;  // leaderboard or achievement
+        std::int64_t score = 0;
+        std::string date;
+    };
+    void Open();
+    bool UseTable(const char* table, const char* createSql, const char* selectSql);
+    void Load();
+    void Save(Row row);
+    std::string WriteUnsaved();
+
+    Log& log_;
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::vector<Row> rows_;     // everything, in insertion order
+    std::vector<Row> unsaved_;  // rows not on disk yet
+};
+
+}  // namespace qv
