@@ -91,6 +91,7 @@ GameSession::GameSession(const Options& options, bool headless) {
 #ifdef __EMSCRIPTEN__
         // A page has no data folder: its origin's localStorage keeps the settings.
         store_ = LocalStorageStore::Open(std::make_shared<BrowserLocalStorage>(), engine.log);
+        records = std::make_shared<GameServicesTables>(engine.log);
 #else
         const std::string folder = ResolveDataDir(options.dataDir);
         // A second window copy stops and says so; a headless run plays on from memory.

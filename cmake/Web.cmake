@@ -43,6 +43,8 @@ target_include_directories(qv_web_game SYSTEM PUBLIC ${qv_web_stb})
 target_compile_options(qv_web_game PUBLIC
   "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/backends/web/LibcxxCompat.h")
 target_link_libraries(qv_web_game PUBLIC qv_warnings)
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/platform/engine/AppPlatform.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS "QV_VERSION=\"${PROJECT_VERSION}\"")
 
 set(QV_WEB_FONT "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf" CACHE FILEPATH
   "The interface font whose baked atlas the page's program embeds")

@@ -1,6 +1,8 @@
 #include "platform/storage/GameServicesTables.h"
 
+#ifndef __EMSCRIPTEN__
 #include <sqlite3.h>
+#endif
 
 #include <algorithm>
 #include <ctime>
@@ -10,6 +12,7 @@
 
 namespace qv {
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 constexpr const char* LEADERBOARD_CREATE =
@@ -52,9 +55,15 @@ std::string Stamp() {
 }
 
 }  // namespace
+#endif
 
 GameServicesTables::GameServicesTables(Log& log) : log_(log) {}
 
+#ifdef __EMSCRIPTEN__
+// A page has no SQLite file: its records are kept for the page's run, as in memory.
+GameServicesTables::GameServicesTables(sqlite3* /*connection*/, const std::string& path, Log& log)
+    : log_(log), path_(path) {}
+#else
 GameServicesTables::GameServicesTables(sqlite3* connection, const std::string& path, Log& log)
     : log_(log), db_(connection), path_(path) {
     if (db_ != nullptr) Open();
@@ -113,6 +122,8 @@ void GameServicesTables::Load() {
     }
 }
 
+#endif
+
 std::vector<LeaderboardEntry> GameServicesTables::Scores(const std::string& leaderboard) const {
     std::vector<LeaderboardEntry> scores;
     for (const Row& row : rows_) {
@@ -162,6 +173,12 @@ void GameServicesTables::Save(Row row) {
                "); keeping them for this run and retrying on the next save");
 }
 
+#ifdef __EMSCRIPTEN__
+// Never reached: without a connection nothing is left unsaved.
+std::string GameServicesTables::WriteUnsaved() {
+    return "";
+}
+#else
 // One transaction for every unsaved row, so a retry is all or nothing.
 std::string GameServicesTables::WriteUnsaved() {
     auto fail = [this]() {
@@ -184,5 +201,7 @@ std::string GameServicesTables::WriteUnsaved() {
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     return "";
 }
+
+#endif
 
 }  // namespace qv
