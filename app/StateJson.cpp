@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "board/DotManager.h"
+#include "board/GameSaver.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
@@ -111,7 +112,10 @@ std::string StateJson(const GameSession& session) {
         first = false;
         json << Quoted(name) << ":" << count;
     }
-    json << "}}";
+    json << "}";
+    const GameSaver* saver = engine.FindObjectOfType<GameSaver>();
+    json << ",\"saved\":" << (saver && saver->HasSavedGame() ? "true" : "false");
+    json << "}";
     return json.str();
 }
 

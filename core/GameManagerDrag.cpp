@@ -43,16 +43,25 @@ void GameManager::HandlePointer() {
     }
 }
 
-void GameManager::HandleRelease(Vec2 point) {
+bool GameManager::ReleaseAt(Vec2 point) {
+    if (isPaused || allowDrag_) return false;
+    return HandleRelease(point);
+}
+
+bool GameManager::HandleRelease(Vec2 point) {
     GameObject* slot = TheNearestDot(point);
-    if (slot != nullptr && PlanarDistance(point, slot->Position().XY()) < TOUCH_RADIUS &&
-        AllowDrop(*slot)) {
+    const bool accepted = slot != nullptr &&
+                          PlanarDistance(point, slot->Position().XY()) < TOUCH_RADIUS &&
+                          AllowDrop(*slot);
+    int slotIndex = -1;
+    if (accepted) {
         if (SoundManager* sound = SoundManager::Instance()) {
             sound->PlaySound(sound->dropRing, true, 1.0f);
         }
         if (dotManager) {
             if (const auto* dot = slot->GetComponent<DotController>()) {
                 dotManager->dotIndex = dot->dotIndex;
+                slotIndex = dot->dotIndex;
             }
         }
         const Vec2 end = slot->Position().XY();
@@ -63,6 +72,8 @@ void GameManager::HandleRelease(Vec2 point) {
         }
     }
     if (randomPoint) StartSequence(MoveRandomPointBack(*randomPoint, firstRandomPointPosition_));
+    if (accepted) SetDropped.Raise(slotIndex);
+    return accepted;
 }
 
 void GameManager::HandleTurnHandshake() {

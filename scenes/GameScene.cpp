@@ -3,6 +3,7 @@
 #include "assets/Art.h"
 #include "board/CameraController.h"
 #include "board/DotManager.h"
+#include "board/GameSaver.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
@@ -207,6 +208,11 @@ void BuildGameScene(Engine& engine) {
     manager.comboExplode = ComboBurstTemplate();
     manager.line = LineTemplate();
     manager.ringColors = RingColorTable();
+
+    GameSaver& saver = engine.CreateObject("GameSaver").AddComponent<GameSaver>();
+    saver.gameManager = Ref<GameManager>(manager);
+    saver.dotManager = Ref<DotManager>(dots);
+    screens.gameSaver = Ref<GameSaver>(saver);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/AdsEvent.h"
+#include "board/GameSaver.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
@@ -54,6 +55,7 @@ void UIManager::Start() {
     SetShown(shareUI, false);
     SetShown(gameOverButtons, false);
     SetShown(btnWatchAd, false);
+    SetShown(btnContinue, gameSaver && gameSaver->HasSavedGame());
     ShowMainUI();
     firstLoad = false;
     if (GameObject* best = GetEngine().Find("MMBestScore")) {
@@ -142,11 +144,26 @@ void UIManager::UpdateUI() {
 }
 
 void UIManager::HandlePlayButtonOnPause() {
+    if (gameSaver) gameSaver->Discard();
     SetShown(mainMenu, false);
     if (gameManager) StartSequence(gameManager->CRStartGame());
     SetShown(mainCanvas, true);
     SetShown(gameplayBottomPanel, true);
     if (gameManager) gameManager->isPaused = false;
+}
+
+void UIManager::HandleContinueButton() {
+    if (!gameManager || !gameSaver || !mainMenu || !mainMenu->ActiveSelf()) return;
+    if (!gameSaver->Continue()) {
+        // Set aside as damaged after all: a new game is what is left to offer.
+        SetShown(btnContinue, false);
+        return;
+    }
+    SetShown(mainMenu, false);
+    SetShown(mainCanvas, true);
+    SetShown(gameplayBottomPanel, true);
+    gameManager->isPaused = false;
+    CheckAndShowWatchAdOption();
 }
 
 void UIManager::HandlePlayButton() {

@@ -12,6 +12,7 @@ namespace qv {
 
 class Animator;
 class GameManager;
+class GameSaver;
 class GameObject;
 class TextRenderer;
 
@@ -49,14 +50,20 @@ public:
     Ref<GameObject> leaderboardBtn;
     Ref<GameObject> leaderboardBtn2;
     Ref<GameObject> shareUI;
+    /// Keeps the game in progress across runs; may be absent.
+    Ref<GameSaver> gameSaver;
+    /// The main menu's Continue, shown only while a saved game waits; may be absent.
+    Ref<GameObject> btnContinue;
 
     /// The game-over display has been scheduled for this game.
     bool HasCheckedGameOver() const { return hasCheckedGameOver_; }
 
     void UpdateUI();
     void OnScoreUpdated(int newScore);
-    /// The main menu's play button: starts the game.
+    /// The main menu's play button: starts a new game and drops any saved one.
     void HandlePlayButtonOnPause();
+    /// The main menu's Continue: goes on with the saved game; does nothing when none waits.
+    void HandleContinueButton();
     /// The game-over display's play-again button: reloads the scene.
     void HandlePlayButton();
     void HandleRestartButton();

@@ -1,5 +1,7 @@
 #include "platform/engine/Random.h"
 
+#include <sstream>
+
 namespace qv {
 
 int Random::Range(int n) {
@@ -23,6 +25,24 @@ Vec3 Random::InsideUnitSphere() {
         const Vec3 p{Value() * 2.0f - 1.0f, Value() * 2.0f - 1.0f, Value() * 2.0f - 1.0f};
         if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
     }
+}
+
+std::string Random::State() const {
+    std::ostringstream out;
+    out << generator_;
+    return out.str();
+}
+
+bool Random::SetState(const std::string& text) {
+    std::istringstream in(text);
+    std::mt19937_64 restored;
+    in >> restored;
+    if (in.fail()) return false;
+    // Anything after the state means the text was something else.
+    in >> std::ws;
+    if (!in.eof()) return false;
+    generator_ = restored;
+    return true;
 }
 
 }  // namespace qv

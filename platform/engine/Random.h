@@ -4,6 +4,7 @@
 // distributions, so a seed gives the same game on every standard library.
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "platform/engine/Math.h"
 
@@ -20,6 +21,11 @@ public:
     float Value();
     /// Uniform point inside the unit sphere.
     Vec3 InsideUnitSphere();
+
+    /// The generator's whole state as text: restoring it replays the same draws.
+    std::string State() const;
+    /// Restores a state from State(); false (and the generator untouched) when the text is not one.
+    bool SetState(const std::string& text);
 
 private:
     std::mt19937_64 generator_;

@@ -32,6 +32,40 @@ std::string Reason() {
 // A burst of clicks between two frames is bounded so a stuck event source cannot grow it.
 constexpr std::size_t MAX_PENDING_TRANSITIONS = 16;
 
+std::uint32_t PlayKey(int key) {
+    Key play{};
+    switch (key) {
+        case GLFW_KEY_LEFT:
+            play = Key::LEFT;
+            break;
+        case GLFW_KEY_RIGHT:
+            play = Key::RIGHT;
+            break;
+        case GLFW_KEY_UP:
+            play = Key::UP;
+            break;
+        case GLFW_KEY_DOWN:
+            play = Key::DOWN;
+            break;
+        case GLFW_KEY_ENTER:
+        case GLFW_KEY_KP_ENTER:
+            play = Key::ENTER;
+            break;
+        case GLFW_KEY_SPACE:
+            play = Key::SPACE;
+            break;
+        case GLFW_KEY_C:
+            play = Key::C;
+            break;
+        case GLFW_KEY_P:
+            play = Key::P;
+            break;
+        default:
+            return 0;
+    }
+    return static_cast<std::uint32_t>(play);
+}
+
 }  // namespace
 
 struct GlfwWindow::State {
@@ -43,6 +77,8 @@ struct GlfwWindow::State {
     bool queuedDown = false;
     bool reportedDown = false;
     bool backPending = false;
+    // Keyboard-play keys that went down since the last poll, as Key bits.
+    std::uint32_t keysPending = 0;
     bool closeRequested = false;
     bool swapPaced = false;
     // Kept from the window's callbacks: asking X11 each frame costs a round trip
@@ -128,8 +164,9 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
             static_cast<State*>(glfwGetWindowUserPointer(w))->Queue(action == GLFW_PRESS);
     });
     glfwSetKeyCallback(state_->window, [](GLFWwindow* w, int key, int, int action, int) {
-        if (key == GLFW_KEY_ESCAPE && action == GLFW_RELEASE)
-            static_cast<State*>(glfwGetWindowUserPointer(w))->backPending = true;
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        if (key == GLFW_KEY_ESCAPE && action == GLFW_RELEASE) state->backPending = true;
+        if (action == GLFW_PRESS || action == GLFW_REPEAT) state->keysPending |= PlayKey(key);
     });
     // A release outside a focused window may never arrive; losing focus ends the press.
     glfwSetWindowFocusCallback(state_->window, [](GLFWwindow* w, int focused) {
@@ -155,6 +192,7 @@ void GlfwWindow::Close() {
     state_->queuedDown = false;
     state_->reportedDown = false;
     state_->backPending = false;
+    state_->keysPending = 0;
 }
 
 bool GlfwWindow::IsOpen() const {
@@ -175,6 +213,8 @@ InputState GlfwWindow::Poll() {
     input.pointerHeld = state_->reportedDown;
     input.backReleased = state_->backPending;
     state_->backPending = false;
+    input.keysPressed = state_->keysPending;
+    state_->keysPending = 0;
 
     const double cursorX = state_->cursorX;
     const double cursorY = state_->cursorY;

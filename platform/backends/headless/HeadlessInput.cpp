@@ -31,7 +31,9 @@ InputState HeadlessInput::Poll() {
         down_ = false;
     }
     state.backReleased = back_;
+    state.keysPressed = keys_;
     pressPending_ = releasePending_ = back_ = false;
+    keys_ = 0;
     return state;
 }
 

@@ -2,6 +2,7 @@
 // Headless input: the caller says what the pointer does, frame by frame.
 // [X] pointer press, hold and release at a screen point, like a finger that stays down
 // [X] back key release
+// [X] the keys of keyboard play, one press per frame
 // [ ] several touches (the game reads one pointer)
 #include "platform/engine/Input.h"
 
@@ -17,6 +18,8 @@ public:
     void Release(Vec2 screen);
     /// The back key is released in the next frame.
     void Back() { back_ = true; }
+    /// The key goes down in the next frame.
+    void KeyDown(Key key) { keys_ |= static_cast<std::uint32_t>(key); }
 
     InputState Poll() override;
 
@@ -25,6 +28,7 @@ private:
     bool pressPending_ = false;
     bool releasePending_ = false;
     bool back_ = false;
+    std::uint32_t keys_ = 0;
     Vec2 position_;
 };
 
