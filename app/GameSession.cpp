@@ -6,6 +6,7 @@
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessGraphicsDevice.h"
+#include "platform/engine/DesktopPreferences.h"
 #include "platform/render/TextureRegistry.h"
 #include "platform/storage/DataDir.h"
 #include "platform/storage/MemoryStore.h"
@@ -31,6 +32,8 @@ GameSession::GameSession(const Options& options, bool headless) {
         store_ = std::move(sqlite);
     }
     engine.Provide<KeyValueStore>(store_);
+    engine.Provide<DesktopPreferences>(
+        std::make_shared<DesktopPreferences>(DesktopPreferences::FromEnvironment()));
 
     mixer_ = std::make_shared<SoftwareMixer>();
     engine.Provide<SoftwareMixer>(mixer_);

@@ -90,6 +90,10 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             input_.Release(ToScreen(command.point));
             Step();
             return true;
+        case Kind::KEY:
+            input_.KeyDown(command.key);
+            Step();
+            return true;
         case Kind::DROP: {
             const GameManager* game = session_.Game();
             const DotManager* board = session_.Board();

@@ -69,6 +69,10 @@ public:
             return true;
         }
         if (verb == "setup") return Setup(command);
+        if (verb == "key") {
+            command.kind = ScriptCommand::Kind::KEY;
+            return Count(2) && PlayKey(words_[1], command.key);
+        }
         return Fail("unknown command '" + verb + "'");
     }
 
@@ -91,6 +95,19 @@ private:
                         " to " + std::to_string(high) + ", not '" + text + "'");
         }
         return true;
+    }
+
+    bool PlayKey(const std::string& text, Key& out) {
+        static const std::pair<const char*, Key> keys[] = {
+            {"left", Key::LEFT},   {"right", Key::RIGHT}, {"up", Key::UP}, {"down", Key::DOWN},
+            {"enter", Key::ENTER}, {"space", Key::SPACE}, {"c", Key::C},   {"p", Key::P}};
+        for (const auto& [name, key] : keys) {
+            if (text == name) {
+                out = key;
+                return true;
+            }
+        }
+        return Fail("key must be left, right, up, down, enter, space, c or p, not '" + text + "'");
     }
 
     bool Coordinate(const std::string& text, float& out) {

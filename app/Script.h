@@ -3,6 +3,7 @@
 //   wait N | play | state
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
+//   key left|right|up|down|enter|space|c|p
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
 #include <istream>
@@ -11,12 +12,13 @@
 #include <vector>
 
 #include "core/RingType.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 
 namespace qv {
 
 struct ScriptCommand {
-    enum class Kind { WAIT, PLAY, STATE, SETUP_SLOT, SETUP_HOLDER, PRESS, MOVE, RELEASE, DROP };
+    enum class Kind { WAIT, PLAY, STATE, SETUP_SLOT, SETUP_HOLDER, PRESS, MOVE, RELEASE, DROP, KEY };
     Kind kind = Kind::WAIT;
     /// Line number in the script, from 1.
     int line = 0;
@@ -24,6 +26,7 @@ struct ScriptCommand {
     int slot = 0;
     std::vector<std::pair<RingType, int>> rings;
     Vec2 point;
+    Key key = Key::LEFT;
 };
 
 struct ScriptError {

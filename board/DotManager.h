@@ -34,6 +34,9 @@ public:
     /// Only its length is used: how long the combo banner shows.
     ClipRef comboText;
 
+    /// With reduced motion, bursts live and travel this share of their usual time and speed.
+    float reducedBurstShare = 0.4f;
+
     /// The slot of the last accepted drop; written by drag and drop before the rings move.
     int dotIndex = 0;
     /// Set at the end of the clearing sequence; consumed by the game core.

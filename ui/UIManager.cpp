@@ -9,6 +9,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/TextRenderer.h"
 #include "services/CoinManager.h"
+#include "services/PlayerOptions.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/StoredSettings.h"
@@ -225,7 +226,14 @@ Sequence UIManager::ComboText(float waitTime) {
         txtComboText->text = "combo x" + std::to_string(gameManager->combo);
     }
     Ref<GameObject> bannerRef(banner);
-    if (banner) banner->SetActive(true);
+    if (banner) {
+        // Reduced motion: the banner stands at its full size instead of popping in; it
+        // shows for as long either way.
+        const bool still = PlayerOptions::Of(GetEngine()).ReduceMotion();
+        if (auto* pop = banner->GetComponent<Animator>()) pop->SetEnabled(!still);
+        if (still) banner->SetLocalScale({1.0f, 1.0f, 1.0f});
+        banner->SetActive(true);
+    }
     co_await WaitSeconds(waitTime);
     if (bannerRef) bannerRef->SetActive(false);
 }
