@@ -33,9 +33,13 @@ void GameSaver::Awake() {
     ReadChecked();
 }
 
-void GameSaver::OnEnable() {
+void GameSaver::Start() {
+    // The coin service has read its stored balance by now: it starts before us.
     const CoinManager* coins = CoinManager::Instance();
     lastCoins_ = coins ? coins->Coins() : 0;
+}
+
+void GameSaver::OnEnable() {
     coinsUpdated_ = CoinManager::CoinsUpdated.Join([this](int balance) {
         // Rewards raise the balance; only a fall is a ring change paid for.
         const bool playing = gameManager && gameManager->GetGameState() == GameState::Playing;
