@@ -16,7 +16,6 @@
 #include "services/PlayerOptions.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
-#include "ui/UIManager.h"
 
 namespace qv {
 

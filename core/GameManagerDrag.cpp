@@ -1,14 +1,12 @@
 // Drag and drop placement and the turn handshake, operations of GameManager.
 #include <algorithm>
 
-#include "ads/InterstitialAdsManager.h"
-#include "board/DotManager.h"
+#include "core/AdsEvent.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/engine/Engine.h"
 #include "services/SoundManager.h"
-#include "ui/UIManager.h"
 
 namespace qv {
 
@@ -124,9 +122,7 @@ Sequence GameManager::MoveRingToTheDot(GameObject& theRing, Vec2 endPos) {
         if (!ring) co_return;
         if (!(t < DROP_MOVE_TIME)) {
             finishDrop = true;
-            if (InterstitialAdsManager* ads = InterstitialAdsManager::Instance()) {
-                ads->CheckIfAdsShouldPlay();
-            }
+            AdsEvent::RingDropped.Raise();
             co_return;
         }
         t += GetEngine().time.deltaTime;

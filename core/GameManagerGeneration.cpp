@@ -1,8 +1,7 @@
 // Ring set generation and colour progression, operations of GameManager.
 #include <algorithm>
 
-#include "ads/AdsEvent.h"
-#include "board/DotManager.h"
+#include "core/AdsEvent.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ads/AdsEvent.h"
 #include "board/GameSaver.h"
+#include "core/AdsEvent.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"

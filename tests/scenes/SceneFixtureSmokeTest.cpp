@@ -1,4 +1,4 @@
-#include "tests/game/SceneFixture.h"
+#include "tests/scenes/SceneFixture.h"
 
 namespace qv::testing {
 

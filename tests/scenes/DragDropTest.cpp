@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsEvent.h"
 #include "ads/InterstitialAdsManager.h"
+#include "core/AdsEvent.h"
 #include "services/ScoreManager.h"
-#include "tests/game/CoreFixture.h"
+#include "tests/scenes/CoreFixture.h"
 
 namespace qv::testing {
 

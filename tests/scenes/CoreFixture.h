@@ -17,7 +17,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/storage/KeyValueStore.h"
 #include "services/SoundManager.h"
-#include "tests/game/SceneFixture.h"
+#include "tests/scenes/SceneFixture.h"
 
 namespace qv {
 /// Readable states in test failures.

@@ -4,7 +4,7 @@
 
 #include "scenes/GameScene.h"
 #include "services/ScoreManager.h"
-#include "tests/game/CoreFixture.h"
+#include "tests/scenes/CoreFixture.h"
 
 namespace qv::testing {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "tests/game/BoardFixture.h"
+#include "tests/scenes/BoardFixture.h"
 
 namespace qv::testing {
 namespace {

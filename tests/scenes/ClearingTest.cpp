@@ -1,7 +1,7 @@
 // The clearing sequence on the real scene: its timeline frame by frame, the
 // score and coins it awards, its effects and the board it leaves behind.
 #include "platform/ui/Canvas.h"
-#include "tests/game/BoardFixture.h"
+#include "tests/scenes/BoardFixture.h"
 
 namespace qv::testing {
 namespace {

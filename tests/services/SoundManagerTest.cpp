@@ -8,7 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "scenes/GameScene.h"
-#include "tests/game/CoreFixture.h"
+#include "tests/scenes/CoreFixture.h"
 
 namespace qv::testing {
 

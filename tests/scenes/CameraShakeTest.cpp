@@ -1,5 +1,5 @@
 // The camera shake on the scene's camera, driven directly.
-#include "tests/game/BoardFixture.h"
+#include "tests/scenes/BoardFixture.h"
 
 namespace qv::testing {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsEvent.h"
+#include "core/AdsEvent.h"
 #include "platform/engine/Random.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/ScoreManager.h"
-#include "tests/game/CoreFixture.h"
+#include "tests/scenes/CoreFixture.h"
 
 namespace qv::testing {
 

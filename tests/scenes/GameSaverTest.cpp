@@ -10,7 +10,7 @@
 #include "core/SavedGame.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
-#include "tests/game/CoreFixture.h"
+#include "tests/scenes/CoreFixture.h"
 
 namespace qv::testing {
 namespace {

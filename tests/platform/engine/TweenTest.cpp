@@ -1,5 +1,5 @@
 // Tweens: eased progress, arrival exactly at the duration, and ending with their object.
-#include "platform/tween/Tween.h"
+#include "platform/engine/Tween.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "scenes/GameScene.h"
 #include "services/CoinManager.h"
-#include "tests/game/CoreFixture.h"
-#include "tests/game/ServiceFixture.h"
+#include "tests/scenes/CoreFixture.h"
+#include "tests/services/ServiceFixture.h"
 
 namespace qv::testing {
 

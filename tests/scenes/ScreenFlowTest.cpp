@@ -1,11 +1,11 @@
 // The screens around the board: the menu at start, the heads-up texts, the
 // combo counter, the game-over display and the play-again reload, and the
 // change-ring offer.
-#include "ads/AdsEvent.h"
+#include "core/AdsEvent.h"
 #include "platform/render/TextRenderer.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
-#include "tests/game/CoreFixture.h"
+#include "tests/scenes/CoreFixture.h"
 
 namespace qv::testing {
 

@@ -17,7 +17,7 @@
 #include "scenes/GameScene.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
-#include "tests/game/SceneFixture.h"
+#include "tests/scenes/SceneFixture.h"
 
 namespace qv {
 
