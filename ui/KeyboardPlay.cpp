@@ -65,7 +65,9 @@ void KeyboardPlay::Update() {
         if (!paused && input.KeyPressed(Key::C) && uIManager && Shown(uIManager->btnChangeRing)) {
             uIManager->HandleChangeRingButton();
         }
-        if (!paused && input.KeyPressed(Key::P) && uIManager && Shown(uIManager->btnPause)) {
+        // A scene without a pause button still pauses: the key is the player's only way then.
+        if (!paused && input.KeyPressed(Key::P) && uIManager &&
+            (!uIManager->btnPause || Shown(uIManager->btnPause))) {
             uIManager->HandlePauseButton();
         }
     }
