@@ -8,6 +8,8 @@
 #include "platform/backends/headless/HeadlessGraphicsDevice.h"
 #include "platform/engine/DesktopPreferences.h"
 #include "platform/render/TextureRegistry.h"
+#include "platform/services/TextShare.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/storage/DataDir.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/storage/SqliteStore.h"
@@ -40,6 +42,11 @@ GameSession::GameSession(const Options& options, bool headless) {
     textures_ = std::make_shared<TextureRegistry>();
     RegisterArt(*textures_);
     engine.Provide<TextureRegistry>(textures_);
+    // The window puts the desktop's opener and clipboard in their place.
+    urls_ = std::make_shared<RecordingUrlOpener>();
+    engine.Provide<UrlOpener>(urls_);
+    shares_ = std::make_shared<RecordingTextShare>();
+    engine.Provide<TextShare>(shares_);
 
     headlessAudio_ = std::make_unique<HeadlessAudioDevice>();
     headlessGraphics_ = std::make_unique<HeadlessGraphicsDevice>();

@@ -16,6 +16,8 @@ class DotManager;
 class GraphicsDevice;
 class HeadlessAudioDevice;
 class KeyValueStore;
+class RecordingTextShare;
+class RecordingUrlOpener;
 class SoftwareMixer;
 class TextureRegistry;
 class UIManager;
@@ -48,11 +50,17 @@ public:
     /// The recorder of sounds when the session plays headless; null otherwise.
     HeadlessAudioDevice* HeadlessAudio() const { return headlessAudio_.get(); }
     const SceneRenderer& Renderer() const { return *renderer_; }
+    /// The addresses and text shares recorded while no platform opener or
+    /// share sheet replaced them (always so headless).
+    const RecordingUrlOpener& RecordedUrls() const { return *urls_; }
+    const RecordingTextShare& RecordedShares() const { return *shares_; }
 
 private:
     std::shared_ptr<KeyValueStore> store_;
     std::shared_ptr<SoftwareMixer> mixer_;
     std::shared_ptr<TextureRegistry> textures_;
+    std::shared_ptr<RecordingUrlOpener> urls_;
+    std::shared_ptr<RecordingTextShare> shares_;
     std::unique_ptr<HeadlessAudioDevice> headlessAudio_;
     std::unique_ptr<GraphicsDevice> headlessGraphics_;
     std::unique_ptr<SceneRenderer> renderer_;

@@ -12,6 +12,8 @@
 #include "core/RingController.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Button.h"
 #include "scenes/GameScene.h"
 #include "ui/UIManager.h"
 
@@ -94,6 +96,18 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             input_.KeyDown(command.key);
             Step();
             return true;
+        case Kind::CLICK:
+            return Click(command, error);
+        case Kind::ANSWER:
+            return AnswerAlert(command, error);
+        case Kind::KEY_BACK:
+            input_.Back();
+            Step();
+            return true;
+        case Kind::FOCUS:
+            input_.Focus(command.focused);
+            Step();
+            return true;
         case Kind::DROP: {
             const GameManager* game = session_.Game();
             const DotManager* board = session_.Board();
@@ -117,6 +131,44 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
         }
     }
     return true;
+}
+
+void ScriptPlayer::Tap(Vec2 screen) {
+    input_.Press(screen);
+    if (!Step()) return;
+    input_.Release(screen);
+    Step();
+}
+
+bool ScriptPlayer::Click(const ScriptCommand& command, ScriptError& error) {
+    for (Button* button : ButtonInput::ReachableButtons(session_.engine)) {
+        if (button->operation == command.operation) {
+            Tap(button->ScreenCentre());
+            return true;
+        }
+    }
+    error.message = "no visible button '" + command.operation + "'";
+    error.status = EXIT_NO_TARGET;
+    return false;
+}
+
+bool ScriptPlayer::AnswerAlert(const ScriptCommand& command, ScriptError& error) {
+    Alert* alert = alerts::Topmost(session_.engine);
+    if (alert == nullptr) {
+        error.message = "no alert is open to answer";
+        error.status = EXIT_NO_TARGET;
+        return false;
+    }
+    const std::string wanted = "Answer" + std::to_string(command.button);
+    for (Button* button : ButtonInput::ReachableButtons(session_.engine)) {
+        if (button->operation == wanted && button->Object().Parent() == &alert->Object()) {
+            Tap(button->ScreenCentre());
+            return true;
+        }
+    }
+    error.message = "the alert has no button " + std::to_string(command.button);
+    error.status = EXIT_NO_TARGET;
+    return false;
 }
 
 namespace {
@@ -250,7 +302,7 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
     ScriptError error;
     if (!player.Run(commands, error)) {
         err << "quorvel: " << error.Text() << "\n";
-        return EXIT_BAD_SCRIPT;
+        return error.status;
     }
 
     if (options.autoplay) {

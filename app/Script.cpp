@@ -69,9 +69,36 @@ public:
             return true;
         }
         if (verb == "setup") return Setup(command);
+        if (verb == "click") {
+            command.kind = ScriptCommand::Kind::CLICK;
+            if (!Count(2)) return false;
+            command.operation = words_[1];
+            return true;
+        }
+        if (verb == "answer") {
+            command.kind = ScriptCommand::Kind::ANSWER;
+            long long button = 0;
+            if (!Count(2) || !Whole(words_[1], "button index", 0, 9, button)) return false;
+            command.button = static_cast<int>(button);
+            return true;
+        }
         if (verb == "key") {
+            if (!Count(2)) return false;
+            if (words_[1] == "back") {
+                command.kind = ScriptCommand::Kind::KEY_BACK;
+                return true;
+            }
             command.kind = ScriptCommand::Kind::KEY;
-            return Count(2) && PlayKey(words_[1], command.key);
+            return PlayKey(words_[1], command.key);
+        }
+        if (verb == "focus") {
+            command.kind = ScriptCommand::Kind::FOCUS;
+            if (!Count(2)) return false;
+            if (words_[1] != "lost" && words_[1] != "gained") {
+                return Fail("'focus' takes 'lost' or 'gained', not '" + words_[1] + "'");
+            }
+            command.focused = words_[1] == "gained";
+            return true;
         }
         return Fail("unknown command '" + verb + "'");
     }
@@ -107,7 +134,7 @@ private:
                 return true;
             }
         }
-        return Fail("key must be left, right, up, down, enter, space, c or p, not '" + text + "'");
+        return Fail("key must be back, left, right, up, down, enter, space, c or p, not '" + text + "'");
     }
 
     bool Coordinate(const std::string& text, float& out) {

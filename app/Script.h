@@ -3,6 +3,7 @@
 //   wait N | play | state
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
+//   click OPERATION | answer N | key back | focus lost | focus gained
 //   key left|right|up|down|enter|space|c|p
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
@@ -18,7 +19,22 @@
 namespace qv {
 
 struct ScriptCommand {
-    enum class Kind { WAIT, PLAY, STATE, SETUP_SLOT, SETUP_HOLDER, PRESS, MOVE, RELEASE, DROP, KEY };
+    enum class Kind {
+        WAIT,
+        PLAY,
+        STATE,
+        SETUP_SLOT,
+        SETUP_HOLDER,
+        PRESS,
+        MOVE,
+        RELEASE,
+        DROP,
+        CLICK,
+        ANSWER,
+        KEY_BACK,
+        FOCUS,
+        KEY
+    };
     Kind kind = Kind::WAIT;
     /// Line number in the script, from 1.
     int line = 0;
@@ -26,12 +42,21 @@ struct ScriptCommand {
     int slot = 0;
     std::vector<std::pair<RingType, int>> rings;
     Vec2 point;
+    /// The operation a `click` looks for ("HandlePauseButton").
+    std::string operation;
+    /// The button index of an `answer`.
+    int button = 0;
+    /// `focus gained` (true) or `focus lost` (false).
+    bool focused = false;
     Key key = Key::LEFT;
 };
 
 struct ScriptError {
     int line = 0;
     std::string message;
+    /// Exit status of the run this error stops: 2 for a bad line, 3 for a target
+    /// that is not there when the line runs (no such button, no alert).
+    int status = 2;
     /// "script line N: message".
     std::string Text() const;
 };

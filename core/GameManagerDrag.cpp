@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
 #include "services/SoundManager.h"
 
 namespace qv {
@@ -26,7 +27,11 @@ void GameManager::HandlePointer() {
     if (input.pointerPressed) {
         // The drag starts near home, wherever the holder happens to be.
         const Vec2 point = camera->ScreenToWorldPoint(screen).XY();
-        if (PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS) allowDrag_ = true;
+        // A panel, an alert or a button over the board takes the press for itself.
+        if (PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS &&
+            !ButtonInput::InterfaceTakesPointer(engine, input.pointerScreen)) {
+            allowDrag_ = true;
+        }
     } else if (input.pointerHeld && allowDrag_) {
         if (randomPoint) {
             const Vec3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 1.0f});

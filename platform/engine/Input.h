@@ -34,6 +34,10 @@ struct InputState {
     std::uint32_t keysPressed = 0;
 
     bool KeyPressed(Key key) const { return (keysPressed & static_cast<std::uint32_t>(key)) != 0; }
+    /// The window lost focus (or was minimised) this frame: the player looked away.
+    bool focusLost = false;
+    /// The window got focus back this frame.
+    bool focusGained = false;
 };
 
 /// Where the engine reads each frame's input from; one per backend.

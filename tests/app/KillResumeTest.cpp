@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -50,6 +51,7 @@ public:
         inner_.SetString(key, value);
         Say("D");
     }
+    std::map<std::string, Value> Entries() const override { return inner_.Entries(); }
     void DeleteKey(const std::string& key) override {
         if (key != GameSaver::SAVED_GAME_KEY) return inner_.DeleteKey(key);
         Say("P none");

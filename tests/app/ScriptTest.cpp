@@ -58,6 +58,22 @@ TEST(ScriptParse, AGoodScriptReadsAsItsCommandsWithTheirLineNumbers) {
     EXPECT_EQ(commands[9].line, 12);
 }
 
+TEST(ScriptParse, EachPlayKeyReadsAsItsKeyAndBackStaysTheBackKey) {
+    std::istringstream in("key left\nkey right\nkey up\nkey down\nkey enter\nkey space\nkey c\n"
+                          "key p\nkey back\n");
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
+    ASSERT_TRUE(ParseScript(in, 7, commands, error)) << error.Text();
+    ASSERT_EQ(commands.size(), 9u);
+    const Key keys[] = {Key::LEFT,  Key::RIGHT, Key::UP, Key::DOWN, Key::ENTER,
+                        Key::SPACE, Key::C,     Key::P};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_EQ(commands[i].kind, Kind::KEY) << i;
+        EXPECT_EQ(commands[i].key, keys[i]) << i;
+    }
+    EXPECT_EQ(commands[8].kind, Kind::KEY_BACK);
+}
+
 struct BadLine {
     const char* line;
     const char* mentions;
@@ -98,6 +114,16 @@ const BadLine BAD_LINES[] = {
     {"setup slot", "needs a slot index"},
     {"setup", "needs 'slot' or 'holder'"},
     {"setup table 0 BIG 1", "not 'table'"},
+    {"click", "'click' takes 1 argument, got 0"},
+    {"click Continue now", "'click' takes 1 argument, got 2"},
+    {"answer", "'answer' takes 1 argument"},
+    {"answer yes", "button index must be a whole number from 0 to 9, not 'yes'"},
+    {"answer -1", "not '-1'"},
+    {"key", "'key' takes 1 argument"},
+    {"key home", "key must be back, left, right, up, down, enter, space, c or p, not 'home'"},
+    {"key Left", "not 'Left'"},
+    {"focus", "'focus' takes 1 argument"},
+    {"focus away", "'focus' takes 'lost' or 'gained', not 'away'"},
 };
 
 // Good lines before the bad one, with a comment and a blank line that count.

@@ -32,7 +32,9 @@ InputState HeadlessInput::Poll() {
     }
     state.backReleased = back_;
     state.keysPressed = keys_;
-    pressPending_ = releasePending_ = back_ = false;
+    state.focusLost = focusLost_;
+    state.focusGained = focusGained_;
+    pressPending_ = releasePending_ = back_ = focusLost_ = focusGained_ = false;
     keys_ = 0;
     return state;
 }
