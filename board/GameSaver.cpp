@@ -128,7 +128,12 @@ void GameSaver::Update() {
         }
         return;
     }
-    if (AtRest() && savedSet_.Get() != gameManager->randomPoint->Child(0)) Save();
+    // Losing focus is the last word a phone may give before it kills the app.
+    if (GetEngine().Input().focusLost) {
+        SaveIfAtRest();
+    } else if (AtRest() && savedSet_.Get() != gameManager->randomPoint->Child(0)) {
+        Save();
+    }
 }
 
 void GameSaver::PlaceRings(GameObject& parent, const std::vector<SavedRing>& rings) {

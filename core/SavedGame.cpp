@@ -229,7 +229,7 @@ std::string SavedGame::Misfit(int colorTableSize) const {
         return std::to_string(colorCount) + " colours in play do not fit the table";
     }
     if (score < 0 || combo < 0 || coinsSpent < 0 || colorStep < 0) return "a counter is negative";
-    if (!Random().SetState(randomState)) return "the random generator's state is unreadable";
+    if (!Random::IsState(randomState)) return "the random generator's state is unreadable";
     return "";
 }
 

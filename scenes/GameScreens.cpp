@@ -130,6 +130,10 @@ UIManager& BuildScreens(Engine& engine) {
     MakeButton(
         engine, "BtnStart", menu, {0.0f, -130.0f}, {280.0f, 110.0f}, "PLAY", BUTTON_FACE, 54.0f,
         "HandlePlayButtonOnPause", [screens] { screens->HandlePlayButtonOnPause(); }, 510);
+    // Shown by the screen manager only while a saved game waits.
+    ui.btnContinue = Ref<GameObject>(MakeButton(
+        engine, "BtnContinue", menu, {0.0f, -255.0f}, {280.0f, 96.0f}, "CONTINUE", BUTTON_WARM,
+        44.0f, "Continue", [screens] { screens->HandleContinueButton(); }, 510));
     ui.mainMenu = Ref<GameObject>(menu);
 
     // Game-over display.

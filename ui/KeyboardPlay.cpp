@@ -5,6 +5,7 @@
 #include "board/DotManager.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -22,7 +23,14 @@ void KeyboardPlay::Start() {
 bool KeyboardPlay::InPlay() const {
     if (!gameManager || gameManager->gameOver) return false;
     if (gameManager->GetGameState() != GameState::Playing) return false;
-    return !(uIManager && Shown(uIManager->mainMenu));
+    if (uIManager && Shown(uIManager->mainMenu)) return false;
+    // Where a panel or an alert would take a press at home, the keys do not play either.
+    const Engine& engine = GetEngine();
+    const Camera* camera = engine.MainCamera();
+    if (camera == nullptr) return false;
+    const Vec2 home = gameManager->FirstRandomPointPosition();
+    return !ButtonInput::InterfaceTakesPointer(
+        engine, camera->WorldToScreenPoint({home.x, home.y, 0.0f}).XY());
 }
 
 void KeyboardPlay::Move(int rows, int cols) {

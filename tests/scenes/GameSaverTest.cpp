@@ -137,6 +137,25 @@ TEST_F(GameSaverTest, ContinueBringsBackTheCountersOfTheGame) {
     EXPECT_EQ(LooseRings().size(), 0u);
 }
 
+TEST_F(GameSaverTest, LosingFocusSavesATurnAtRestAndLeavesOneUnderWayAlone) {
+    PlayUntilFirstSet();
+    Frames(1);
+    KeyValueStore& store = session->Store();
+    // As if the write of the last turn had been lost (a full disk).
+    store.DeleteKey(GameSaver::SAVED_GAME_KEY);
+    input.Focus(false);
+    Frames(1);
+    ASSERT_TRUE(Stored()) << "a set at rest is saved when the window loses focus";
+    EXPECT_EQ(BoardOf(*Stored()), Board());
+
+    const std::string atRest = store.GetString(GameSaver::SAVED_GAME_KEY);
+    Drop(4);
+    input.Focus(false);
+    Frames(1);
+    EXPECT_EQ(store.GetString(GameSaver::SAVED_GAME_KEY), atRest)
+        << "a turn under way leaves the save of the last finished one";
+}
+
 TEST_F(GameSaverTest, ARingChangeIsCountedAndSaved) {
     PlayUntilFirstSet();
     Frames(1);

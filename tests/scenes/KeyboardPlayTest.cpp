@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Alert.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "tests/scenes/CoreFixture.h"
@@ -151,6 +152,20 @@ TEST_F(KeyboardPlayTest, KeyDropsAreTakenAndRefusedAsPointerDropsAre) {
         }
         EXPECT_EQ(outcomes[1], outcomes[0]);
     }
+}
+
+TEST_F(KeyboardPlayTest, AnOpenAlertTakesTheKeysAsItTakesThePointer) {
+    PlayUntilFirstSet();
+    Alert* alert = alerts::Show(engine(), "Leave?", "The game is kept.", "Yes", "No");
+    ASSERT_NE(alert, nullptr);
+    Frames(1);
+    const std::string before = Outcome();
+    Press({Key::UP, Key::ENTER, Key::C, Key::P});
+    Drop(1);
+    Frames(30);
+    EXPECT_EQ(Outcome(), before) << "neither the keys nor a drag played under the alert";
+    EXPECT_FALSE(Game().isPaused);
+    EXPECT_FALSE(Cursor().ActiveSelf());
 }
 
 TEST_F(KeyboardPlayTest, CChangesTheSetAndPPausesAsTheirButtonsDo) {
