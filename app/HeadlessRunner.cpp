@@ -256,21 +256,22 @@ namespace {
 bool ReadScript(const Options& options, std::istream& in, std::vector<ScriptCommand>& commands,
                 std::ostream& err) {
     if (options.script.empty()) return true;
-    ScriptError error;
     const int colours = static_cast<int>(RingColorTable().size());
-    bool parsed = false;
-    if (options.script == "-") {
-        parsed = ParseScript(in, colours, commands, error);
-    } else {
-        std::ifstream file(options.script);
+    std::ifstream file;
+    if (options.script != "-") {
+        file.open(options.script);
         if (!file) {
             err << "quorvel: cannot read the script " << options.script << "\n";
             return false;
         }
-        parsed = ParseScript(file, colours, commands, error);
     }
-    if (!parsed) err << "quorvel: " << error.Text() << "\n";
-    return parsed;
+    auto parsed = ParseScript(options.script == "-" ? in : file, colours);
+    if (!parsed) {
+        err << "quorvel: " << parsed.Error().Text() << "\n";
+        return false;
+    }
+    commands = std::move(*parsed);
+    return true;
 }
 
 std::string Summary(const AutoPlayer& player, const GameSession& session) {

@@ -187,8 +187,9 @@ private:
 
 }  // namespace
 
-bool ParseScript(std::istream& in, int colorCount, std::vector<ScriptCommand>& commands,
-                 ScriptError& error) {
+Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, int colorCount) {
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
     std::string text;
     int number = 0;
     while (std::getline(in, text)) {
@@ -203,10 +204,10 @@ bool ParseScript(std::istream& in, int colorCount, std::vector<ScriptCommand>& c
         command.line = number;
         error.line = number;
         LineParser parser(std::move(tokens), colorCount, error);
-        if (!parser.Parse(command)) return false;
+        if (!parser.Parse(command)) return error;
         commands.push_back(std::move(command));
     }
-    return true;
+    return commands;
 }
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include "core/RingType.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Result.h"
 
 namespace qv {
 
@@ -62,8 +63,7 @@ struct ScriptError {
 };
 
 /// Reads the script; colour indices are checked against the colour table's size.
-/// False with the first error when a line is wrong.
-bool ParseScript(std::istream& in, int colorCount, std::vector<ScriptCommand>& commands,
-                 ScriptError& error);
+/// The commands, or the first error when a line is wrong.
+Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, int colorCount);
 
 }  // namespace qv

@@ -93,13 +93,12 @@ std::string WindowApp::Open(const Options& options) {
     if (fontPath.empty()) {
         return "no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)";
     }
-    std::string error;
-    if (!state_->font.Load(fontPath, error)) return error;
+    if (const Result<> loaded = state_->font.Load(fontPath); !loaded) return loaded.Error().reason;
 
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
-    error = state_->window.Open(config);
+    std::string error = state_->window.Open(config);
     if (!error.empty()) return error;
 
     state_->session = std::make_unique<GameSession>(options, false);

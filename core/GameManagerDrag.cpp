@@ -25,10 +25,13 @@ void GameManager::HandlePointer() {
     const Vec3 screen{input.pointerScreen.x, input.pointerScreen.y, 0.0f};
 
     if (input.pointerPressed) {
-        // The drag starts near home, wherever the holder happens to be.
+        // The drag starts near home, wherever the holder happens to be, and
+        // only with a set on the holder: an empty holder dragged away would
+        // receive the next set wherever the pointer had taken it.
         const Vec2 point = camera->ScreenToWorldPoint(screen).XY();
         // A panel, an alert or a button over the board takes the press for itself.
-        if (PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS &&
+        const bool holdsSet = randomPoint && randomPoint->ChildCount() > 0;
+        if (holdsSet && PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS &&
             !ButtonInput::InterfaceTakesPointer(engine, input.pointerScreen)) {
             allowDrag_ = true;
         }
@@ -52,7 +55,12 @@ bool GameManager::ReleaseAt(Vec2 point) {
 }
 
 bool GameManager::HandleRelease(Vec2 point) {
-    GameObject* slot = TheNearestDot(point);
+    // Only a release that carries a set is a drop. An empty holder (its set
+    // already dropped and not yet evaluated, or the next one still on its way)
+    // just goes home: writing dotIndex then would make the board evaluate the
+    // wrong slot for the drop still landing.
+    const bool carriesSet = randomPoint && randomPoint->ChildCount() > 0;
+    GameObject* slot = carriesSet ? TheNearestDot(point) : nullptr;
     const bool accepted = slot != nullptr &&
                           PlanarDistance(point, slot->Position().XY()) < TOUCH_RADIUS &&
                           AllowDrop(*slot);

@@ -27,9 +27,9 @@ TEST(ScriptParse, AGoodScriptReadsAsItsCommandsWithTheirLineNumbers) {
         "drop 0\n"
         "state\n"
         "wait 0");
-    std::vector<ScriptCommand> commands;
-    ScriptError error;
-    ASSERT_TRUE(ParseScript(in, 7, commands, error)) << error.Text();
+    auto parsed = ParseScript(in, 7);
+    ASSERT_TRUE(parsed.Ok()) << parsed.Error().Text();
+    const std::vector<ScriptCommand>& commands = *parsed;
     ASSERT_EQ(commands.size(), 10u);
 
     EXPECT_EQ(commands[0].kind, Kind::WAIT);
@@ -61,9 +61,9 @@ TEST(ScriptParse, AGoodScriptReadsAsItsCommandsWithTheirLineNumbers) {
 TEST(ScriptParse, EachPlayKeyReadsAsItsKeyAndBackStaysTheBackKey) {
     std::istringstream in("key left\nkey right\nkey up\nkey down\nkey enter\nkey space\nkey c\n"
                           "key p\nkey back\n");
-    std::vector<ScriptCommand> commands;
-    ScriptError error;
-    ASSERT_TRUE(ParseScript(in, 7, commands, error)) << error.Text();
+    auto parsed = ParseScript(in, 7);
+    ASSERT_TRUE(parsed.Ok()) << parsed.Error().Text();
+    const std::vector<ScriptCommand>& commands = *parsed;
     ASSERT_EQ(commands.size(), 9u);
     const Key keys[] = {Key::LEFT,  Key::RIGHT, Key::UP, Key::DOWN, Key::ENTER,
                         Key::SPACE, Key::C,     Key::P};

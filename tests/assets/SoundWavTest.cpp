@@ -69,8 +69,8 @@ protected:
 };
 
 TEST_F(WavFolder, WritesTheWholeBankForListening) {
-    std::string error;
-    ASSERT_TRUE(WriteSoundBank(folder_, error)) << error;
+    const Result<> written = WriteSoundBank(folder_);
+    ASSERT_TRUE(written.Ok()) << ReasonOf(written);
     for (const std::string& name : SoundNames()) {
         const std::vector<std::uint8_t> file = ReadFile(folder_ / (name + ".wav"));
         EXPECT_EQ(file, EncodeWav(*MakeSound(name))) << name;
@@ -83,9 +83,8 @@ TEST_F(WavFolder, RefusesNamesThatWouldLeaveTheFolder) {
     clip.samples = {0.0f};
     for (const char* name : {"../escape", "a/b", "", "..", "c:evil"}) {
         clip.name = name;
-        std::string error;
-        EXPECT_FALSE(WriteWav(clip, folder_, error)) << name;
-        EXPECT_NE(error.find("not a plain file name"), std::string::npos) << error;
+        const std::string error = ReasonOf(WriteWav(clip, folder_));
+        EXPECT_NE(error.find("not a plain file name"), std::string::npos) << name << ": " << error;
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
     EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "escape.wav"));
@@ -94,15 +93,12 @@ TEST_F(WavFolder, RefusesNamesThatWouldLeaveTheFolder) {
 TEST_F(WavFolder, ReportsAFailedWrite) {
     AudioClip clip;
     clip.name = "orphan";
-    std::string error;
-    EXPECT_FALSE(WriteWav(clip, folder_ / "missing", error));
+    const std::string error = ReasonOf(WriteWav(clip, folder_ / "missing"));
     EXPECT_NE(error.find("could not write"), std::string::npos) << error;
 
     std::filesystem::create_directories(folder_);
     std::ofstream(folder_ / "file") << "x";
-    error.clear();
-    EXPECT_FALSE(WriteSoundBank(folder_ / "file" / "sounds", error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(WriteSoundBank(folder_ / "file" / "sounds").Ok());
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ TEST_F(DragDropTest, EachArrivingRingRaisesTheDropAndAsksForAnInterstitial) {
     }
 }
 
-TEST_F(DragDropTest, ReleasingAnEmptyHolderSoundsButStartsNoTurn) {
+TEST_F(DragDropTest, ReleasingAnEmptyHolderIsNoDropAndStartsNoTurn) {
     InterstitialAdsManager& ads = InstallInterstitials();
     Board().dotIndex = -1;
     // During a discard the holder is empty.
@@ -271,8 +271,8 @@ TEST_F(DragDropTest, ReleasingAnEmptyHolderSoundsButStartsNoTurn) {
     ASSERT_TRUE(HolderChildren().empty());
     generations = 0;
     Drop(3);
-    EXPECT_EQ(SoundCount("dropRing"), 1);
-    EXPECT_EQ(Board().dotIndex, 3);
+    EXPECT_EQ(SoundCount("dropRing"), 0);
+    EXPECT_EQ(Board().dotIndex, -1);
     for (int i = 0; i < 120; ++i) {
         EXPECT_FALSE(Game().finishDrop);
         EXPECT_FALSE(Board().finishCheckAfterDestroy);
@@ -285,21 +285,71 @@ TEST_F(DragDropTest, ReleasingAnEmptyHolderSoundsButStartsNoTurn) {
     EXPECT_FALSE(HolderChildren().empty());
 }
 
-TEST_F(DragDropTest, AfterGameOverTheEmptyHolderStillDragsButNoReleaseIsADrop) {
+TEST_F(DragDropTest, ASecondDragBeforeTheBoardHasLookedLeavesTheDroppedSlotToBeEvaluated) {
+    // The second drag is released while the first set is still landing: the
+    // board must still evaluate slot 2, where the row was completed.
+    PutRings(0, {{BIG, 0}});
+    PutRings(1, {{BIG, 0}});
+    SetHolder({{BIG, 0}});
+    Drop(2);
+    Drop(5);
+    Frames(60);
+    EXPECT_EQ(ScoreManager::Instance()->Score(), 3);
+    for (int slot : {0, 1, 2, 5}) {
+        EXPECT_TRUE(Dot(slot).isEmptyRing) << "slot " << slot;
+    }
+    EXPECT_EQ(Board().dotIndex, 2);
+}
+
+TEST_F(DragDropTest, AHolderGrabbedBeforeItsSetArrivesStaysHomeAndTheSetRestsInIt) {
+    // A player who grabs the holder as soon as the last set has gone: right
+    // after a drop, or right after play before the first set.
+    for (const bool afterPlay : {false, true}) {
+        SCOPED_TRACE(afterPlay ? "after play" : "after a drop");
+        if (afterPlay) {
+            Boot();
+            Screens().HandlePlayButtonOnPause();
+            Frames(1);
+        } else {
+            SetHolder({{BIG, 1}});
+            Drop(4);
+        }
+        ASSERT_TRUE(HolderChildren().empty());
+        const Vec2 home = Game().FirstRandomPointPosition();
+        PressAt(home);
+        EXPECT_FALSE(Game().AllowDrag());
+        // Held and moving while the next set slides in.
+        for (int i = 0; i < 90; ++i)
+            MoveToWorld(
+                {home.x + 0.02f * static_cast<float>(i), home.y + 0.05f * static_cast<float>(i)});
+        ReleaseAt(AWAY);
+        Frames(30);
+        ASSERT_FALSE(HolderChildren().empty());
+        EXPECT_NEAR(Game().randomPoint->Position().x, home.x, 1e-4f);
+        EXPECT_NEAR(Game().randomPoint->Position().y, home.y, 1e-4f);
+        for (const GameObject* ring : HolderChildren()) {
+            EXPECT_NEAR(ring->Position().x, home.x, 1e-4f);
+            EXPECT_NEAR(ring->Position().y, home.y, 1e-4f);
+            EXPECT_EQ(ring->Position().z, 0.0f);
+        }
+    }
+}
+
+TEST_F(DragDropTest, AfterGameOverTheEmptyHolderNeitherDragsNorDrops) {
     FillBoard(8, {SMALL});
     SetHolder({{SMALL, BoardWithoutMatches()[8][2].second}});
     Drop(8);
     ASSERT_TRUE(RunUntil([&] { return Game().gameOver; }));
     ASSERT_TRUE(HolderChildren().empty());
     const int sounds = SoundCount("dropRing");
+    const Vec2 home = Game().FirstRandomPointPosition();
     for (int slot = 0; slot < 9; ++slot) {
-        PressAt(Game().FirstRandomPointPosition());
-        EXPECT_TRUE(Game().AllowDrag());
+        PressAt(home);
+        EXPECT_FALSE(Game().AllowDrag());
         MoveToWorld(SlotObject(slot).Position().XY());
+        EXPECT_NEAR(Game().randomPoint->Position().y, home.y, 1e-4f);
         ReleaseAt(SlotObject(slot).Position().XY());
         EXPECT_EQ(SoundCount("dropRing"), sounds) << "slot " << slot;
-        Frames(8);
-        EXPECT_NEAR(Game().randomPoint->Position().y, Game().FirstRandomPointPosition().y, 1e-4f);
     }
 }
 

@@ -371,23 +371,32 @@ TEST_P(SlideTest, NewRingsSlideTogetherInAStraightLineOverTheMovingTime) {
 
 INSTANTIATE_TEST_SUITE_P(MovingTimes, SlideTest, ::testing::Values(0.3f, 0.6f, 0.1f));
 
-TEST_F(RingGenerationTest, ARingArrivesWhereTheHolderWasAndThenRidesAlong) {
+TEST_F(RingGenerationTest, ANewRingSlidesHomeAndRestsAtTheHolderCentreWhereverTheHolderWent) {
     Frames(15);  // the start's tween of the holder to home is over
-    const Vec2 home = Game().randomPoint->Position().XY();
+    const Vec2 home = Game().FirstRandomPointPosition();
+    GameObject& holder = *Game().randomPoint;
+    // The holder is away when the slide starts, and elsewhere again when the ring lands.
+    holder.SetPosition({home.x + 1.0f, home.y + 0.5f, 0.0f});
     Game().GenerateRings();
     ASSERT_FALSE(LooseRings().empty());
     const Ref<GameObject> ring(LooseRings().front());
     Frames(5);
-    GameObject& holder = *Game().randomPoint;
-    holder.SetPosition({home.x + 1.0f, home.y + 0.5f, 0.0f});
-    ASSERT_TRUE(RunUntil([&] { return Game().finishMoveRing; }, 60));
-    EXPECT_NEAR(ring->Position().x, home.x, 1e-4f);
-    EXPECT_NEAR(ring->Position().y, home.y, 1e-4f);
+    holder.SetPosition({home.x - 1.0f, home.y + 0.2f, 0.0f});
+    Vec2 lastLoose = ring->Position().XY();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (ring->Parent() == nullptr) lastLoose = ring->Position().XY();
+            return ring->Parent() != nullptr;
+        },
+        60));
+    EXPECT_NEAR(lastLoose.x, home.x, 1e-4f);
+    EXPECT_NEAR(lastLoose.y, home.y, 1e-4f);
     EXPECT_EQ(ring->Parent(), &holder);
+    EXPECT_EQ(ring->LocalPosition(), (Vec3{}));
 
     holder.SetPosition({2.0f, 2.0f, 0.0f});
-    EXPECT_NEAR(ring->Position().x, 1.0f, 1e-4f);
-    EXPECT_NEAR(ring->Position().y, 1.5f, 1e-4f);
+    EXPECT_NEAR(ring->Position().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(ring->Position().y, 2.0f, 1e-4f);
 }
 
 TEST_F(RingGenerationTest, TheSlideFlagIsDownOnlyWhileANewSetSlidesIn) {
