@@ -16,6 +16,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/ViewFiller.h"
 #include "scenes/SceneAssets.h"
+#include "scenes/SettingsSwitches.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
@@ -262,6 +263,7 @@ void BuildGameScene(Engine& engine) {
 
 void RegisterGameScene(Engine& engine) {
     engine.RegisterScene(GAME_SCENE, BuildGameScene);
+    RegisterSettingsSwitches(engine);
 }
 
 }  // namespace qv

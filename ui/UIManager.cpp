@@ -242,6 +242,16 @@ void UIManager::HandleSoundButton() {
     if (SoundManager* sound = SoundManager::Instance()) sound->ToggleMute();
 }
 
+void UIManager::HandleSymbolsButton() {
+    PlayerOptions& options = PlayerOptions::Of(GetEngine());
+    options.SetSymbols(!options.Symbols());
+}
+
+void UIManager::HandleReduceMotionButton() {
+    PlayerOptions& options = PlayerOptions::Of(GetEngine());
+    options.SetReduceMotion(!options.ReduceMotion());
+}
+
 void UIManager::ButtonClickSound() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(sound->button, true, 1.0f);
 }

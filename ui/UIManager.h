@@ -76,6 +76,9 @@ public:
     void ShowComboText(float waitTime) override;
     Sequence ComboText(float waitTime);
     void HandleSoundButton();
+    /// The settings panel's switches of the colour-blind symbols and of reduced motion.
+    void HandleSymbolsButton();
+    void HandleReduceMotionButton();
     void ButtonClickSound();
 
     /// The change-ring button: spends a coin to discard the waiting set for a new one.

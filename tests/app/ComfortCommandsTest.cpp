@@ -1,5 +1,6 @@
-// The runner's side of a saved game: "saved" in the state, and `click Continue`
-// on the main menu of the next run.
+// The runner's side of what players asked for: "saved" in the state and
+// `click Continue` on the next run's menu, the settings panel's switches, and
+// the play keys.
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 namespace qv::testing {
 namespace {
 
-TEST(ContinueCommand, ASecondRunContinuesTheFirstRunsGameThroughTheMenu) {
+TEST(ComfortCommands, ASecondRunContinuesTheFirstRunsGameThroughTheMenu) {
     ScratchDir data;
     const std::vector<std::string> args{"--headless", "--data-dir", data.Str(), "--seed", "4",
                                         "--script", "-"};
@@ -44,12 +45,46 @@ TEST(ContinueCommand, ASecondRunContinuesTheFirstRunsGameThroughTheMenu) {
     EXPECT_EQ(resumed["score"].Int(), played["score"].Int());
 }
 
-TEST(ContinueCommand, WithNoSavedGameThereIsNoContinueToClick) {
+TEST(ComfortCommands, WithNoSavedGameThereIsNoContinueToClick) {
     ScratchDir data;
     const RunResult run =
         RunInProcess({"--headless", "--data-dir", data.Str(), "--script", "-"}, "click Continue\n");
     EXPECT_EQ(run.status, EXIT_NO_TARGET);
     EXPECT_NE(run.err.find("no visible button 'Continue'"), std::string::npos) << run.err;
+}
+
+TEST(ComfortCommands, TheSettingsSwitchesStoreTheirOptionsUnderTheirOwnKeys) {
+    ScratchDir data;
+    const RunResult run = RunInProcess(
+        {"--headless", "--data-dir", data.Str(), "--script", "-"},
+        "click ShowSettingsUI\nclick HandleSymbolsButton\nclick HandleReduceMotionButton\nstate\n"
+        "click HandleSymbolsButton\nstate\nclick CloseSettings\nwait 1\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json both = run.LineJson(0);
+    EXPECT_EQ(both["store"]["Symbols"].Int(), 1);
+    EXPECT_EQ(both["store"]["ReduceMotion"].Int(), 1);
+    EXPECT_EQ(run.LineJson(1)["store"]["Symbols"].Int(), 0);
+    EXPECT_EQ(run.LineJson(1)["store"]["ReduceMotion"].Int(), 1);
+    EXPECT_TRUE(run.LineJson(2)["panels"].items.empty()) << "the panel closed";
+}
+
+TEST(ComfortCommands, PlayKeysMoveTheCursorAndDropTheSet) {
+    struct Case {
+        const char* keys;
+        int slot;
+    };
+    for (const Case& c : {Case{"key enter\n", 4}, Case{"key left\nkey space\n", 5},
+                          Case{"key up\nkey up\nkey right\nkey enter\n", 2}}) {
+        SCOPED_TRACE(c.keys);
+        const RunResult run = RunInProcess({"--headless", "--script", "-"},
+                                           std::string("play\nwait 40\n") + c.keys + "wait 30\nstate\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Json state = run.LineJson(0);
+        for (std::size_t i = 0; i < 9; ++i) {
+            EXPECT_EQ(state["slots"][i].items.empty(), static_cast<int>(i) != c.slot) << "slot " << i;
+        }
+        EXPECT_EQ(state["sounds"]["dropRing"].Int(), 1);
+    }
 }
 
 }  // namespace
