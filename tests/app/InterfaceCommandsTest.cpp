@@ -29,7 +29,8 @@ TEST(InterfaceCommands, AClickPressesTheButtonBoundToTheOperation) {
         RunInProcess(ARGS, "state\nclick HandlePlayButtonOnPause\nwait 40\nstate\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Json menu = run.LineJson(0);
-    EXPECT_EQ(Strings(menu["buttons"]), std::vector<std::string>{"HandlePlayButtonOnPause"})
+    EXPECT_EQ(Strings(menu["buttons"]),
+              (std::vector<std::string>{"ShowSettingsUI", "HandlePlayButtonOnPause"}))
         << "the menu covers the gameplay display's buttons";
     EXPECT_EQ(menu["texts"]["MMBestScore"].text, "0");
     EXPECT_EQ(menu["alert"].kind, Json::Kind::NUL);
