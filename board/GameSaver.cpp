@@ -110,6 +110,8 @@ SavedGame GameSaver::Capture() const {
 }
 
 void GameSaver::Save() {
+    Random& random = GetEngine().random;
+    if (random.Draws() > REBASE_DRAWS) random.Rebase();
     // One value, one write: the store commits it whole or not at all.
     StoredSettings(GetEngine()).SetString(SAVED_GAME_KEY, Capture().Encode());
     savedSet_ = Ref<GameObject>(gameManager->randomPoint->Child(0));

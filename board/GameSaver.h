@@ -6,6 +6,7 @@
 // turn at rest; game over and a new game drop it. A stored game that does not
 // parse or does not fit the rules is moved to "SavedGameDamaged" with one
 // error line, and only a new game is offered.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,9 @@ class GameSaver : public Component {
 public:
     static constexpr const char* SAVED_GAME_KEY = "SavedGame";
     static constexpr const char* DAMAGED_KEY = "SavedGameDamaged";
+    /// Past this many draws since its seed the generator is rebased before a save, so
+    /// putting it back stays a matter of milliseconds however long the program has run.
+    static constexpr std::uint64_t REBASE_DRAWS = 1'000'000;
 
     Ref<GameManager> gameManager;
     Ref<DotManager> dotManager;

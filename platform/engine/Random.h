@@ -31,6 +31,11 @@ public:
     /// Restores a state from State(); false (and the generator untouched) when the text is not one.
     /// Costs a moment per draw made since the seed (a few milliseconds per million).
     bool SetState(const std::string& text);
+    /// Draws made since the seed.
+    std::uint64_t Draws() const { return draws_; }
+    /// Seeds the generator with a number drawn from itself, so a State() taken later is quick
+    /// to restore; the draws that follow are as replayable as before.
+    void Rebase() { Seed(generator_()); }
     /// True when SetState would take the text.
     static bool IsState(const std::string& text);
     /// More draws than this are refused: far beyond any game, and a damaged or hostile

@@ -112,6 +112,25 @@ TEST_F(GameSaverTest, ContinueGoesOnExactlyWhereTheKilledGameWas) {
     EXPECT_EQ(ScoreManager::Instance()->Score(), score);
 }
 
+TEST_F(GameSaverTest, AGeneratorLongPastItsSeedIsSavedShortAndStillReplays) {
+    PlayUntilFirstSet();
+    for (std::uint64_t i = 0; i <= GameSaver::REBASE_DRAWS; ++i)
+        engine().random.Value();
+    Turn(0);
+    const auto saved = Stored();
+    ASSERT_TRUE(saved);
+    EXPECT_LT(std::stoull(saved->randomState.substr(saved->randomState.find(' ') + 1)), 1000u);
+    const std::string kept = session->Store().GetString(GameSaver::SAVED_GAME_KEY);
+    Turn(1);
+    const auto uninterrupted = Board();
+
+    BootWithStored(
+        [&](KeyValueStore& store) { store.SetString(GameSaver::SAVED_GAME_KEY, kept); });
+    Screens().HandleContinueButton();
+    Turn(1);
+    EXPECT_EQ(Board(), uninterrupted);
+}
+
 TEST_F(GameSaverTest, ContinueBringsBackTheCountersOfTheGame) {
     SavedGame game;
     game.slots[3] = {{BIG, 5}, {SMALL, 1}};

@@ -126,5 +126,22 @@ TEST(RandomTest, AStateThatIsNotOneLeavesTheGeneratorAsItWas) {
     EXPECT_EQ(random.Range(1000000), twin.Range(1000000));
 }
 
+TEST(RandomTest, ARebasedGeneratorStaysReplayableAndItsStateShort) {
+    Random a(4);
+    Random b(4);
+    for (int i = 0; i < 5000; ++i) {
+        a.Range(10);
+        b.Range(10);
+    }
+    a.Rebase();
+    b.Rebase();
+    EXPECT_EQ(a.Draws(), 0u);
+    EXPECT_EQ(a.State(), b.State()) << "the same run rebases to the same seed";
+    Random resumed;
+    ASSERT_TRUE(resumed.SetState(a.State()));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(resumed.Range(1000), a.Range(1000));
+}
+
 }  // namespace
 }  // namespace qv
