@@ -134,7 +134,8 @@ private:
                 return true;
             }
         }
-        return Fail("key must be back, left, right, up, down, enter, space, c or p, not '" + text + "'");
+        return Fail("key must be back, left, right, up, down, enter, space, c or p, not '" + text +
+                    "'");
     }
 
     bool Coordinate(const std::string& text, float& out) {

@@ -25,7 +25,8 @@ Sequence CameraController::Shake() {
         // With reduced motion the shake still runs its course and draws its numbers, so the
         // random sets that follow are the same ones; only the camera stays put.
         const Vec3 offset = engine.random.InsideUnitSphere() * shakeAmount;
-        if (!PlayerOptions::Of(engine).ReduceMotion()) Object().SetLocalPosition(originalPos + offset);
+        if (!PlayerOptions::Of(engine).ReduceMotion())
+            Object().SetLocalPosition(originalPos + offset);
         currentShakeDuration_ -= engine.time.deltaTime * decreaseFactor;
         co_await NextFrame();
     }

@@ -103,9 +103,10 @@ Template RingTemplate(int ringType) {
                 symbols.radius = ArtRingOuterRadius(art) - 0.5f * ART_RING_BAND;
                 // Neighbouring sizes sit at angles apart, so symbols never touch across the
                 // narrow gap between two bands.
-                symbols.angles = type == RingType::BIG_RING      ? std::vector<float>{45, 135, 225, 315}
-                                 : type == RingType::NORMAL_RING ? std::vector<float>{0, 90, 180, 270}
-                                                                 : std::vector<float>{90, 210, 330};
+                symbols.angles = type == RingType::BIG_RING ? std::vector<float>{45, 135, 225, 315}
+                                 : type == RingType::NORMAL_RING
+                                     ? std::vector<float>{0, 90, 180, 270}
+                                     : std::vector<float>{90, 210, 330};
                 symbols.size = ART_RING_SYMBOL_WORLD_SIZE;
                 symbols.order = ORDER_SYMBOL;
                 return ring;

@@ -134,8 +134,9 @@ UIManager& BuildScreens(Engine& engine) {
     ui.btnContinue = Ref<GameObject>(MakeButton(
         engine, "BtnContinue", menu, {0.0f, -255.0f}, {280.0f, 96.0f}, "CONTINUE", BUTTON_WARM,
         44.0f, "Continue", [screens] { screens->HandleContinueButton(); }, 510));
-    MakeButton(engine, "BtnSettings", menu, {0.0f, -365.0f}, {220.0f, 70.0f}, "SETTINGS",
-               BUTTON_FACE, 30.0f, "ShowSettingsUI", [screens] { screens->ShowSettingsUI(); }, 510);
+    MakeButton(
+        engine, "BtnSettings", menu, {0.0f, -365.0f}, {220.0f, 70.0f}, "SETTINGS", BUTTON_FACE,
+        30.0f, "ShowSettingsUI", [screens] { screens->ShowSettingsUI(); }, 510);
     ui.mainMenu = Ref<GameObject>(menu);
 
     // Game-over display.

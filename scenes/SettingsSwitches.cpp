@@ -58,7 +58,8 @@ GameObject& Switch(Engine& engine, const std::string& name, GameObject& parent, 
     OptionSwitch& state = o.AddComponent<OptionSwitch>();
     state.title = title;
     state.read = read;
-    state.label = Ref<TextRenderer>(Label(engine, name + "Label", o, title, 34.0f, ORDER_PANEL + 3));
+    state.label =
+        Ref<TextRenderer>(Label(engine, name + "Label", o, title, 34.0f, ORDER_PANEL + 3));
     return o;
 }
 
@@ -101,15 +102,15 @@ void RegisterSettingsSwitches(Engine& engine) {
     const Template* existing = engine.LoadResource(SETTINGS_WINDOW);
     const Template base = existing != nullptr ? *existing : Template{};
     engine.RegisterResource(
-        SETTINGS_WINDOW, Template{SETTINGS_WINDOW, [base](Engine& e) -> GameObject& {
-                                      GameObject& panel = base ? base.build(e) : PlainSettingsPanel(e);
-                                      if (UIManager* screens = e.FindObjectOfType<UIManager>()) {
-                                          // Below the content a panel of the scene already has.
-                                          AddComfortSwitches(e, panel, {0.0f, base ? -230.0f : 60.0f},
-                                                             *screens);
-                                      }
-                                      return panel;
-                                  }});
+        SETTINGS_WINDOW,
+        Template{SETTINGS_WINDOW, [base](Engine& e) -> GameObject& {
+                     GameObject& panel = base ? base.build(e) : PlainSettingsPanel(e);
+                     if (UIManager* screens = e.FindObjectOfType<UIManager>()) {
+                         // Below the content a panel of the scene already has.
+                         AddComfortSwitches(e, panel, {0.0f, base ? -230.0f : 60.0f}, *screens);
+                     }
+                     return panel;
+                 }});
 }
 
 }  // namespace qv

@@ -31,7 +31,9 @@ public:
     Ref<GameObject> cursor;
 
     /// The board index under the cursor.
-    int Slot() const { return GRID[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)]; }
+    int Slot() const {
+        return GRID[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)];
+    }
     bool CursorShown() const { return shown_; }
 
 protected:

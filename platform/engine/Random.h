@@ -40,7 +40,7 @@ public:
     static bool IsState(const std::string& text);
     /// More draws than this are refused: far beyond any game, and a damaged or hostile
     /// text must not keep the start waiting while the generator catches up.
-    static constexpr std::uint64_t MAX_RESTORED_DRAWS = 100'000'000;
+    static constexpr std::uint64_t MAX_RESTORED_DRAWS = 10'000'000;
 
 private:
     std::uint64_t Next() {

@@ -11,8 +11,8 @@ namespace {
 
 TEST(ComfortCommands, ASecondRunContinuesTheFirstRunsGameThroughTheMenu) {
     ScratchDir data;
-    const std::vector<std::string> args{"--headless", "--data-dir", data.Str(), "--seed", "4",
-                                        "--script", "-"};
+    const std::vector<std::string> args{"--headless", "--data-dir", data.Str(), "--seed",
+                                        "4",          "--script",   "-"};
     const RunResult first = RunInProcess(args, "state\nplay\nwait 40\ndrop 4\nwait 60\nstate\n");
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_FALSE(first.LineJson(0)["saved"].boolean);
@@ -76,12 +76,14 @@ TEST(ComfortCommands, PlayKeysMoveTheCursorAndDropTheSet) {
     for (const Case& c : {Case{"key enter\n", 4}, Case{"key left\nkey space\n", 5},
                           Case{"key up\nkey up\nkey right\nkey enter\n", 2}}) {
         SCOPED_TRACE(c.keys);
-        const RunResult run = RunInProcess({"--headless", "--script", "-"},
-                                           std::string("play\nwait 40\n") + c.keys + "wait 30\nstate\n");
+        const RunResult run =
+            RunInProcess({"--headless", "--script", "-"},
+                         std::string("play\nwait 40\n") + c.keys + "wait 30\nstate\n");
         ASSERT_EQ(run.status, 0) << run.err;
         const Json state = run.LineJson(0);
         for (std::size_t i = 0; i < 9; ++i) {
-            EXPECT_EQ(state["slots"][i].items.empty(), static_cast<int>(i) != c.slot) << "slot " << i;
+            EXPECT_EQ(state["slots"][i].items.empty(), static_cast<int>(i) != c.slot)
+                << "slot " << i;
         }
         EXPECT_EQ(state["sounds"]["dropRing"].Int(), 1);
     }

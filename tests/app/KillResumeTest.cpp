@@ -64,6 +64,7 @@ public:
         // One write per line, below the pipe's atomic size: a kill never leaves half a line.
         if (::write(fd_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(3);
     }
+
 private:
     KeyValueStore& inner_;
     int fd_;
@@ -139,8 +140,8 @@ TEST(KillAndResume, ASecondRunContinuesWithTheBoardOfTheLastFinishedTurn) {
     int continued = 0;
     for (int round = 0; round < 24; ++round) {
         ScratchDir folder;
-        const auto delay = std::chrono::milliseconds(
-            std::uniform_int_distribution<int>(30, 700)(moments));
+        const auto delay =
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 700)(moments));
         SCOPED_TRACE("round " + std::to_string(round) + ", killed after " +
                      std::to_string(delay.count()) + " ms");
         int pipeFds[2];
@@ -180,8 +181,9 @@ TEST(KillAndResume, ASecondRunContinuesWithTheBoardOfTheLastFinishedTurn) {
         }
         const auto mayBe = [&allowed](const std::string& board) {
             for (const std::string& candidate : allowed) {
-                if (candidate == "none" ? board == "none" : candidate != "none" && board != "none" &&
-                                                                 Essentials(*ParseJson(candidate)) == board) {
+                if (candidate == "none" ? board == "none"
+                                        : candidate != "none" && board != "none" &&
+                                              Essentials(*ParseJson(candidate)) == board) {
                     return true;
                 }
             }

@@ -59,14 +59,15 @@ TEST(ScriptParse, AGoodScriptReadsAsItsCommandsWithTheirLineNumbers) {
 }
 
 TEST(ScriptParse, EachPlayKeyReadsAsItsKeyAndBackStaysTheBackKey) {
-    std::istringstream in("key left\nkey right\nkey up\nkey down\nkey enter\nkey space\nkey c\n"
-                          "key p\nkey back\n");
+    std::istringstream in(
+        "key left\nkey right\nkey up\nkey down\nkey enter\nkey space\nkey c\n"
+        "key p\nkey back\n");
     auto parsed = ParseScript(in, 7);
     ASSERT_TRUE(parsed.Ok()) << parsed.Error().Text();
     const std::vector<ScriptCommand>& commands = *parsed;
     ASSERT_EQ(commands.size(), 9u);
-    const Key keys[] = {Key::LEFT,  Key::RIGHT, Key::UP, Key::DOWN, Key::ENTER,
-                        Key::SPACE, Key::C,     Key::P};
+    const Key keys[] = {Key::LEFT,  Key::RIGHT, Key::UP, Key::DOWN,
+                        Key::ENTER, Key::SPACE, Key::C,  Key::P};
     for (std::size_t i = 0; i < std::size(keys); ++i) {
         EXPECT_EQ(commands[i].kind, Kind::KEY) << i;
         EXPECT_EQ(commands[i].key, keys[i]) << i;

@@ -58,10 +58,9 @@ protected:
 TextureRegistry* ArtTest::registry_ = nullptr;
 
 TEST_F(ArtTest, EveryTextureIsRegistered) {
-    std::vector<const char*> names = {ART_RING_BIG,   ART_RING_NORMAL, ART_RING_SMALL,
-                                      ART_SLOT_BASE,  ART_LINE_MARKER, ART_PARTICLE,
-                                      ART_BACKGROUND, ART_PANEL,       ART_WHITE,
-                                      ART_HINT_POINTER};
+    std::vector<const char*> names = {
+        ART_RING_BIG, ART_RING_NORMAL, ART_RING_SMALL, ART_SLOT_BASE, ART_LINE_MARKER,
+        ART_PARTICLE, ART_BACKGROUND,  ART_PANEL,      ART_WHITE,     ART_HINT_POINTER};
     names.insert(names.end(), ART_RING_SYMBOLS.begin(), ART_RING_SYMBOLS.end());
     for (const char* name : names) {
         const Image& image = Texture(name);

@@ -104,16 +104,31 @@ TEST(SavedGame, GamesTheRulesCouldNotHaveLeftAreNamedAsMisfits) {
         const char* reason;
     };
     const Case cases[] = {
-        {"two big rings in a slot", [](SavedGame& g) { g.slots[1] = {{BIG, 0}, {BIG, 1}}; },
+        {"two big rings in a slot",
+         [](SavedGame& g) {
+             g.slots[1] = {{BIG, 0}, {BIG, 1}};
+         },
          "two big rings"},
         {"four rings in a slot",
-         [](SavedGame& g) { g.slots[2] = {{BIG, 0}, {NORMAL, 1}, {SMALL, 2}, {SMALL, 3}}; },
+         [](SavedGame& g) {
+             g.slots[2] = {{BIG, 0}, {NORMAL, 1}, {SMALL, 2}, {SMALL, 3}};
+         },
          "more than three"},
-        {"a colour past the table", [](SavedGame& g) { g.slots[4] = {{SMALL, TABLE}}; },
+        {"a colour past the table",
+         [](SavedGame& g) {
+             g.slots[4] = {{SMALL, TABLE}};
+         },
          "outside the 7 colours"},
-        {"a negative colour", [](SavedGame& g) { g.holder = {{NORMAL, -1}}; }, "outside"},
+        {"a negative colour",
+         [](SavedGame& g) {
+             g.holder = {{NORMAL, -1}};
+         },
+         "outside"},
         {"a slot full of one colour",
-         [](SavedGame& g) { g.slots[5] = {{BIG, 2}, {NORMAL, 2}, {SMALL, 2}}; }, "one colour"},
+         [](SavedGame& g) {
+             g.slots[5] = {{BIG, 2}, {NORMAL, 2}, {SMALL, 2}};
+         },
+         "one colour"},
         {"a colour along a diagonal left standing",
          [](SavedGame& g) {
              g.slots[2] = {{BIG, 6}};
@@ -122,8 +137,14 @@ TEST(SavedGame, GamesTheRulesCouldNotHaveLeftAreNamedAsMisfits) {
          "lies on slots 2, 4 and 6"},
         {"an empty holder", [](SavedGame& g) { g.holder.clear(); }, "no set"},
         {"three rings on the holder",
-         [](SavedGame& g) { g.holder = {{BIG, 0}, {NORMAL, 1}, {SMALL, 2}}; }, "no set"},
-        {"a holder of two small rings", [](SavedGame& g) { g.holder = {{SMALL, 0}, {SMALL, 1}}; },
+         [](SavedGame& g) {
+             g.holder = {{BIG, 0}, {NORMAL, 1}, {SMALL, 2}};
+         },
+         "no set"},
+        {"a holder of two small rings",
+         [](SavedGame& g) {
+             g.holder = {{SMALL, 0}, {SMALL, 1}};
+         },
          "two small rings"},
         {"no colour in play", [](SavedGame& g) { g.colorCount = 0; }, "colours in play"},
         {"more colours in play than the table", [](SavedGame& g) { g.colorCount = TABLE + 1; },

@@ -97,8 +97,8 @@ TEST_F(GameSaverTest, ContinueGoesOnExactlyWhereTheKilledGameWas) {
     // Another run, seeded otherwise, that finds the save in its store.
     Options second;
     second.seed = 8;
-    BootWithStored(
-        [&](KeyValueStore& store) { store.SetString(GameSaver::SAVED_GAME_KEY, kept); }, second);
+    BootWithStored([&](KeyValueStore& store) { store.SetString(GameSaver::SAVED_GAME_KEY, kept); },
+                   second);
     ASSERT_TRUE(Saver().HasSavedGame());
     Screens().HandleContinueButton();
     Frames(1);
@@ -124,8 +124,7 @@ TEST_F(GameSaverTest, AGeneratorLongPastItsSeedIsSavedShortAndStillReplays) {
     Turn(1);
     const auto uninterrupted = Board();
 
-    BootWithStored(
-        [&](KeyValueStore& store) { store.SetString(GameSaver::SAVED_GAME_KEY, kept); });
+    BootWithStored([&](KeyValueStore& store) { store.SetString(GameSaver::SAVED_GAME_KEY, kept); });
     Screens().HandleContinueButton();
     Turn(1);
     EXPECT_EQ(Board(), uninterrupted);
@@ -204,8 +203,7 @@ TEST_F(GameSaverTest, PlayStartsANewGameAndDropsTheSavedOne) {
     PlayUntilFirstSet();
     Turn(4);
     const std::string kept = session->Store().GetString(GameSaver::SAVED_GAME_KEY);
-    BootWithStored(
-        [&](KeyValueStore& store) { store.SetString(GameSaver::SAVED_GAME_KEY, kept); });
+    BootWithStored([&](KeyValueStore& store) { store.SetString(GameSaver::SAVED_GAME_KEY, kept); });
     ASSERT_TRUE(Saver().HasSavedGame());
     Screens().HandlePlayButtonOnPause();
     EXPECT_FALSE(Saver().HasSavedGame());
@@ -234,7 +232,8 @@ TEST_F(GameSaverTest, ADamagedSaveIsSetAsideWithOneErrorLineAndOnlyANewGameIsOff
         EXPECT_TRUE(engine().log.Mentions("saved game set aside"));
         Screens().HandleContinueButton();
         Frames(2);
-        EXPECT_EQ(Game().GetGameState(), GameState::Prepare) << "Continue had nothing to go on with";
+        EXPECT_EQ(Game().GetGameState(), GameState::Prepare)
+            << "Continue had nothing to go on with";
         EXPECT_TRUE(Screens().mainMenu->ActiveSelf());
     }
 }

@@ -44,7 +44,7 @@ TEST_F(RingSymbolsTest, RingsCarryNoSymbolUntilThePlayerTurnsThemOn) {
 TEST_F(RingSymbolsTest, EachColourCarriesItsOwnSymbolOnEverySize) {
     BootWithStored([](KeyValueStore& store) { store.SetInt("Symbols", 1); });
     PlayUntilFirstSet();
-    const std::string expected[7] = {"symbol_dot",    "symbol_bar",     "symbol_cross",
+    const std::string expected[7] = {"symbol_dot",      "symbol_bar",    "symbol_cross",
                                      "symbol_triangle", "symbol_square", "symbol_diamond",
                                      "symbol_star"};
     struct Size {

@@ -16,7 +16,8 @@ TEST(DesktopPreferences, OnlyAnAnimationSwitchOfZeroAsksForReducedMotion) {
         const char* value;  // nullptr: unset
         bool reduced;
     };
-    for (const Case& c : {Case{"0", true}, Case{"1", false}, Case{"", false}, Case{nullptr, false}}) {
+    for (const Case& c :
+         {Case{"0", true}, Case{"1", false}, Case{"", false}, Case{nullptr, false}}) {
         SCOPED_TRACE(c.value ? c.value : "unset");
         if (c.value) {
             ::setenv("GTK_ENABLE_ANIMATIONS", c.value, 1);

@@ -118,7 +118,7 @@ TEST(RandomTest, ARestoredStateReplaysTheDrawsThatFollowIt) {
 TEST(RandomTest, AStateThatIsNotOneLeavesTheGeneratorAsItWas) {
     Random random(3);
     Random twin(3);
-    for (const char* bad : {"", "1 2 3", "not numbers at all", "1  2", "-1 2", "7 100000001"}) {
+    for (const char* bad : {"", "1 2 3", "not numbers at all", "1  2", "-1 2", "7 10000001"}) {
         EXPECT_FALSE(random.SetState(bad)) << bad;
     }
     std::string trailing = twin.State() + " 7";
