@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <random>
@@ -108,12 +109,21 @@ private:
     _exit(0);
 }
 
-std::string ReadAll(int fd) {
-    std::string text;
+/// Reads from the pipe into `text` until it holds `turns` finished turns, or the pipe ends.
+void ReadUntilTurns(int fd, std::string& text, int turns) {
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    auto seen = [&text] {
+        int n = text.rfind("T ", 0) == 0 ? 1 : 0;
+        for (std::size_t at = text.find("\nT "); at != std::string::npos;
+             at = text.find("\nT ", at + 1))
+            ++n;
+        return n;
+    };
+    while (seen() < turns) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return;
         text.append(buffer, static_cast<std::size_t>(n));
-    return text;
+    }
 }
 
 /// The rings of the slots and of the holder, and the counters, as one comparable text.
@@ -140,10 +150,14 @@ TEST(KillAndResume, ASecondRunContinuesWithTheBoardOfTheLastFinishedTurn) {
     int continued = 0;
     for (int round = 0; round < 24; ++round) {
         ScratchDir folder;
+        // A moment measured in the child's own turns, so a slow build (the sanitizers) meets
+        // the same spread of moments: after some finished turns, and a little more.
+        const int turnsFirst = std::uniform_int_distribution<int>(0, 60)(moments);
         const auto delay =
-            std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 700)(moments));
-        SCOPED_TRACE("round " + std::to_string(round) + ", killed after " +
-                     std::to_string(delay.count()) + " ms");
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(moments));
+        SCOPED_TRACE("round " + std::to_string(round) + ", killed " +
+                     std::to_string(delay.count()) + " us after turn " +
+                     std::to_string(turnsFirst));
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         const pid_t child = ::fork();
@@ -153,12 +167,15 @@ TEST(KillAndResume, ASecondRunContinuesWithTheBoardOfTheLastFinishedTurn) {
             PlayUntilKilled(folder.Str(), 100 + static_cast<std::uint64_t>(round), pipeFds[1]);
         }
         ::close(pipeFds[1]);
+        std::string told;
+        ReadUntilTurns(pipeFds[0], told, turnsFirst);
         std::this_thread::sleep_for(delay);
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before it was killed";
-        const std::vector<std::string> lines = Lines(ReadAll(pipeFds[0]));
+        ReadUntilTurns(pipeFds[0], told, INT32_MAX);
+        const std::vector<std::string> lines = Lines(told);
         ::close(pipeFds[0]);
 
         // What the second run may find: the last finished turn ("none" after a game over or
