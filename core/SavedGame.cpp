@@ -76,17 +76,6 @@ bool ParseRings(std::istringstream& words, std::vector<SavedRing>& rings, std::s
     return true;
 }
 
-// The lines of the board by board index (0 1 2 / 5 4 3 / 6 7 8).
-constexpr std::array<std::array<int, 3>, 8> BOARD_LINES{
-    {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 5, 6}, {1, 4, 7}, {2, 3, 8}, {0, 4, 8}, {2, 4, 6}}};
-
-bool Holds(const std::vector<SavedRing>& rings, int color) {
-    for (const SavedRing& ring : rings) {
-        if (ring.color == color) return true;
-    }
-    return false;
-}
-
 std::string SizesMisfit(const std::vector<SavedRing>& rings, const std::string& where) {
     for (std::size_t i = 0; i < rings.size(); ++i) {
         for (std::size_t j = i + 1; j < rings.size(); ++j) {
@@ -202,27 +191,29 @@ std::string SavedGame::Misfit(int colorTableSize) const {
         }
         return "";
     };
+    BoardModel board;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const std::string where = "slot " + std::to_string(i);
         if (slots[i].size() > 3) return where + " holds more than three rings";
         if (std::string why = SizesMisfit(slots[i], where); !why.empty()) return why;
         if (std::string why = colourMisfit(slots[i], where); !why.empty()) return why;
-        if (slots[i].size() == 3 && slots[i][0].color == slots[i][1].color &&
-            slots[i][0].color == slots[i][2].color) {
+        board.slots[i].rings = slots[i];
+        if (board.slots[i].SameColor()) {
             return where + " is full of one colour, which would have cleared";
         }
     }
     if (holder.empty() || holder.size() > 2) return "the holder holds no set of one or two rings";
     if (std::string why = SizesMisfit(holder, "the holder"); !why.empty()) return why;
     if (std::string why = colourMisfit(holder, "the holder"); !why.empty()) return why;
-    for (const auto& line : BOARD_LINES) {
-        for (const SavedRing& ring : slots[static_cast<std::size_t>(line[0])]) {
-            if (Holds(slots[static_cast<std::size_t>(line[1])], ring.color) &&
-                Holds(slots[static_cast<std::size_t>(line[2])], ring.color)) {
-                return "colour " + std::to_string(ring.color) + " lies on slots " +
-                       std::to_string(line[0]) + ", " + std::to_string(line[1]) + " and " +
-                       std::to_string(line[2]) + ", which would have cleared";
-            }
+    // A finished turn has cleared every match the board's rules see.
+    for (const auto& line : BoardModel::LINES) {
+        DropEvaluation found;
+        for (std::size_t i = 0; i < found.marked.size(); ++i)
+            found.marked[i].assign(board.slots[i].rings.size(), false);
+        if (board.MatchLine(line, found)) {
+            return "colour " + std::to_string(found.lineMatches.front().color) + " lies on slots " +
+                   std::to_string(line[0]) + ", " + std::to_string(line[1]) + " and " +
+                   std::to_string(line[2]) + ", which would have cleared";
         }
     }
     if (colorCount < 1 || colorCount > colorTableSize) {

@@ -8,16 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/RingType.h"
+#include "core/BoardModel.h"
 
 namespace qv {
 
-struct SavedRing {
-    RingType type = RingType::BIG_RING;
-    /// Index into the ring colour table.
-    int color = 0;
-    bool operator==(const SavedRing&) const = default;
-};
+/// A ring as kept: its size and its colour index.
+using SavedRing = Ring;
 
 struct SavedGame {
     /// The text form written now; a text of another version is refused, not guessed at.

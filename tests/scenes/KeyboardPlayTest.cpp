@@ -110,8 +110,8 @@ TEST_F(KeyboardPlayTest, NoKeyActsOutsideAGame) {
 TEST_F(KeyboardPlayTest, KeyDropsAreTakenAndRefusedAsPointerDropsAre) {
     struct Case {
         const char* name;
-        RingSpec slot;
-        RingSpec holder;
+        RingList slot;
+        RingList holder;
         bool paused;
         bool taken;
     };
