@@ -70,8 +70,9 @@ GameObject& PlainSettingsPanel(Engine& engine) {
     Face(engine, "SettingsDim", panel, {0.0f, 0.0f}, {4000.0f, 2000.0f},
          Color{0.02f, 0.04f, 0.09f, 0.7f}, ORDER_PANEL, ART_WHITE)
         .AddComponent<InputBlocker>();
+    // A plain face: the button art stretched this far would bulge at its sides.
     Face(engine, "SettingsFace", panel, {0.0f, 0.0f}, {440.0f, 430.0f}, ColorFromHex(0x1B2B44),
-         ORDER_PANEL + 1);
+         ORDER_PANEL + 1, ART_WHITE);
     Element(engine, "SettingsTitle", panel, {0.0f, 150.0f});
     Label(engine, "TxtSettings", *panel.FindChild("SettingsTitle"), "SETTINGS", 48.0f,
           ORDER_PANEL + 2);
