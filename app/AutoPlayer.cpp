@@ -6,6 +6,7 @@
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "services/ScoreManager.h"
 #include "ui/UIManager.h"
@@ -110,6 +111,16 @@ void AutoPlayer::Plan() {
         return;
     }
     countedThisGame_ = false;
+
+    // A pause the window opened on its own (focus lost) is continued, as a player would.
+    if (game->isPaused) {
+        for (const Button* button : ButtonInput::ReachableButtons(session_.engine)) {
+            if (button->operation == "Continue") {
+                Click(button->ScreenCentre());
+                return;
+            }
+        }
+    }
 
     if (screens->mainMenu && screens->mainMenu->ActiveInHierarchy()) {
         if (GameObject* start = screens->mainMenu->FindChild("BtnStart")) {

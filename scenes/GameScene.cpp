@@ -16,12 +16,13 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/ViewFiller.h"
 #include "scenes/SceneAssets.h"
-#include "scenes/SettingsSwitches.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "ui/FirstGameHint.h"
+#include "ui/GameServicesAccess.h"
 #include "ui/KeyboardPlay.h"
+#include "ui/StoreLinks.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -209,6 +210,11 @@ void BuildGameScene(Engine& engine) {
 
     UIManager& screens = BuildScreens(engine);
     screens.gameManager = Ref<GameManager>(manager);
+    screens.vantileBundleId = VANTILE_PACKAGE_ID;
+    screens.music = MakeEntry("music");
+    // Until the game services exist: a press only asks for their initialisation.
+    static UninitializedGameServices noGameServices;
+    screens.gameServices = &noGameServices;
 
     dots.gameManager = Ref<GameManager>(manager);
     dots.uIManager = Ref<UIManager>(screens);
@@ -264,7 +270,7 @@ void BuildGameScene(Engine& engine) {
 
 void RegisterGameScene(Engine& engine) {
     engine.RegisterScene(GAME_SCENE, BuildGameScene);
-    RegisterSettingsSwitches(engine);
+    RegisterPanels(engine);
 }
 
 }  // namespace qv

@@ -48,5 +48,7 @@ Template LineTemplate();
 
 /// Builds the canvas with the screens; returns its screen manager.
 UIManager& BuildScreens(Engine& engine);
+/// Registers the panel templates among the app resources.
+void RegisterPanels(Engine& engine);
 
 }  // namespace qv

@@ -1,15 +1,14 @@
 #include "ui/OptionSwitch.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/render/TextRenderer.h"
 #include "services/PlayerOptions.h"
 
 namespace qv {
 
 void OptionSwitch::Update() {
-    if (!label || read == nullptr) return;
+    if (!onIndicator || read == nullptr) return;
     const bool on = (PlayerOptions::Of(GetEngine()).*read)();
-    label->text = title + (on ? ": On" : ": Off");
+    if (onIndicator->ActiveSelf() != on) onIndicator->SetActive(on);
 }
 
 }  // namespace qv

@@ -1,21 +1,19 @@
 #pragma once
-// The label of an on/off switch of the player's options ("Symbols: On"),
-// kept current every frame so it tells the truth however the option changed.
-#include <string>
-
+// The state shown on a switch of the player's options: its "on" mark is shown
+// while the option is on, kept current every frame so it tells the truth
+// however the option changed.
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
 namespace qv {
 
 class PlayerOptions;
-class TextRenderer;
+class GameObject;
 
 class OptionSwitch : public Component {
 public:
-    /// The text shown before the state ("Symbols").
-    std::string title;
-    Ref<TextRenderer> label;
+    /// Shown while the option is on.
+    Ref<GameObject> onIndicator;
     /// Which option the switch shows.
     bool (PlayerOptions::*read)() const = nullptr;
 

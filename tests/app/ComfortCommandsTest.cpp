@@ -58,7 +58,7 @@ TEST(ComfortCommands, TheSettingsSwitchesStoreTheirOptionsUnderTheirOwnKeys) {
     const RunResult run = RunInProcess(
         {"--headless", "--data-dir", data.Str(), "--script", "-"},
         "click ShowSettingsUI\nclick HandleSymbolsButton\nclick HandleReduceMotionButton\nstate\n"
-        "click HandleSymbolsButton\nstate\nclick CloseSettings\nwait 1\nstate\n");
+        "click HandleSymbolsButton\nstate\nclick Close\nwait 60\nstate\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Json both = run.LineJson(0);
     EXPECT_EQ(both["store"]["Symbols"].Int(), 1);
