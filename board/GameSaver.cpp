@@ -121,6 +121,13 @@ void GameSaver::SaveIfAtRest() {
     if (AtRest()) Save();
 }
 
+double GameSaver::SecondsUntilDue() const {
+    if (!gameManager) return NEVER_DUE;
+    if (gameManager->gameOver) return dropped_ ? NEVER_DUE : 0.0;
+    const bool pending = AtRest() && savedSet_.Get() != gameManager->randomPoint->Child(0);
+    return pending ? 0.0 : NEVER_DUE;
+}
+
 void GameSaver::Update() {
     if (!gameManager) return;
     if (gameManager->gameOver) {

@@ -46,6 +46,8 @@ public:
     SavedGame Capture() const;
     /// Coins spent on ring changes in this game, a resumed one included.
     int CoinsSpent() const { return coinsSpent_; }
+    /// At once while a set at rest waits to be saved or a finished game to be dropped.
+    double SecondsUntilDue() const override;
 
 protected:
     void Awake() override;

@@ -9,14 +9,23 @@
 
 namespace qv {
 
-void RingSymbols::Update() {
+std::string RingSymbols::Wanted() const {
     const auto* ring = Object().GetComponent<RingController>();
-    const auto* sprite = Object().GetComponent<SpriteRenderer>();
-    std::string wanted;
     if (ring != nullptr && PlayerOptions::Of(GetEngine()).Symbols() && ring->colorIndex >= 0 &&
         ring->colorIndex < static_cast<int>(symbolTextures.size())) {
-        wanted = symbolTextures[static_cast<std::size_t>(ring->colorIndex)];
+        return symbolTextures[static_cast<std::size_t>(ring->colorIndex)];
     }
+    return "";
+}
+
+double RingSymbols::SecondsUntilDue() const {
+    // Fades and clearings run in sequences and animators, which keep the frames coming.
+    return Wanted() != shown_ ? 0.0 : NEVER_DUE;
+}
+
+void RingSymbols::Update() {
+    const auto* sprite = Object().GetComponent<SpriteRenderer>();
+    const std::string wanted = Wanted();
     if (!wanted.empty() && marks_.empty()) {
         // Made on first need: with the setting off, a ring carries nothing extra.
         for (float angle : angles) {

@@ -29,11 +29,14 @@ public:
 
     /// The texture shown now; empty while the symbols are hidden.
     const std::string& Shown() const { return shown_; }
+    /// At once while the symbols shown differ from what the ring and the setting ask for.
+    double SecondsUntilDue() const override;
 
 protected:
     void Update() override;
 
 private:
+    std::string Wanted() const;
     std::vector<Ref<GameObject>> marks_;
     std::string shown_;
 };

@@ -52,15 +52,27 @@ int FirstGameHint::ChooseTarget() const {
     return best;
 }
 
-void FirstGameHint::Update() {
-    if (done_ || !gameManager || !dotManager || !pointer) return;
+bool FirstGameHint::Waiting() const {
+    if (done_ || !gameManager || !dotManager || !pointer) return false;
     const GameManager& game = *gameManager;
     // Shown only while the set waits for the player: not while it slides in, is dragged or
     // is on its way to a slot.
-    const bool waiting = game.GetGameState() == GameState::Playing && !game.gameOver &&
-                         !game.isPaused && game.finishMoveRing && !game.AllowDrag() &&
-                         game.randomPoint && game.randomPoint->ChildCount() > 0;
-    if (!waiting) {
+    return game.GetGameState() == GameState::Playing && !game.gameOver && !game.isPaused &&
+           game.finishMoveRing && !game.AllowDrag() && game.randomPoint &&
+           game.randomPoint->ChildCount() > 0;
+}
+
+double FirstGameHint::SecondsUntilDue() const {
+    if (done_ || !pointer) return NEVER_DUE;
+    const bool shown = pointer->ActiveSelf();
+    if (Waiting() != shown) return 0.0;
+    return shown && !PlayerOptions::Of(GetEngine()).ReduceMotion() ? 0.0 : NEVER_DUE;
+}
+
+void FirstGameHint::Update() {
+    if (done_ || !gameManager || !dotManager || !pointer) return;
+    const GameManager& game = *gameManager;
+    if (!Waiting()) {
         Hide();
         return;
     }

@@ -28,6 +28,8 @@ public:
     /// The slot the hint points at now; -1 while it is hidden.
     int Target() const { return target_; }
     bool Done() const { return done_; }
+    /// Every frame while the pointer glides, or while it is to be shown or hidden.
+    double SecondsUntilDue() const override;
 
 protected:
     void Start() override;
@@ -37,6 +39,7 @@ protected:
 
 private:
     int ChooseTarget() const;
+    bool Waiting() const;
     void Hide();
 
     Connection dropped_;

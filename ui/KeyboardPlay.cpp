@@ -39,14 +39,29 @@ void KeyboardPlay::Move(int rows, int cols) {
     col_ = std::clamp(col_ + cols, 0, 2);
 }
 
-void KeyboardPlay::Place() {
-    GameObject* highlight = cursor.Get();
-    if (highlight == nullptr) return;
+const GameObject* KeyboardPlay::Target(bool& visible) const {
     const GameObject* slot = nullptr;
     if (dotManager && static_cast<std::size_t>(Slot()) < dotManager->dots.size()) {
         slot = dotManager->dots[static_cast<std::size_t>(Slot())].Get();
     }
-    const bool visible = shown_ && slot != nullptr && InPlay();
+    visible = shown_ && slot != nullptr && InPlay();
+    return slot;
+}
+
+double KeyboardPlay::SecondsUntilDue() const {
+    const GameObject* highlight = cursor.Get();
+    if (highlight == nullptr) return NEVER_DUE;
+    bool visible = false;
+    const GameObject* slot = Target(visible);
+    if (highlight->ActiveSelf() != visible) return 0.0;
+    return visible && highlight->Position().XY() != slot->Position().XY() ? 0.0 : NEVER_DUE;
+}
+
+void KeyboardPlay::Place() {
+    GameObject* highlight = cursor.Get();
+    if (highlight == nullptr) return;
+    bool visible = false;
+    const GameObject* slot = Target(visible);
     if (highlight->ActiveSelf() != visible) highlight->SetActive(visible);
     if (visible) highlight->SetPosition(AtDepthZero(slot->Position().XY()));
 }

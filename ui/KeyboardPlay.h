@@ -35,6 +35,8 @@ public:
         return GRID[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)];
     }
     bool CursorShown() const { return shown_; }
+    /// At once while the highlight is not where, or not as shown as, the cursor is.
+    double SecondsUntilDue() const override;
 
 protected:
     void Start() override;
@@ -44,6 +46,7 @@ private:
     bool InPlay() const;
     void Move(int rows, int cols);
     void Place();
+    const GameObject* Target(bool& visible) const;
 
     int row_ = 1;
     int col_ = 1;

@@ -5,6 +5,12 @@
 
 namespace qv {
 
+double OptionSwitch::SecondsUntilDue() const {
+    if (!onIndicator || read == nullptr) return NEVER_DUE;
+    const bool on = (PlayerOptions::Of(GetEngine()).*read)();
+    return onIndicator->ActiveSelf() != on ? 0.0 : NEVER_DUE;
+}
+
 void OptionSwitch::Update() {
     if (!onIndicator || read == nullptr) return;
     const bool on = (PlayerOptions::Of(GetEngine()).*read)();

@@ -17,6 +17,9 @@ public:
     /// Which option the switch shows.
     bool (PlayerOptions::*read)() const = nullptr;
 
+    /// At once while the mark does not show the option yet.
+    double SecondsUntilDue() const override;
+
 protected:
     void Update() override;
 };

@@ -18,6 +18,7 @@ TEST_F(FirstGameHintTest, TheFirstGameShowsTheDragUntilTheFirstAcceptedDrop) {
     Frames(5);
     EXPECT_FALSE(Pointer().ActiveSelf()) << "not on the main menu";
     PlayUntilFirstSet();
+    EXPECT_EQ(Hint().SecondsUntilDue(), 0.0) << "an idle window must wake to show the hint";
     Frames(2);
     ASSERT_TRUE(Pointer().ActiveSelf());
     const int target = Hint().Target();

@@ -80,6 +80,14 @@ TEST_F(GameSaverTest, EverySetThatComesToRestIsSavedWithTheBoardAroundIt) {
     EXPECT_EQ(saved->score, ScoreManager::Instance()->Score());
 }
 
+TEST_F(GameSaverTest, AWindowThatSleepsWhenIdleStillWakesToSaveTheSetAtRest) {
+    PlayUntilFirstSet();
+    EXPECT_EQ(Saver().SecondsUntilDue(), 0.0) << "the set at rest is not saved yet";
+    Frames(1);
+    ASSERT_TRUE(Stored());
+    EXPECT_EQ(Saver().SecondsUntilDue(), NEVER_DUE);
+}
+
 TEST_F(GameSaverTest, ContinueGoesOnExactlyWhereTheKilledGameWas) {
     Options first;
     first.seed = 3;
