@@ -14,6 +14,7 @@
 #include "platform/backends/headless/HeadlessScreenCapture.h"
 #include "platform/engine/AppPlatform.h"
 #include "platform/render/Font.h"
+#include "platform/engine/DesktopPreferences.h"
 #include "platform/render/TextureRegistry.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
@@ -115,6 +116,8 @@ GameSession::GameSession(const Options& options, bool headless) {
     imageShares_ = std::make_shared<FolderImageShare>(shareFolder, engine.log);
     engine.Provide<ImageShare>(imageShares_);
     imageShares_->showToast = [this](const std::string& text) { ShowToast(engine, text); };
+    engine.Provide<DesktopPreferences>(
+        std::make_shared<DesktopPreferences>(DesktopPreferences::FromEnvironment()));
 
     mixer_ = std::make_shared<SoftwareMixer>();
     engine.Provide<SoftwareMixer>(mixer_);

@@ -98,6 +98,10 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             input_.Release(ToScreen(command.point));
             Step();
             return true;
+        case Kind::KEY:
+            input_.KeyDown(command.key);
+            Step();
+            return true;
         case Kind::CLICK:
             return Click(command, error);
         case Kind::ANSWER:

@@ -86,11 +86,13 @@ public:
             return true;
         }
         if (verb == "key") {
-            command.kind = ScriptCommand::Kind::KEY_BACK;
             if (!Count(2)) return false;
-            if (words_[1] != "back")
-                return Fail("the only key is 'back', not " + QuoteInput(words_[1]));
-            return true;
+            if (words_[1] == "back") {
+                command.kind = ScriptCommand::Kind::KEY_BACK;
+                return true;
+            }
+            command.kind = ScriptCommand::Kind::KEY;
+            return PlayKey(words_[1], command.key);
         }
         if (verb == "focus") {
             command.kind = ScriptCommand::Kind::FOCUS;
@@ -123,6 +125,20 @@ private:
                         " to " + std::to_string(high) + ", not " + QuoteInput(text));
         }
         return true;
+    }
+
+    bool PlayKey(const std::string& text, Key& out) {
+        static const std::pair<const char*, Key> keys[] = {
+            {"left", Key::LEFT},   {"right", Key::RIGHT}, {"up", Key::UP}, {"down", Key::DOWN},
+            {"enter", Key::ENTER}, {"space", Key::SPACE}, {"c", Key::C},   {"p", Key::P}};
+        for (const auto& [name, key] : keys) {
+            if (text == name) {
+                out = key;
+                return true;
+            }
+        }
+        return Fail("key must be back, left, right, up, down, enter, space, c or p, not " +
+                    QuoteInput(text));
     }
 
     bool Coordinate(const std::string& text, float& out) {

@@ -4,6 +4,7 @@
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
 //   click OPERATION | answer N | key back | focus lost | focus gained
+//   key left|right|up|down|enter|space|c|p
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/RingType.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Result.h"
 
@@ -32,7 +34,8 @@ struct ScriptCommand {
         CLICK,
         ANSWER,
         KEY_BACK,
-        FOCUS
+        FOCUS,
+        KEY
     };
     Kind kind = Kind::WAIT;
     /// Line number in the script, from 1 (64 bits: a generated script may be long).
@@ -47,6 +50,7 @@ struct ScriptCommand {
     int button = 0;
     /// `focus gained` (true) or `focus lost` (false).
     bool focused = false;
+    Key key = Key::LEFT;
 };
 
 struct ScriptError {

@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "board/DotManager.h"
+#include "board/GameSaver.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
@@ -257,6 +258,8 @@ std::string StateJson(const GameSession& session) {
     json << "}";
     json << Interface(session);
     json << OutsideServicesJson(session);
+    const GameSaver* saver = engine.FindObjectOfType<GameSaver>();
+    json << ",\"saved\":" << (saver && saver->HasSavedGame() ? "true" : "false");
     json << "}";
     return json.str();
 }

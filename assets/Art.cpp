@@ -1,5 +1,7 @@
 #include "assets/Art.h"
 
+#include "assets/ArtSymbols.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -308,6 +310,7 @@ void RegisterArt(TextureRegistry& registry) {
     Image white(1, 1);
     white.pixels = {255, 255, 255, 255};
     registry.Register(ART_WHITE, std::move(white));
+    RegisterSymbolArt(registry);
 }
 
 Image DrawAppIcon(int size, const std::array<Color, 3>& ringColors) {

@@ -1,6 +1,7 @@
 #include "board/CameraController.h"
 
 #include "platform/engine/Engine.h"
+#include "services/PlayerOptions.h"
 
 namespace qv {
 
@@ -21,7 +22,11 @@ Sequence CameraController::Shake() {
             Object().SetLocalPosition(originalPos);
             co_return;
         }
-        Object().SetLocalPosition(originalPos + engine.random.InsideUnitSphere() * shakeAmount);
+        // With reduced motion the shake still runs its course and draws its numbers, so the
+        // random sets that follow are the same ones; only the camera stays put.
+        const Vec3 offset = engine.random.InsideUnitSphere() * shakeAmount;
+        if (!PlayerOptions::Of(engine).ReduceMotion())
+            Object().SetLocalPosition(originalPos + offset);
         currentShakeDuration_ -= engine.time.deltaTime * decreaseFactor;
         co_await NextFrame();
     }

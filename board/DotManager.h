@@ -41,6 +41,9 @@ public:
     /// Only its length is used: how long the combo banner shows.
     ClipRef comboText;
 
+    /// With reduced motion, bursts live and travel this share of their usual time and speed.
+    float reducedBurstShare = 0.4f;
+
     // dots, dotIndex and finishCheckAfterDestroy: see BoardLink.
 
     /// Adds to the combo the matched lines through the dropped slot, plus a one-colour slot.

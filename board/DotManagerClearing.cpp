@@ -13,6 +13,7 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "services/CoinManager.h"
+#include "services/PlayerOptions.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
 
@@ -27,6 +28,16 @@ void PlayLineDestroy() {
 
 float ClipLength(const ClipRef& clip) {
     return clip ? clip->length : 0.0f;
+}
+
+// Reduced motion keeps a burst's particles (and so its random draws) but lets them fly
+// a short way and fade soon; the turn never waits on a burst.
+void Calm(Engine& engine, ParticleBurst& particles, float share) {
+    if (!PlayerOptions::Of(engine).ReduceMotion()) return;
+    particles.lifetime *= share;
+    particles.minSpeed *= share;
+    particles.maxSpeed *= share;
+    particles.gravity = 0.0f;
 }
 }  // namespace
 
@@ -59,7 +70,10 @@ Sequence DotManager::DestroyRings() {
                     const Vec3 world = camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
                     GameObject& burst =
                         engine.Instantiate(gameManager->comboExplode, {world.x, world.y, 0.0f});
-                    if (auto* particles = burst.GetComponent<ParticleBurst>()) particles->Play();
+                    if (auto* particles = burst.GetComponent<ParticleBurst>()) {
+                        Calm(engine, *particles, reducedBurstShare);
+                        particles->Play();
+                    }
                     engine.Remove(burst, 1.0);
                 }
             }
@@ -102,6 +116,7 @@ Sequence DotManager::DestroyRings() {
                 record->colorIndex < static_cast<int>(colors.size())) {
                 particles->startColor = colors[static_cast<std::size_t>(record->colorIndex)];
             }
+            Calm(engine, *particles, reducedBurstShare);
             particles->Play();
         }
         engine.Remove(burst, 2.0);

@@ -52,6 +52,15 @@ Sequence GameManager::CRStartGame() {
     SetGameState(GameState::Playing);
 }
 
+void GameManager::ContinueGame(int colorCount, int colorStep) {
+    initialColorNumber = colorCount;
+    scoreCounter_ = colorStep;
+    // The set on the holder is the one the saved turn ended with; the handshake makes the
+    // next one after the player's drop, as in a game that was never interrupted.
+    finishMoveRing = true;
+    SetGameState(GameState::Playing);
+}
+
 void GameManager::GameOver() {
     SetGameState(GameState::GameOver);
 }

@@ -25,6 +25,8 @@ public:
     /// Raised on every real change of state with (new state, previous state).
     /// Starts with a do-nothing handler so a raise never meets an empty list.
     static inline StaticEvent<GameState, GameState> GameStateChanged{[](GameState, GameState) {}};
+    /// Raised when a released set is accepted by a slot, with the slot's board index.
+    static inline StaticEvent<int> SetDropped{[](int) {}};
 
     /// Where the holder rests, world units; adaptUI sends it there.
     static constexpr Vec2 HOLDER_HOME{-1.28f, -4.85f};
@@ -85,6 +87,9 @@ public:
 
     /// Waits for the screens' first load, schedules the first set 0.2 s later, enters Playing.
     Sequence CRStartGame();
+    /// Goes on with a game whose board and holder were put back: the colour count and its
+    /// next step restored, the holder's set ready, Playing entered without a new first set.
+    void ContinueGame(int colorCount, int colorStep);
     /// Enters GameOver without the game-over flag or sound (a scene control).
     void GameOver();
     /// Sends the holder home; also called when a banner changes the layout.
@@ -107,6 +112,10 @@ public:
     GameObject* TheNearestDot(Vec2 point) const;
     /// True when no ring on the holder has a size the slot already holds.
     bool AllowDrop(const GameObject& theNearestDot) const;
+    /// Releases the waiting set at a world point as a pointer drag ending there would, with
+    /// the same rule, sound and handshake; refused while paused or while the pointer drags.
+    /// True when a slot took the set.
+    bool ReleaseAt(Vec2 point);
     Sequence MoveRingToTheDot(GameObject& theRing, Vec2 endPos);
     Sequence MoveRandomPointBack(GameObject& holder, Vec2 endPos);
 
@@ -129,7 +138,7 @@ protected:
 private:
     const Template& TemplateOf(RingType type) const;
     void HandlePointer();
-    void HandleRelease(Vec2 point);
+    bool HandleRelease(Vec2 point);
     void HandleTurnHandshake();
     /// Tints the slot a release at the point would go to; restores the last one.
     void UpdateHighlight(Vec2 point);

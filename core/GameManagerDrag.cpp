@@ -56,21 +56,30 @@ void GameManager::HandlePointer() {
     }
 }
 
-void GameManager::HandleRelease(Vec2 point) {
+bool GameManager::ReleaseAt(Vec2 point) {
+    if (isPaused || allowDrag_) return false;
+    return HandleRelease(point);
+}
+
+bool GameManager::HandleRelease(Vec2 point) {
     // Only a release that carries a set is a drop. An empty holder (its set
     // already dropped and not yet evaluated, or the next one still on its way)
     // just goes home: writing dotIndex then would make the board evaluate the
     // wrong slot for the drop still landing.
     const bool carriesSet = randomPoint && randomPoint->ChildCount() > 0;
     GameObject* slot = carriesSet ? TheNearestDot(point) : nullptr;
-    if (slot != nullptr && PlanarDistance(point, slot->Position().XY()) < TOUCH_RADIUS &&
-        AllowDrop(*slot)) {
+    const bool accepted = slot != nullptr &&
+                          PlanarDistance(point, slot->Position().XY()) < TOUCH_RADIUS &&
+                          AllowDrop(*slot);
+    int slotIndex = -1;
+    if (accepted) {
         if (SoundManager* sound = SoundManager::Instance()) {
             sound->PlaySound(sound->dropRing, true, 1.0f);
         }
         if (dotManager) {
             if (const auto* dot = slot->GetComponent<DotController>()) {
                 dotManager->dotIndex = dot->dotIndex;
+                slotIndex = dot->dotIndex;
             }
         }
         const Vec2 end = slot->Position().XY();
@@ -83,6 +92,8 @@ void GameManager::HandleRelease(Vec2 point) {
         RejectCue();
     }
     if (randomPoint) StartSequence(MoveRandomPointBack(*randomPoint, firstRandomPointPosition_));
+    if (accepted) SetDropped.Raise(slotIndex);
+    return accepted;
 }
 
 void GameManager::HandleTurnHandshake() {

@@ -2,6 +2,7 @@
 // and the audio window ("AudioWindow") of the main menu. Each copy is a fresh
 // build, placed by the screen manager under its canvas and above its siblings.
 #include "assets/Art.h"
+#include "assets/ArtSymbols.h"
 #include "assets/Icons.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/engine/Engine.h"
@@ -12,6 +13,8 @@
 #include "scenes/GameScene.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/ScreenKit.h"
+#include "services/PlayerOptions.h"
+#include "ui/OptionSwitch.h"
 #include "ui/PauseController.h"
 #include "ui/SettingsController.h"
 #include "ui/UIManager.h"
@@ -42,12 +45,13 @@ GameObject& Frame(Engine& engine, GameObject& root, const std::string& title, Ve
 // that shows when the pill is hidden.
 GameObject& SwitchRow(Engine& engine, GameObject& content, const std::string& name, Vec2 at,
                       const char* icon, const std::string& label, const std::string& operation,
-                      std::function<void()> onClick, GameObject*& onIndicator) {
+                      std::function<void()> onClick, GameObject*& onIndicator,
+                      float labelHeight = 30.0f) {
     GameObject& row = MakeButton(engine, name, content, at, {320.0f, 92.0f}, BUTTON_QUIET,
                                  operation, std::move(onClick), ORDER + 2);
     GameObject& glyph = Element(engine, name + "Icon", row, {-118.0f, 0.0f});
     Sprite(glyph, icon, {48.0f, 48.0f}, TEXT_WHITE, ORDER + 3);
-    Text(engine, name + "Label", row, {-20.0f, 0.0f}, label, 30.0f, TEXT_WHITE, ORDER + 3);
+    Text(engine, name + "Label", row, {-20.0f, 0.0f}, label, labelHeight, TEXT_WHITE, ORDER + 3);
     Text(engine, name + "Off", row, {100.0f, 0.0f}, "OFF", 24.0f, TEXT_SOFT, ORDER + 3);
     GameObject& on = Element(engine, name + "On", row, {100.0f, 0.0f});
     Sprite(on, ART_PILL, {92.0f, 44.0f}, BUTTON_GREEN, ORDER + 4);
@@ -62,19 +66,45 @@ Template SettingsWindow() {
                 SettingsController& panel = root.AddComponent<SettingsController>();
                 SettingsController* self = &panel;
                 GameObject* backdrop = nullptr;
-                GameObject& content = Frame(engine, root, "SETTINGS", {420.0f, 560.0f}, backdrop);
+                GameObject& content = Frame(engine, root, "SETTINGS", {420.0f, 780.0f}, backdrop);
                 GameObject* soundOn = nullptr;
                 SwitchRow(
-                    engine, content, "BtnSound", {0.0f, 110.0f}, ICON_SPEAKER, "SOUND",
+                    engine, content, "BtnSound", {0.0f, 220.0f}, ICON_SPEAKER, "SOUND",
                     "ToggleSound", [self] { self->ToggleSound(); }, soundOn);
+                // The player's comfort switches, each stored under its own key.
+                Engine* owner = &engine;
+                const auto comfort = [&](const std::string& name, Vec2 at, const char* icon,
+                                         const std::string& label, const std::string& operation,
+                                         void (UIManager::*toggle)(),
+                                         bool (PlayerOptions::*read)() const) {
+                    GameObject* on = nullptr;
+                    GameObject& row = SwitchRow(
+                        engine, content, name, at, icon, label, operation,
+                        [owner, toggle] {
+                            if (auto* screens = owner->FindObjectOfType<UIManager>()) {
+                                (screens->*toggle)();
+                            }
+                        },
+                        on, 21.0f);
+                    OptionSwitch& state = row.AddComponent<OptionSwitch>();
+                    state.onIndicator = Ref<GameObject>(on);
+                    state.read = read;
+                    on->SetActive((PlayerOptions::Of(engine).*read)());
+                };
+                comfort("BtnSymbols", {0.0f, 110.0f}, ART_RING_SYMBOLS[3], "Symbols",
+                        "HandleSymbolsButton", &UIManager::HandleSymbolsButton,
+                        &PlayerOptions::Symbols);
+                comfort("BtnReduceMotion", {0.0f, 0.0f}, ICON_EYE, "Reduce motion",
+                        "HandleReduceMotionButton", &UIManager::HandleReduceMotionButton,
+                        &PlayerOptions::ReduceMotion);
                 MakeButton(
-                    engine, "BtnShareText", content, {0.0f, 0.0f}, {320.0f, 92.0f}, BUTTON_QUIET,
+                    engine, "BtnShareText", content, {0.0f, -110.0f}, {320.0f, 92.0f}, BUTTON_QUIET,
                     "Share", [self] { self->Share(); }, ORDER + 2, "SHARE", 30.0f, ICON_SHARE);
                 MakeButton(
-                    engine, "BtnRateUs", content, {0.0f, -110.0f}, {320.0f, 92.0f}, BUTTON_QUIET,
+                    engine, "BtnRateUs", content, {0.0f, -220.0f}, {320.0f, 92.0f}, BUTTON_QUIET,
                     "Review", [self] { self->Review(); }, ORDER + 2, "RATE US", 30.0f, ICON_STAR);
                 MakeButton(
-                    engine, "BtnClose", content, {0.0f, -215.0f}, {220.0f, 80.0f}, BUTTON_FACE,
+                    engine, "BtnClose", content, {0.0f, -325.0f}, {220.0f, 80.0f}, BUTTON_FACE,
                     "Close", [self] { self->Close(); }, ORDER + 2, "CLOSE", 32.0f);
                 panel.content = Ref<GameObject>(content);
                 panel.panel = Ref<GameObject>(backdrop);

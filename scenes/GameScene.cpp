@@ -1,11 +1,14 @@
 #include "scenes/GameScene.h"
 
 #include "assets/Art.h"
+#include "assets/ArtSymbols.h"
 #include "board/CameraController.h"
 #include "board/DotManager.h"
+#include "board/GameSaver.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
+#include "core/RingSymbols.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
@@ -16,6 +19,9 @@
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
+#include "ui/FirstGameHint.h"
+#include "ui/GameServicesAccess.h"
+#include "ui/KeyboardPlay.h"
 #include "ui/OutsideServicesLink.h"
 #include "ui/StoreLinks.h"
 #include "ui/UIManager.h"
@@ -26,9 +32,12 @@ namespace {
 
 constexpr int ORDER_BACKGROUND = -100;
 constexpr int ORDER_SLOT = 0;
+constexpr int ORDER_CURSOR = 5;
 constexpr int ORDER_RING = 10;
+constexpr int ORDER_SYMBOL = 15;
 constexpr int ORDER_LINE = 20;
 constexpr int ORDER_BURST = 50;
+constexpr int ORDER_HINT = 60;
 
 SoundRef MakeEntry(const char* name) {
     auto sound = std::make_shared<Sound>();
@@ -92,6 +101,17 @@ Template RingTemplate(int ringType) {
                 sprite.order = ORDER_RING + static_cast<int>(type);
                 ring.AddComponent<RingController>().ringType = type;
                 AddClearAnimation(ring, RingClearClip());
+                RingSymbols& symbols = ring.AddComponent<RingSymbols>();
+                symbols.symbolTextures.assign(ART_RING_SYMBOLS.begin(), ART_RING_SYMBOLS.end());
+                symbols.radius = ArtRingOuterRadius(art) - 0.5f * ART_RING_BAND;
+                // Neighbouring sizes sit at angles apart, so symbols never touch across the
+                // narrow gap between two bands.
+                symbols.angles = type == RingType::BIG_RING ? std::vector<float>{45, 135, 225, 315}
+                                 : type == RingType::NORMAL_RING
+                                     ? std::vector<float>{0, 90, 180, 270}
+                                     : std::vector<float>{90, 210, 330};
+                symbols.size = ART_RING_SYMBOL_WORLD_SIZE;
+                symbols.order = ORDER_SYMBOL;
                 return ring;
             }};
 }
@@ -215,6 +235,37 @@ void BuildGameScene(Engine& engine) {
     manager.comboExplode = ComboBurstTemplate();
     manager.line = LineTemplate();
     manager.ringColors = RingColorTable();
+
+    GameSaver& saver = engine.CreateObject("GameSaver").AddComponent<GameSaver>();
+    saver.gameManager = Ref<GameManager>(manager);
+    saver.dotManager = Ref<DotManager>(dots);
+    screens.gameSaver = Ref<GameSaver>(saver);
+
+    GameObject& keyboardObject = engine.CreateObject("KeyboardPlay");
+    KeyboardPlay& keyboard = keyboardObject.AddComponent<KeyboardPlay>();
+    GameObject& cursor = engine.CreateObject("KeyboardCursor");
+    SpriteRenderer& cursorSprite = cursor.AddComponent<SpriteRenderer>();
+    cursorSprite.texture = ART_RING_BIG;
+    cursorSprite.size = {2.25f, 2.25f};
+    cursorSprite.color = ColorFromHex(0xFFF3B0);
+    cursorSprite.order = ORDER_CURSOR;
+    cursor.SetActive(false);
+    keyboard.gameManager = Ref<GameManager>(manager);
+    keyboard.dotManager = Ref<DotManager>(dots);
+    keyboard.uIManager = Ref<UIManager>(screens);
+    keyboard.cursor = Ref<GameObject>(cursor);
+
+    FirstGameHint& hint = engine.CreateObject("FirstGameHint").AddComponent<FirstGameHint>();
+    GameObject& pointer = engine.CreateObject("HintPointer");
+    SpriteRenderer& pointerSprite = pointer.AddComponent<SpriteRenderer>();
+    pointerSprite.texture = ART_HINT_POINTER;
+    pointerSprite.size = {ART_HINT_POINTER_WORLD_SIZE, ART_HINT_POINTER_WORLD_SIZE};
+    pointerSprite.color = ColorFromHex(0xFFFFFF);
+    pointerSprite.order = ORDER_HINT;
+    pointer.SetActive(false);
+    hint.gameManager = Ref<GameManager>(manager);
+    hint.dotManager = Ref<DotManager>(dots);
+    hint.pointer = Ref<GameObject>(pointer);
 }
 
 }  // namespace

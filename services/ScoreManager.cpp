@@ -23,6 +23,12 @@ void ScoreManager::Reset() {
     hasNewHighScore_ = false;
 }
 
+void ScoreManager::RestoreScore(int score) {
+    score_ = score;
+    hasNewHighScore_ = false;
+    ScoreUpdated.Raise(score_);
+}
+
 void ScoreManager::AddScore(int amount) {
     score_ = SaturatingAdd(score_, amount);
     // Listeners see the new score with the best score as it was before it.

@@ -25,6 +25,9 @@ public:
 
     /// Starts a game from zero and reads the stored best score.
     void Reset();
+    /// Puts a resumed game's score back. The best score is left alone: it was stored when
+    /// that score was reached.
+    void RestoreScore(int score);
     /// Adds to the score; a new best is stored at once.
     void AddScore(int amount);
     /// Raises the best score when the value is higher (also from the leaderboard).

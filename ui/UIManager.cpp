@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/DotManager.h"
+#include "board/GameSaver.h"
 #include "core/AdsEvent.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
@@ -11,6 +12,7 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "services/CoinManager.h"
+#include "services/PlayerOptions.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/StoredSettings.h"
@@ -86,6 +88,7 @@ void UIManager::Start() {
     SetShown(shareUI, false);
     SetShown(gameOverButtons, false);
     SetShown(btnWatchAd, false);
+    SetShown(btnContinue, gameSaver && gameSaver->HasSavedGame());
     ShowMainUI();
     firstLoad = false;
     if (GameObject* best = GetEngine().Find("MMBestScore")) {
@@ -204,12 +207,28 @@ void UIManager::UpdateUI() {
 }
 
 void UIManager::HandlePlayButtonOnPause() {
+    if (gameSaver) gameSaver->Discard();
     SetShown(mainMenu, false);
     if (gameManager) StartSequence(gameManager->CRStartGame());
     SetShown(mainCanvas, true);
     SetShown(gameplayBottomPanel, true);
     if (gameManager) gameManager->isPaused = false;
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(music, true);
+}
+
+void UIManager::HandleContinueButton() {
+    if (!gameManager || !gameSaver || !mainMenu || !mainMenu->ActiveSelf()) return;
+    if (!gameSaver->Continue()) {
+        // Set aside as damaged after all: a new game is what is left to offer.
+        SetShown(btnContinue, false);
+        return;
+    }
+    SetShown(mainMenu, false);
+    SetShown(mainCanvas, true);
+    SetShown(gameplayBottomPanel, true);
+    gameManager->isPaused = false;
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(music, true);
+    CheckAndShowWatchAdOption();
 }
 
 void UIManager::HandlePlayButton() {
@@ -300,13 +319,30 @@ Sequence UIManager::ComboText(float waitTime) {
         txtComboText->text = "combo x" + std::to_string(gameManager->combo);
     }
     Ref<GameObject> bannerRef(banner);
-    if (banner) banner->SetActive(true);
+    if (banner) {
+        // Reduced motion: the banner stands at its full size instead of popping in; it
+        // shows for as long either way.
+        const bool still = PlayerOptions::Of(GetEngine()).ReduceMotion();
+        if (auto* pop = banner->GetComponent<Animator>()) pop->SetEnabled(!still);
+        if (still) banner->SetLocalScale({1.0f, 1.0f, 1.0f});
+        banner->SetActive(true);
+    }
     co_await WaitSeconds(waitTime);
     if (bannerRef) bannerRef->SetActive(false);
 }
 
 void UIManager::HandleSoundButton() {
     if (SoundManager* sound = SoundManager::Instance()) sound->ToggleMute();
+}
+
+void UIManager::HandleSymbolsButton() {
+    PlayerOptions& options = PlayerOptions::Of(GetEngine());
+    options.SetSymbols(!options.Symbols());
+}
+
+void UIManager::HandleReduceMotionButton() {
+    PlayerOptions& options = PlayerOptions::Of(GetEngine());
+    options.SetReduceMotion(!options.ReduceMotion());
 }
 
 void UIManager::ButtonClickSound() {

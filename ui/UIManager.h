@@ -14,6 +14,7 @@ namespace qv {
 
 class Animator;
 class GameManager;
+class GameSaver;
 class GameObject;
 class GameServicesAccess;
 class ScreenshotAccess;
@@ -86,14 +87,20 @@ public:
     float floatingTextHeight = 0.7f;
     /// Opacity of the change-ring button while no changes are left.
     float disabledAlpha = 0.45f;
+    /// Keeps the game in progress across runs; may be absent.
+    Ref<GameSaver> gameSaver;
+    /// The main menu's Continue, shown only while a saved game waits; may be absent.
+    Ref<GameObject> btnContinue;
 
     /// The game-over display has been scheduled for this game.
     bool HasCheckedGameOver() const { return hasCheckedGameOver_; }
 
     void UpdateUI();
     void OnScoreUpdated(int newScore);
-    /// The main menu's play button: starts the game.
+    /// The main menu's play button: starts a new game and drops any saved one.
     void HandlePlayButtonOnPause();
+    /// The main menu's Continue: goes on with the saved game; does nothing when none waits.
+    void HandleContinueButton();
     /// The game-over display's play-again button: reloads the scene.
     void HandlePlayButton();
     void HandleRestartButton();
@@ -110,6 +117,9 @@ public:
     void ShowComboText(float waitTime) override;
     Sequence ComboText(float waitTime);
     void HandleSoundButton();
+    /// The settings panel's switches of the colour-blind symbols and of reduced motion.
+    void HandleSymbolsButton();
+    void HandleReduceMotionButton();
     void ButtonClickSound();
 
     /// The change-ring button: spends a coin to discard the waiting set for a new one.

@@ -1,8 +1,22 @@
 #pragma once
 // The input of one frame, as a backend hands it to the engine.
+#include <cstdint>
+
 #include "platform/engine/Math.h"
 
 namespace qv {
+
+/// The keys of keyboard play, one bit each in InputState::keysPressed.
+enum class Key : std::uint32_t {
+    LEFT = 1u << 0,
+    RIGHT = 1u << 1,
+    UP = 1u << 2,
+    DOWN = 1u << 3,
+    ENTER = 1u << 4,
+    SPACE = 1u << 5,
+    C = 1u << 6,
+    P = 1u << 7,
+};
 
 /// The primary pointer (left mouse button or first touch) and the back key, for one frame.
 struct InputState {
@@ -16,6 +30,10 @@ struct InputState {
     Vec2 pointerScreen;
     /// The system back key (Escape on the desktop) was released this frame.
     bool backReleased = false;
+    /// Keys that went down this frame (key repeat counts again), a set of Key bits.
+    std::uint32_t keysPressed = 0;
+
+    bool KeyPressed(Key key) const { return (keysPressed & static_cast<std::uint32_t>(key)) != 0; }
     /// The window lost focus (or was minimised) this frame: the player looked away.
     bool focusLost = false;
     /// The window got focus back this frame.

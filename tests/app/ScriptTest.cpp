@@ -60,6 +60,23 @@ TEST(ScriptParse, AGoodScriptReadsAsItsCommandsWithTheirLineNumbers) {
     EXPECT_EQ(commands[9].line, 12);
 }
 
+TEST(ScriptParse, EachPlayKeyReadsAsItsKeyAndBackStaysTheBackKey) {
+    std::istringstream in(
+        "key left\nkey right\nkey up\nkey down\nkey enter\nkey space\nkey c\n"
+        "key p\nkey back\n");
+    auto parsed = ParseScript(in, 7);
+    ASSERT_TRUE(parsed.Ok()) << parsed.Error().Text();
+    const std::vector<ScriptCommand>& commands = *parsed;
+    ASSERT_EQ(commands.size(), 9u);
+    const Key keys[] = {Key::LEFT,  Key::RIGHT, Key::UP, Key::DOWN,
+                        Key::ENTER, Key::SPACE, Key::C,  Key::P};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_EQ(commands[i].kind, Kind::KEY) << i;
+        EXPECT_EQ(commands[i].key, keys[i]) << i;
+    }
+    EXPECT_EQ(commands[8].kind, Kind::KEY_BACK);
+}
+
 struct BadLine {
     const char* line;
     const char* mentions;
@@ -106,7 +123,8 @@ const BadLine BAD_LINES[] = {
     {"answer yes", "button index must be a whole number from 0 to 9, not 'yes'"},
     {"answer -1", "not '-1'"},
     {"key", "'key' takes 1 argument"},
-    {"key home", "the only key is 'back', not 'home'"},
+    {"key home", "key must be back, left, right, up, down, enter, space, c or p, not 'home'"},
+    {"key Left", "not 'Left'"},
     {"focus", "'focus' takes 1 argument"},
     {"focus away", "'focus' takes 'lost' or 'gained', not 'away'"},
 };

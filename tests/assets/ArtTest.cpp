@@ -1,5 +1,7 @@
 #include "assets/Art.h"
 
+#include "assets/ArtSymbols.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,20 +58,56 @@ protected:
 TextureRegistry* ArtTest::registry_ = nullptr;
 
 TEST_F(ArtTest, EveryTextureIsRegistered) {
-    const char* names[] = {ART_RING_BIG,   ART_RING_NORMAL, ART_RING_SMALL,
-                           ART_SLOT_BASE,  ART_LINE_MARKER, ART_PARTICLE,
-                           ART_BACKGROUND, ART_PANEL,       ART_WHITE};
+    std::vector<const char*> names = {
+        ART_RING_BIG, ART_RING_NORMAL, ART_RING_SMALL, ART_SLOT_BASE, ART_LINE_MARKER,
+        ART_PARTICLE, ART_BACKGROUND,  ART_PANEL,      ART_WHITE,     ART_HINT_POINTER};
+    names.insert(names.end(), ART_RING_SYMBOLS.begin(), ART_RING_SYMBOLS.end());
     for (const char* name : names) {
         const Image& image = Texture(name);
         EXPECT_FALSE(image.Empty()) << name;
         EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width * image.height * 4))
             << name;
     }
-    EXPECT_EQ(registry_->Size(), std::size(names));
+    EXPECT_EQ(registry_->Size(), names.size());
     const Image& white = Texture(ART_WHITE);
     EXPECT_EQ(white.width, 1);
     EXPECT_EQ(white.pixels, (std::vector<std::uint8_t>{255, 255, 255, 255}));
     EXPECT_TRUE(registry_->Options(registry_->Find(ART_RING_BIG)).mipmaps);
+}
+
+// Without colour, only the dark shape tells two symbols apart: every pair must differ in a
+// good share of the pixels that either of them darkens, and each must sit in a light rim.
+TEST_F(ArtTest, EverySymbolHasAShapeOfItsOwn) {
+    const auto covered = [](const Image& image, int x, int y) {
+        return image.At(x, y)[3] > 127 && image.At(x, y)[0] < 128;
+    };
+    for (std::size_t i = 0; i < ART_RING_SYMBOLS.size(); ++i) {
+        const Image& a = Texture(ART_RING_SYMBOLS[i]);
+        const std::uint8_t* middle = a.At(a.width / 2, a.height / 2);
+        EXPECT_LT(middle[0], 60) << ART_RING_SYMBOLS[i] << " has no dark middle";
+        int lightRim = 0;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x)
+                lightRim += a.At(x, y)[3] > 200 && a.At(x, y)[0] > 200 ? 1 : 0;
+        }
+        EXPECT_GT(lightRim, 40) << ART_RING_SYMBOLS[i] << " has no light rim";
+        for (std::size_t j = i + 1; j < ART_RING_SYMBOLS.size(); ++j) {
+            const Image& b = Texture(ART_RING_SYMBOLS[j]);
+            ASSERT_EQ(a.width, b.width);
+            int either = 0;
+            int differ = 0;
+            for (int y = 0; y < a.height; ++y) {
+                for (int x = 0; x < a.width; ++x) {
+                    const bool inA = covered(a, x, y);
+                    const bool inB = covered(b, x, y);
+                    either += inA || inB ? 1 : 0;
+                    differ += inA != inB ? 1 : 0;
+                }
+            }
+            EXPECT_GT(differ * 5, either)
+                << ART_RING_SYMBOLS[i] << " and " << ART_RING_SYMBOLS[j] << " look alike";
+        }
+    }
 }
 
 TEST_F(ArtTest, RingsNestWithAGapBetweenNeighbours) {

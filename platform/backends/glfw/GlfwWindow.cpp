@@ -54,6 +54,40 @@ void KeepGraphicsDriverLoaded() {
         nullptr);
 }
 
+std::uint32_t PlayKey(int key) {
+    Key play{};
+    switch (key) {
+        case GLFW_KEY_LEFT:
+            play = Key::LEFT;
+            break;
+        case GLFW_KEY_RIGHT:
+            play = Key::RIGHT;
+            break;
+        case GLFW_KEY_UP:
+            play = Key::UP;
+            break;
+        case GLFW_KEY_DOWN:
+            play = Key::DOWN;
+            break;
+        case GLFW_KEY_ENTER:
+        case GLFW_KEY_KP_ENTER:
+            play = Key::ENTER;
+            break;
+        case GLFW_KEY_SPACE:
+            play = Key::SPACE;
+            break;
+        case GLFW_KEY_C:
+            play = Key::C;
+            break;
+        case GLFW_KEY_P:
+            play = Key::P;
+            break;
+        default:
+            return 0;
+    }
+    return static_cast<std::uint32_t>(play);
+}
+
 }  // namespace
 
 struct GlfwWindow::State {
@@ -65,6 +99,8 @@ struct GlfwWindow::State {
     bool queuedDown = false;
     bool reportedDown = false;
     bool backPending = false;
+    // Keyboard-play keys that went down since the last poll, as Key bits.
+    std::uint32_t keysPending = 0;
     bool focusLostPending = false;
     bool focusGainedPending = false;
     bool closeRequested = false;
@@ -176,6 +212,7 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
         ++state->events;
         if (key == GLFW_KEY_ESCAPE && action == GLFW_RELEASE) state->backPending = true;
+        if (action == GLFW_PRESS || action == GLFW_REPEAT) state->keysPending |= PlayKey(key);
     });
     // A release outside a focused window may never arrive; losing focus ends the press.
     glfwSetWindowFocusCallback(state_->window, [](GLFWwindow* w, int focused) {
@@ -220,6 +257,7 @@ void GlfwWindow::Close() {
     state_->queuedDown = false;
     state_->reportedDown = false;
     state_->backPending = false;
+    state_->keysPending = 0;
 }
 
 bool GlfwWindow::IsOpen() const {
@@ -245,6 +283,8 @@ InputState GlfwWindow::Poll() {
     input.pointerHeld = state_->reportedDown;
     input.backReleased = state_->backPending;
     state_->backPending = false;
+    input.keysPressed = state_->keysPending;
+    state_->keysPending = 0;
     input.focusLost = state_->focusLostPending;
     input.focusGained = state_->focusGainedPending;
     state_->focusLostPending = state_->focusGainedPending = false;
@@ -319,7 +359,7 @@ std::uint64_t GlfwWindow::EventCount() const {
 }
 
 bool GlfwWindow::HasPendingInput() const {
-    return !state_->transitions.empty() || state_->backPending;
+    return !state_->transitions.empty() || state_->backPending || state_->keysPending != 0;
 }
 
 void GlfwWindow::SetTargetFps(int fps) {

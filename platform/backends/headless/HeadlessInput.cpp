@@ -31,9 +31,11 @@ InputState HeadlessInput::Poll() {
         down_ = false;
     }
     state.backReleased = back_;
+    state.keysPressed = keys_;
     state.focusLost = focusLost_;
     state.focusGained = focusGained_;
     pressPending_ = releasePending_ = back_ = focusLost_ = focusGained_ = false;
+    keys_ = 0;
     return state;
 }
 

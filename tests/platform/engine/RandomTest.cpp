@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -100,6 +101,46 @@ TEST(RandomTest, InsideUnitSphereIsInsideAndFillsTheWholeBall) {
     EXPECT_LT(std::fabs(mean.z), 0.03f);
     EXPECT_GT(farthest, 0.99f);
     EXPECT_NEAR(negativeZ, POINTS / 2, POINTS / 20);
+}
+
+TEST(RandomTest, ARestoredStateReplaysTheDrawsThatFollowIt) {
+    Random original(11);
+    for (int i = 0; i < 40; ++i)
+        original.Range(9);
+    const std::string state = original.State();
+    Random resumed(77);
+    ASSERT_TRUE(resumed.SetState(state));
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(resumed.Range(1 + i), original.Range(1 + i)) << "draw " << i;
+    EXPECT_EQ(resumed.Value(), original.Value());
+}
+
+TEST(RandomTest, AStateThatIsNotOneLeavesTheGeneratorAsItWas) {
+    Random random(3);
+    Random twin(3);
+    for (const char* bad : {"", "1 2 3", "not numbers at all", "1  2", "-1 2", "7 10000001"}) {
+        EXPECT_FALSE(random.SetState(bad)) << bad;
+    }
+    std::string trailing = twin.State() + " 7";
+    EXPECT_FALSE(random.SetState(trailing));
+    EXPECT_EQ(random.Range(1000000), twin.Range(1000000));
+}
+
+TEST(RandomTest, ARebasedGeneratorStaysReplayableAndItsStateShort) {
+    Random a(4);
+    Random b(4);
+    for (int i = 0; i < 5000; ++i) {
+        a.Range(10);
+        b.Range(10);
+    }
+    a.Rebase();
+    b.Rebase();
+    EXPECT_EQ(a.Draws(), 0u);
+    EXPECT_EQ(a.State(), b.State()) << "the same run rebases to the same seed";
+    Random resumed;
+    ASSERT_TRUE(resumed.SetState(a.State()));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(resumed.Range(1000), a.Range(1000));
 }
 
 }  // namespace

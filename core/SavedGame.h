@@ -1,0 +1,49 @@
+#pragma once
+// A game in progress as it is kept between runs of the program: what the
+// board, the holder and the counters were after the last finished turn, and
+// the random generator's state, so a resumed game draws what the killed one
+// would have drawn. Plain data and its text form; no scene in here.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/BoardModel.h"
+
+namespace qv {
+
+/// A ring as kept: its size and its colour index.
+using SavedRing = Ring;
+
+struct SavedGame {
+    /// The text form written now; a text of another version is refused, not guessed at.
+    static constexpr int FORMAT_VERSION = 1;
+
+    /// The rings of each slot by board index, in the order they lie in the slot.
+    std::array<std::vector<SavedRing>, 9> slots;
+    /// The waiting set, larger size first.
+    std::vector<SavedRing> holder;
+    int score = 0;
+    int combo = 0;
+    /// Colours in play (the game manager's initialColorNumber).
+    int colorCount = 0;
+    /// The score the colour count grows past next.
+    int colorStep = 0;
+    /// Coins spent on ring changes in this game.
+    int coinsSpent = 0;
+    /// The random generator's state as Random::State() gives it.
+    std::string randomState;
+
+    bool operator==(const SavedGame&) const = default;
+
+    /// The text that Decode reads back.
+    std::string Encode() const;
+    /// The game in the text, or nothing with the reason in `why`.
+    static std::optional<SavedGame> Decode(const std::string& text, std::string& why);
+    /// Why the game cannot be played on with a colour table of that size: a slot
+    /// with two rings of one size, a colour outside the table, a match left
+    /// uncleared, a holder that is no set. Empty when it fits.
+    std::string Misfit(int colorTableSize) const;
+};
+
+}  // namespace qv

@@ -1,0 +1,165 @@
+// The saved form of a game in progress: what it keeps, what it refuses to read,
+// and what it refuses to play on with.
+#include "core/SavedGame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/Random.h"
+
+namespace qv {
+namespace {
+
+constexpr RingType BIG = RingType::BIG_RING;
+constexpr RingType NORMAL = RingType::NORMAL_RING;
+constexpr RingType SMALL = RingType::SMALL_RING;
+constexpr int TABLE = 7;
+
+// A game some turns in: rings in most slots, none of them a match.
+SavedGame GameInProgress() {
+    SavedGame game;
+    game.slots[0] = {{BIG, 1}, {SMALL, 3}};
+    game.slots[1] = {{NORMAL, 0}};
+    game.slots[3] = {{BIG, 2}, {NORMAL, 4}, {SMALL, 5}};
+    game.slots[4] = {{SMALL, 6}};
+    game.slots[8] = {{NORMAL, 2}, {BIG, 0}};
+    game.holder = {{BIG, 3}, {SMALL, 1}};
+    game.score = 137;
+    game.combo = 2;
+    game.colorCount = 6;
+    game.colorStep = 180;
+    game.coinsSpent = 4;
+    Random random(99);
+    for (int i = 0; i < 17; ++i)
+        random.Range(5);
+    game.randomState = random.State();
+    return game;
+}
+
+std::string Without(std::string text, const std::string& line) {
+    const auto at = text.find(line);
+    return at == std::string::npos ? text : text.erase(at, line.size());
+}
+
+TEST(SavedGame, EveryFieldComesBackFromItsText) {
+    const SavedGame game = GameInProgress();
+    std::string why;
+    const auto read = SavedGame::Decode(game.Encode(), why);
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(*read, game);
+    EXPECT_EQ(read->Misfit(TABLE), "");
+}
+
+TEST(SavedGame, TheTextStartsWithItsFormatVersion) {
+    EXPECT_EQ(GameInProgress().Encode().rfind("version 1\n", 0), 0u);
+}
+
+TEST(SavedGame, TheKeptGeneratorStateDrawsWhatTheOriginalWouldHave) {
+    Random original(5);
+    original.Range(7);
+    SavedGame game = GameInProgress();
+    game.randomState = original.State();
+    std::string why;
+    const auto read = SavedGame::Decode(game.Encode(), why);
+    ASSERT_TRUE(read) << why;
+    Random resumed(12345);
+    ASSERT_TRUE(resumed.SetState(read->randomState));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(resumed.Range(1000), original.Range(1000)) << "draw " << i;
+}
+
+TEST(SavedGame, TextsThatAreNotASavedGameAreRefusedWithAReason) {
+    const std::string good = GameInProgress().Encode();
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "empty"},
+        {"no version", Without(good, "version 1\n"), "format version"},
+        {"a newer version", "version 2\n" + Without(good, "version 1\n"), "version is 2"},
+        {"cut short", good.substr(0, good.find("score")), "missing"},
+        {"a slot left out", Without(good, "slot7\n"), "'slot7' is missing"},
+        {"a line twice", good + "combo 1\n", "twice"},
+        {"an unknown entry", good + "lives 3\n", "unknown entry"},
+        {"a ring without a size", Without(good, "slot1 N0\n") + "slot1 X0\n", "not a ring"},
+        {"a ring without a colour", Without(good, "slot1 N0\n") + "slot1 N\n", "not a ring"},
+        {"a score that is no number", Without(good, "score 137\n") + "score 13x\n",
+         "not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_FALSE(SavedGame::Decode(c.text, why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
+TEST(SavedGame, GamesTheRulesCouldNotHaveLeftAreNamedAsMisfits) {
+    struct Case {
+        const char* name;
+        void (*spoil)(SavedGame&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"two big rings in a slot",
+         [](SavedGame& g) {
+             g.slots[1] = {{BIG, 0}, {BIG, 1}};
+         },
+         "two big rings"},
+        {"four rings in a slot",
+         [](SavedGame& g) {
+             g.slots[2] = {{BIG, 0}, {NORMAL, 1}, {SMALL, 2}, {SMALL, 3}};
+         },
+         "more than three"},
+        {"a colour past the table",
+         [](SavedGame& g) {
+             g.slots[4] = {{SMALL, TABLE}};
+         },
+         "outside the 7 colours"},
+        {"a negative colour",
+         [](SavedGame& g) {
+             g.holder = {{NORMAL, -1}};
+         },
+         "outside"},
+        {"a slot full of one colour",
+         [](SavedGame& g) {
+             g.slots[5] = {{BIG, 2}, {NORMAL, 2}, {SMALL, 2}};
+         },
+         "one colour"},
+        {"a colour along a diagonal left standing",
+         [](SavedGame& g) {
+             g.slots[2] = {{BIG, 6}};
+             g.slots[6] = {{NORMAL, 6}};
+         },
+         "lies on slots 2, 4 and 6"},
+        {"an empty holder", [](SavedGame& g) { g.holder.clear(); }, "no set"},
+        {"three rings on the holder",
+         [](SavedGame& g) {
+             g.holder = {{BIG, 0}, {NORMAL, 1}, {SMALL, 2}};
+         },
+         "no set"},
+        {"a holder of two small rings",
+         [](SavedGame& g) {
+             g.holder = {{SMALL, 0}, {SMALL, 1}};
+         },
+         "two small rings"},
+        {"no colour in play", [](SavedGame& g) { g.colorCount = 0; }, "colours in play"},
+        {"more colours in play than the table", [](SavedGame& g) { g.colorCount = TABLE + 1; },
+         "colours in play"},
+        {"a negative score", [](SavedGame& g) { g.score = -5; }, "negative"},
+        {"an unreadable generator", [](SavedGame& g) { g.randomState = "12 x"; }, "random"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SavedGame game = GameInProgress();
+        c.spoil(game);
+        const std::string why = game.Misfit(TABLE);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << "'" << why << "'";
+    }
+}
+
+}  // namespace
+}  // namespace qv
