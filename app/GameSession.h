@@ -10,7 +10,9 @@
 
 namespace qv {
 
+struct AdNetworks;
 class AudioDevice;
+class LocalClock;
 class GameManager;
 class DotManager;
 class GraphicsDevice;
@@ -48,6 +50,10 @@ public:
     /// The recorder of sounds when the session plays headless; null otherwise.
     HeadlessAudioDevice* HeadlessAudio() const { return headlessAudio_.get(); }
     const SceneRenderer& Renderer() const { return *renderer_; }
+    /// The simulated ad networks.
+    AdNetworks& Ads() const { return *ads_; }
+    /// The local clock the no-ads reward is timed by.
+    LocalClock& Clock() const { return *clock_; }
 
 private:
     std::shared_ptr<KeyValueStore> store_;
@@ -57,6 +63,8 @@ private:
     std::unique_ptr<GraphicsDevice> headlessGraphics_;
     std::unique_ptr<SceneRenderer> renderer_;
     AudioDevice* audio_ = nullptr;
+    std::shared_ptr<AdNetworks> ads_;
+    std::shared_ptr<LocalClock> clock_;
 };
 
 }  // namespace qv

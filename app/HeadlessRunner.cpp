@@ -6,6 +6,8 @@
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
 #include "app/StateJson.h"
+#include "ads/AdOverlay.h"
+#include "platform/adnetworks/AdNetworks.h"
 #include "board/DotManager.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
@@ -72,8 +74,13 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             return true;
         }
         case Kind::STATE:
-            out_ << StateJson(session_) << "\n";
+            out_ << StateJson(session_) << std::endl;
             return true;
+        case Kind::CLOCK:
+            session_.Clock().Advance(command.seconds);
+            return true;
+        case Kind::CLICK:
+            return Click(command, error);
         case Kind::SETUP_SLOT:
             return SetupSlot(command, error);
         case Kind::SETUP_HOLDER:
@@ -142,6 +149,19 @@ void MakeRings(Engine& engine, const GameManager& game, GameObject& parent,
 }
 
 }  // namespace
+
+bool ScriptPlayer::Click(const ScriptCommand& command, ScriptError& error) {
+    // The only button the script reaches so far is the advertisement's close.
+    AdOverlay* overlay = session_.engine.FindObjectOfType<AdOverlay>();
+    if (overlay == nullptr || !session_.Ads().simulator->Showing()) {
+        error.message = "no advertisement is showing to " + command.operation;
+        return false;
+    }
+    // Like a press on the real button: before it is live, nothing happens.
+    overlay->CloseAd();
+    Step();
+    return true;
+}
 
 bool ScriptPlayer::SetupSlot(const ScriptCommand& command, ScriptError& error) {
     GameManager* game = session_.Game();
@@ -261,7 +281,7 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
             if (options.frames == 0) break;
         }
     }
-    if (options.printState) out << StateJson(session) << "\n";
+    if (options.printState) out << StateJson(session) << std::endl;
     return 0;
 }
 

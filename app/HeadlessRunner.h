@@ -35,6 +35,7 @@ private:
     bool Execute(const ScriptCommand& command, ScriptError& error);
     bool SetupSlot(const ScriptCommand& command, ScriptError& error);
     bool SetupHolder(const ScriptCommand& command, ScriptError& error);
+    bool Click(const ScriptCommand& command, ScriptError& error);
     Vec2 ToScreen(Vec2 world) const;
 
     GameSession& session_;

@@ -3,6 +3,7 @@
 //   wait N | play | state
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
+//   clock +SECONDS | click CloseAd
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
 #include <istream>
@@ -16,7 +17,19 @@
 namespace qv {
 
 struct ScriptCommand {
-    enum class Kind { WAIT, PLAY, STATE, SETUP_SLOT, SETUP_HOLDER, PRESS, MOVE, RELEASE, DROP };
+    enum class Kind {
+        WAIT,
+        PLAY,
+        STATE,
+        SETUP_SLOT,
+        SETUP_HOLDER,
+        PRESS,
+        MOVE,
+        RELEASE,
+        DROP,
+        CLOCK,
+        CLICK
+    };
     Kind kind = Kind::WAIT;
     /// Line number in the script, from 1.
     int line = 0;
@@ -24,6 +37,10 @@ struct ScriptCommand {
     int slot = 0;
     std::vector<std::pair<RingType, int>> rings;
     Vec2 point;
+    /// clock: seconds to move the local clock forward.
+    double seconds = 0.0;
+    /// click: the operation of the button.
+    std::string operation;
 };
 
 struct ScriptError {

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/AdsStateJson.h"
 #include "app/GameSession.h"
 #include "board/DotManager.h"
 #include "core/DotController.h"
@@ -111,7 +112,9 @@ std::string StateJson(const GameSession& session) {
         first = false;
         json << Quoted(name) << ":" << count;
     }
-    json << "}}";
+    json << "}";
+    json << ",\"ads\":" << AdsStateJson(session);
+    json << "}";
     return json.str();
 }
 

@@ -207,6 +207,9 @@ void BuildGameScene(Engine& engine) {
     manager.comboExplode = ComboBurstTemplate();
     manager.line = LineTemplate();
     manager.ringColors = RingColorTable();
+
+    BuildAds(engine);
+    BuildAdOverlay(engine);
 }
 
 }  // namespace

@@ -49,4 +49,9 @@ Template LineTemplate();
 /// Builds the canvas with the screens; returns its screen manager.
 UIManager& BuildScreens(Engine& engine);
 
+/// Makes the advertising components with their scene values.
+void BuildAds(Engine& engine);
+/// Builds the canvas that shows advertisements above everything; built last.
+void BuildAdOverlay(Engine& engine);
+
 }  // namespace qv

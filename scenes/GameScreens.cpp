@@ -1,5 +1,6 @@
 // The canvas of the game scene: heads-up texts, the main menu, the combo
 // banner and the game-over display, wired to the screen manager.
+#include "ads/AdsEvent.h"
 #include "assets/Art.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
@@ -100,18 +101,21 @@ UIManager& BuildScreens(Engine& engine) {
     ui.txtComboText = Ref<TextRenderer>(
         Text(engine, "TxtComboText", banner, {0.0f, 0.0f}, "combo x2", 66.0f, TEXT_GOLD, 420));
 
-    GameObject& bottom = Element(engine, "GameplayBottomPanel", canvasObject, {0.0f, 0.0f});
+    // Rests 16 units below where a banner refresh raises it, clear of the strip.
+    GameObject& bottom = Element(engine, "GameplayBottomPanel", canvasObject, {0.0f, -100.0f});
     ui.gameplayBottomPanel = Ref<GameObject>(bottom);
     GameObject& change =
-        MakeButton(engine, "BtnChangeRing", bottom, {190.0f, -392.0f}, {120.0f, 96.0f}, "",
+        MakeButton(engine, "BtnChangeRing", bottom, {190.0f, -292.0f}, {120.0f, 96.0f}, "",
                    BUTTON_WARM, 22.0f, [screens] { screens->HandleChangeRingButton(); });
     Text(engine, "TxtChangeLabel", change, {0.0f, 22.0f}, "NEW SET", 20.0f, TEXT_WHITE,
          ORDER_UI + 2);
     ui.txtChangeRing = Ref<TextRenderer>(Text(engine, "TxtChangeRing", change, {0.0f, -14.0f}, "0",
                                               40.0f, TEXT_WHITE, ORDER_UI + 2));
     ui.btnChangeRing = Ref<GameObject>(change);
-    GameObject& watch = MakeButton(engine, "BtnWatchAd", bottom, {190.0f, -392.0f}, {120.0f, 96.0f},
-                                   "+5", BUTTON_FACE, 34.0f, [] {});
+    GameObject& watch = MakeButton(engine, "BtnWatchAd", bottom, {190.0f, -292.0f}, {120.0f, 96.0f},
+                                   "+5", BUTTON_FACE, 34.0f,
+                                   // The refill comes from a watched rewarded video.
+                                   [] { AdsEvent::ShowRewardedForCoins.Raise(); });
     ui.btnWatchAd = Ref<GameObject>(watch);
 
     // Main menu.
