@@ -132,6 +132,7 @@ void Adsss::RequestBannerUnit(int unit, int index) {
 }
 
 void Adsss::HandleBannerLoaded() {
+    bannerAnswered_ = true;
     bannerRetry_.Reset();
     bannerStatus = true;
     RefreshLayout(true);
@@ -139,9 +140,14 @@ void Adsss::HandleBannerLoaded() {
 }
 
 void Adsss::HandleBannerFailedToLoad(const admob::AdError&) {
+    // The layout moves when the banner's state changes, not on every retry's
+    // failure: a refresh sends the holder home, which must not keep
+    // interrupting play while a network stays down.
+    const bool changed = bannerStatus || !bannerAnswered_;
+    bannerAnswered_ = true;
     bannerStatus = false;
     GetEngine().log.Debug("AD FAILED TO LOAD!");
-    RefreshLayout(true);
+    if (changed) RefreshLayout(true);
     // Tried again later on the same view, or the run would stay without a banner.
     std::weak_ptr<admob::BannerView> failed = bannerView;
     Ref<Adsss> self(this);

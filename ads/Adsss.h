@@ -90,6 +90,7 @@ private:
 
     static inline Ref<Adsss> instance_;
     bool interstitialPending_ = false;
+    bool bannerAnswered_ = false;
     int bannerUnit_ = 1;
     int pendingUnit_ = 0;
     bool rewarded1Paid_ = false;

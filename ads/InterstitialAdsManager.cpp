@@ -223,7 +223,8 @@ void InterstitialAdsManager::CheckIfAdsShouldPlay() {
 
 void InterstitialAdsManager::RollIfAdShouldDisplay(int score) {
     Engine& engine = GetEngine();
-    const int roll = engine.random.Range(100);
+    AdNetworks* networks = Networks();
+    const int roll = (networks != nullptr ? networks->decisions : engine.random).Range(100);
     engine.log.Debug("Roll of " + std::to_string(roll));
     const int threshold = score <= 99 ? percentageOfAdOccurringBefore100
                                       : percentageOfAdOccurringAfterAndIncluding100;

@@ -219,7 +219,7 @@ bool RewardedAdsManager::Ready(int network) const {
         case AdsConstants::ADMOB:
             return admobRewardedAd && admobRewardedAd->IsLoaded();
         case AdsConstants::ADCOLONY:
-            return static_cast<bool>(adColonyRewarded);
+            return adColonyRewarded && !adColonyRewarded->Expired();
         case AdsConstants::CHARTBOOST:
             return networks != nullptr && networks->chartboost &&
                    networks->chartboost->HasRewardedVideo(chartboost::DEFAULT_LOCATION);

@@ -12,6 +12,7 @@
 #include "platform/adnetworks/AdSimulator.h"
 #include "platform/adnetworks/Chartboost.h"
 #include "platform/adnetworks/IronSource.h"
+#include "platform/engine/Random.h"
 
 namespace qv {
 
@@ -23,6 +24,9 @@ struct AdNetworks {
     std::shared_ptr<chartboost::ChartboostClient> chartboost;
     std::shared_ptr<ironsource::IronSourceClient> ironsource;
     std::shared_ptr<adfront::AdFrontClient> front;
+    /// The dice of the game's own ad decisions, a stream apart from the game's
+    /// random source, so turning ads on or off never changes a replayed game.
+    Random decisions;
 };
 
 /// The five simulated clients sharing one simulation.

@@ -82,6 +82,7 @@ namespace qv {
 std::shared_ptr<AdNetworks> MakeSimulatedNetworks(const AdsSpec& spec, std::uint64_t seed) {
     auto networks = std::make_shared<AdNetworks>();
     networks->simulator = std::make_shared<AdSimulator>(spec, seed);
+    networks->decisions.Seed(seed ^ 0xdec1de5ULL);
     networks->admob = sim::MakeAdMob(networks->simulator);
     networks->adcolony = sim::MakeAdColony(networks->simulator);
     networks->chartboost = sim::MakeChartboost(networks->simulator);

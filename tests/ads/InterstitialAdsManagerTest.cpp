@@ -160,7 +160,7 @@ class Roll : public Interstitial, public ::testing::WithParamInterface<RollCase>
 TEST_P(Roll, ShowsOnlyStrictlyBelowTheThresholdOfItsScoreBand) {
     Make();
     Seconds(2.0);
-    Random copy = engine.random;
+    Random copy = networks->decisions;
     const int roll = copy.Range(100);
     InterstitialAdsManager& m = Interstitials();
     m.percentageOfAdOccurringBefore100 = GetParam().belowHundredAtRoll ? roll + GetParam().above : 0;

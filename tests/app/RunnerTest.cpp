@@ -31,7 +31,7 @@ TEST(RunnerState, AStateLineHasEveryFieldInOrder) {
     EXPECT_EQ(state.order,
               (std::vector<std::string>{"frame", "state", "paused", "gameOver", "score",
                                         "highScore", "coins", "combo", "colors", "slots", "holder",
-                                        "positions", "home", "sounds"}));
+                                        "positions", "home", "sounds", "ads"}));
     EXPECT_EQ(state["frame"].Int(), 41);
     EXPECT_EQ(state["state"].text, "Playing");
     EXPECT_EQ(state["paused"].kind, Json::Kind::BOOL);

@@ -89,8 +89,9 @@ protected:
 
     /// A fresh program run whose stored settings are prepared before the scene loads.
     void BootWithStored(const std::function<void(KeyValueStore&)>& prepare,
-                        const Options& options = {}) {
+                        Options options = {}) {
         UIManager::firstLoad = true;
+        QuietAds(options);
         player.reset();
         session.reset();
         session = std::make_unique<GameSession>(options, true);

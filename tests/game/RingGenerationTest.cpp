@@ -377,7 +377,8 @@ TEST_F(RingGenerationTest, ARingArrivesWhereTheHolderWasAndThenRidesAlong) {
     Game().GenerateRings();
     ASSERT_FALSE(LooseRings().empty());
     const Ref<GameObject> ring(LooseRings().front());
-    Frames(5);
+    // Past the banner refresh's 0.2 s tween home that every generation starts.
+    Frames(13);
     GameObject& holder = *Game().randomPoint;
     holder.SetPosition({home.x + 1.0f, home.y + 0.5f, 0.0f});
     ASSERT_TRUE(RunUntil([&] { return Game().finishMoveRing; }, 60));
