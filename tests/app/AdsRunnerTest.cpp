@@ -1,0 +1,119 @@
+// The runner's advertising interface: --ads and --now, the clock command,
+// the CloseAd click and the "ads" state.
+#include <gtest/gtest.h>
+
+#include "ads/InterstitialAdsManager.h"
+#include "app/GameSession.h"
+#include "app/StateJson.h"
+#include "platform/adnetworks/AdNetworks.h"
+#include "platform/backends/headless/HeadlessInput.h"
+#include "platform/storage/DataDir.h"
+#include "platform/storage/SqliteStore.h"
+#include "tests/app/RunnerSupport.h"
+
+namespace qv::testing {
+namespace {
+
+class BadAdOption : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(BadAdOption, StopsTheProgramWithStatusTwoAndSaysWhy) {
+    const RunResult run = SpawnProgram({"--headless", GetParam().first, GetParam().second});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(GetParam().first), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BadAdOption,
+                         ::testing::Values(std::pair{"--ads", "fill=2"},
+                                           std::pair{"--ads", "admob.speed=1"},
+                                           std::pair{"--ads", "on"},
+                                           std::pair{"--now", "tomorrow"},
+                                           std::pair{"--now", "2026-13-01T00:00:00Z"}));
+
+TEST(AdsRunner, TheStateTellsQueuesBannerCountersAndRequests) {
+    const RunResult run = RunInProcess({"--headless", "--script", "-"}, "wait 180\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json ads = run.LineJson(0)["ads"];
+    EXPECT_EQ(ads["interstitialQueue"].items.size(), 4u);
+    EXPECT_EQ(ads["rewardedQueue"].items.size(), 4u);
+    ASSERT_TRUE(ads.Has("showing"));
+    EXPECT_EQ(ads["showing"].kind, Json::Kind::NUL);
+    EXPECT_TRUE(ads["banner"]["loaded"].boolean);
+    EXPECT_FALSE(ads["banner"]["visible"].boolean) << "not shown before a display asks for it";
+    EXPECT_EQ(ads["banner"]["unit"].Int(), 1);
+    EXPECT_EQ(ads["adInterval"].Int(), 0);
+    EXPECT_EQ(ads["gameCount"].Int(), 0);
+    for (const char* network : {"ADMOB", "ADCOLONY", "CHARTBOOST", "IRONSOURCE"})
+        EXPECT_GE(ads["requests"][network].Int(), 1) << network;
+    ASSERT_TRUE(ads.Has("noAdsUntil"));
+    EXPECT_EQ(ads["noAdsUntil"].kind, Json::Kind::NUL);
+}
+
+TEST(AdsRunner, WithAdsOffNothingIsQueued) {
+    const RunResult run =
+        RunInProcess({"--headless", "--ads", "off", "--script", "-"}, "wait 180\nstate\n");
+    Json ads = run.LineJson(0)["ads"];
+    EXPECT_TRUE(ads["interstitialQueue"].items.empty());
+    EXPECT_TRUE(ads["rewardedQueue"].items.empty());
+    EXPECT_FALSE(ads["banner"]["loaded"].boolean);
+}
+
+TEST(AdsRunner, TheClockCommandMovesTheNoAdsDayForward) {
+    ScratchDir dir;
+    {
+        Log log;
+        auto store = SqliteStore::Open(SettingsPath(dir.Path().string()), log);
+        // The form an earlier version stored.
+        store->SetString("NoAdsTimestamp", "12/23/2026 8:00:00 PM");
+    }
+    // Spawned: the log goes to the program's own standard error.
+    const RunResult run = SpawnProgram(
+        {"--headless", "--data-dir", dir.Path().string(), "--now", "2026-12-23T20:33:46+01:00",
+         "--log", "--script", "-"},
+        "play\nwait 40\nstate\ndrop 4\nwait 90\nclock +86400\ndrop 3\nwait 20\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.LineJson(0)["ads"]["noAdsUntil"].text, "2026-12-24T20:00:00+01:00");
+    const auto first = run.err.find("Interval in days: 0");
+    const auto second = run.err.find("Interval in days: 1");
+    ASSERT_NE(first, std::string::npos) << run.err;
+    ASSERT_NE(second, std::string::npos) << run.err;
+    EXPECT_LT(first, second);
+}
+
+TEST(AdsRunner, CloseAdClosesTheOverlayOnceItsButtonIsLive) {
+    UIManager::firstLoad = true;
+    Options options;
+    GameSession session(options, true);
+    HeadlessInput input;
+    session.engine.SetInputSource(&input);
+    session.Boot();
+    std::ostringstream out;
+    ScriptPlayer player(session, input, out, 0);
+    for (int i = 0; i < 180; ++i)
+        player.Step();
+    InterstitialAdsManager::Instance()->DisplayInterstitial();
+
+    std::istringstream script("state\nclick CloseAd\nstate\nwait 120\nclick CloseAd\nwait 1\nstate\n");
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
+    ASSERT_TRUE(ParseScript(script, 7, commands, error)) << error.Text();
+    ASSERT_TRUE(player.Run(commands, error)) << error.Text();
+    const auto lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 3u);
+    Json opened = *ParseJson(lines[0]);
+    EXPECT_EQ(opened["ads"]["showing"]["kind"].text, "interstitial");
+    EXPECT_EQ(opened["paused"].boolean, false) << "the menu is not a game";
+    EXPECT_EQ((*ParseJson(lines[1]))["ads"]["showing"]["kind"].text, "interstitial")
+        << "the close button is not live in the first two seconds";
+    ASSERT_TRUE((*ParseJson(lines[2]))["ads"].Has("showing"));
+    EXPECT_EQ((*ParseJson(lines[2]))["ads"]["showing"].kind, Json::Kind::NUL);
+
+    std::istringstream again("click CloseAd\n");
+    commands.clear();
+    ASSERT_TRUE(ParseScript(again, 7, commands, error));
+    EXPECT_FALSE(player.Run(commands, error));
+    EXPECT_NE(error.message.find("no advertisement"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv::testing
