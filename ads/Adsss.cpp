@@ -1,7 +1,7 @@
 #include "ads/Adsss.h"
 
 #include "ads/AdGate.h"
-#include "ads/AdsEvent.h"
+#include "core/AdsEvent.h"
 #include "ads/NoAdsTimestamp.h"
 #include "core/GameManager.h"
 #include "platform/adnetworks/AdNetworks.h"

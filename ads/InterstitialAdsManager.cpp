@@ -1,6 +1,7 @@
 #include "ads/InterstitialAdsManager.h"
 
 #include "ads/AdGate.h"
+#include "core/AdsEvent.h"
 #include "ads/AdsConstants.h"
 #include "ads/AdsInitializer.h"
 #include "ads/NoAdsTimestamp.h"
@@ -25,9 +26,10 @@ auto Bound(InterstitialAdsManager& manager, void (InterstitialAdsManager::*handl
 }  // namespace
 
 void InterstitialAdsManager::Awake() {
-    // A second copy does nothing more: its object is gone and it never starts.
-    ClaimSingleInstance(*this, instance_);
+    // A second copy does nothing more: its object is gone, it never starts and never listens.
+    if (!ClaimSingleInstance(*this, instance_)) return;
     availableAds.clear();
+    ringDropped_ = AdsEvent::RingDropped.Join([this] { CheckIfAdsShouldPlay(); });
 }
 
 AdNetworks* InterstitialAdsManager::Networks() const {
@@ -60,6 +62,7 @@ void InterstitialAdsManager::Update() {
 }
 
 void InterstitialAdsManager::OnDestroy() {
+    ringDropped_.Leave();
     if (admobInterstitial) {
         RemoveAdMobSubscribers();
         admobInterstitial->Destroy();

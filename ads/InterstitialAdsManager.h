@@ -46,7 +46,7 @@ public:
     bool timeOutActive = false;
     float runningTime = 0.0f;
 
-    /// Called each time a dropped ring has reached its slot.
+    /// Called each time a dropped ring has reached its slot (AdsEvent::RingDropped).
     void CheckIfAdsShouldPlay();
     void RollIfAdShouldDisplay(int score);
     void DisplayInterstitial();
@@ -120,6 +120,7 @@ private:
     std::vector<Connection> adColonyConnections_;
     std::vector<Connection> chartboostConnections_;
     std::vector<Connection> ironSourceConnections_;
+    Connection ringDropped_;
 };
 
 }  // namespace qv

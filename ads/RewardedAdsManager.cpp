@@ -43,8 +43,13 @@ void RewardedAdsManager::Update() {
     if (awardReward) {
         WriteNoAdsTimestamp(GetEngine());
         ++rewardsStored_;
-        ShowAlertThankYouForWatching();
+        thankYouPending_ = true;
         awardReward = false;
+    }
+    // The thanks come once the video is off the screen, not over it.
+    if (thankYouPending_ && !AdInterruptionBlocked(GetEngine())) {
+        thankYouPending_ = false;
+        ShowAlertThankYouForWatching();
     }
     if (timeOutActive) {
         runningTime += GetEngine().time.deltaTime;

@@ -123,6 +123,7 @@ private:
 
     static inline Ref<RewardedAdsManager> instance_;
     bool adColonyRefused_ = false;
+    bool thankYouPending_ = false;
     int rewardsStored_ = 0;
     RetryDelay admobRetry_, adColonyRetry_, chartboostRetry_;
     std::vector<Connection> admobConnections_;

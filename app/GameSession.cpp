@@ -8,6 +8,8 @@
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessGraphicsDevice.h"
 #include "platform/render/TextureRegistry.h"
+#include "platform/services/TextShare.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/storage/DataDir.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/storage/SqliteStore.h"
@@ -38,6 +40,11 @@ GameSession::GameSession(const Options& options, bool headless) {
     textures_ = std::make_shared<TextureRegistry>();
     RegisterArt(*textures_);
     engine.Provide<TextureRegistry>(textures_);
+    // The window puts the desktop's opener and clipboard in their place.
+    urls_ = std::make_shared<RecordingUrlOpener>();
+    engine.Provide<UrlOpener>(urls_);
+    shares_ = std::make_shared<RecordingTextShare>();
+    engine.Provide<TextShare>(shares_);
 
     ads_ = MakeSimulatedNetworks(options.ads, options.seed);
     engine.Provide<AdNetworks>(ads_);

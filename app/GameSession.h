@@ -18,6 +18,8 @@ class DotManager;
 class GraphicsDevice;
 class HeadlessAudioDevice;
 class KeyValueStore;
+class RecordingTextShare;
+class RecordingUrlOpener;
 class SoftwareMixer;
 class TextureRegistry;
 class UIManager;
@@ -54,11 +56,17 @@ public:
     AdNetworks& Ads() const { return *ads_; }
     /// The local clock the no-ads reward is timed by.
     LocalClock& Clock() const { return *clock_; }
+    /// The addresses and text shares recorded while no platform opener or
+    /// share sheet replaced them (always so headless).
+    const RecordingUrlOpener& RecordedUrls() const { return *urls_; }
+    const RecordingTextShare& RecordedShares() const { return *shares_; }
 
 private:
     std::shared_ptr<KeyValueStore> store_;
     std::shared_ptr<SoftwareMixer> mixer_;
     std::shared_ptr<TextureRegistry> textures_;
+    std::shared_ptr<RecordingUrlOpener> urls_;
+    std::shared_ptr<RecordingTextShare> shares_;
     std::unique_ptr<HeadlessAudioDevice> headlessAudio_;
     std::unique_ptr<GraphicsDevice> headlessGraphics_;
     std::unique_ptr<SceneRenderer> renderer_;

@@ -6,14 +6,14 @@
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
 #include "app/StateJson.h"
-#include "ads/AdOverlay.h"
-#include "platform/adnetworks/AdNetworks.h"
 #include "board/DotManager.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Button.h"
 #include "scenes/GameScene.h"
 #include "ui/UIManager.h"
 
@@ -79,8 +79,6 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
         case Kind::CLOCK:
             session_.Clock().Advance(command.seconds);
             return true;
-        case Kind::CLICK:
-            return Click(command, error);
         case Kind::SETUP_SLOT:
             return SetupSlot(command, error);
         case Kind::SETUP_HOLDER:
@@ -95,6 +93,18 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             return true;
         case Kind::RELEASE:
             input_.Release(ToScreen(command.point));
+            Step();
+            return true;
+        case Kind::CLICK:
+            return Click(command, error);
+        case Kind::ANSWER:
+            return AnswerAlert(command, error);
+        case Kind::KEY_BACK:
+            input_.Back();
+            Step();
+            return true;
+        case Kind::FOCUS:
+            input_.Focus(command.focused);
             Step();
             return true;
         case Kind::DROP: {
@@ -120,6 +130,44 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
         }
     }
     return true;
+}
+
+void ScriptPlayer::Tap(Vec2 screen) {
+    input_.Press(screen);
+    if (!Step()) return;
+    input_.Release(screen);
+    Step();
+}
+
+bool ScriptPlayer::Click(const ScriptCommand& command, ScriptError& error) {
+    for (Button* button : ButtonInput::ReachableButtons(session_.engine)) {
+        if (button->operation == command.operation) {
+            Tap(button->ScreenCentre());
+            return true;
+        }
+    }
+    error.message = "no visible button '" + command.operation + "'";
+    error.status = EXIT_NO_TARGET;
+    return false;
+}
+
+bool ScriptPlayer::AnswerAlert(const ScriptCommand& command, ScriptError& error) {
+    Alert* alert = alerts::Topmost(session_.engine);
+    if (alert == nullptr) {
+        error.message = "no alert is open to answer";
+        error.status = EXIT_NO_TARGET;
+        return false;
+    }
+    const std::string wanted = "Answer" + std::to_string(command.button);
+    for (Button* button : ButtonInput::ReachableButtons(session_.engine)) {
+        if (button->operation == wanted && button->Object().Parent() == &alert->Object()) {
+            Tap(button->ScreenCentre());
+            return true;
+        }
+    }
+    error.message = "the alert has no button " + std::to_string(command.button);
+    error.status = EXIT_NO_TARGET;
+    return false;
 }
 
 namespace {
@@ -149,19 +197,6 @@ void MakeRings(Engine& engine, const GameManager& game, GameObject& parent,
 }
 
 }  // namespace
-
-bool ScriptPlayer::Click(const ScriptCommand& command, ScriptError& error) {
-    // The only button the script reaches so far is the advertisement's close.
-    AdOverlay* overlay = session_.engine.FindObjectOfType<AdOverlay>();
-    if (overlay == nullptr || !session_.Ads().simulator->Showing()) {
-        error.message = "no advertisement is showing to " + command.operation;
-        return false;
-    }
-    // Like a press on the real button: before it is live, nothing happens.
-    overlay->CloseAd();
-    Step();
-    return true;
-}
 
 bool ScriptPlayer::SetupSlot(const ScriptCommand& command, ScriptError& error) {
     GameManager* game = session_.Game();
@@ -220,21 +255,22 @@ namespace {
 bool ReadScript(const Options& options, std::istream& in, std::vector<ScriptCommand>& commands,
                 std::ostream& err) {
     if (options.script.empty()) return true;
-    ScriptError error;
     const int colours = static_cast<int>(RingColorTable().size());
-    bool parsed = false;
-    if (options.script == "-") {
-        parsed = ParseScript(in, colours, commands, error);
-    } else {
-        std::ifstream file(options.script);
+    std::ifstream file;
+    if (options.script != "-") {
+        file.open(options.script);
         if (!file) {
             err << "quorvel: cannot read the script " << options.script << "\n";
             return false;
         }
-        parsed = ParseScript(file, colours, commands, error);
     }
-    if (!parsed) err << "quorvel: " << error.Text() << "\n";
-    return parsed;
+    auto parsed = ParseScript(options.script == "-" ? in : file, colours);
+    if (!parsed) {
+        err << "quorvel: " << parsed.Error().Text() << "\n";
+        return false;
+    }
+    commands = std::move(*parsed);
+    return true;
 }
 
 std::string Summary(const AutoPlayer& player, const GameSession& session) {
@@ -266,7 +302,7 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
     ScriptError error;
     if (!player.Run(commands, error)) {
         err << "quorvel: " << error.Text() << "\n";
-        return EXIT_BAD_SCRIPT;
+        return error.status;
     }
 
     if (options.autoplay) {

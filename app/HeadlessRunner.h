@@ -15,6 +15,8 @@ class HeadlessInput;
 
 /// Exit status of a run whose script is bad.
 inline constexpr int EXIT_BAD_SCRIPT = 2;
+/// Exit status of a run whose script names a button or alert that is not there.
+inline constexpr int EXIT_NO_TARGET = 3;
 
 /// Runs the headless game as the options say; `in` serves "--script -". Returns the exit status.
 int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
@@ -36,6 +38,9 @@ private:
     bool SetupSlot(const ScriptCommand& command, ScriptError& error);
     bool SetupHolder(const ScriptCommand& command, ScriptError& error);
     bool Click(const ScriptCommand& command, ScriptError& error);
+    bool AnswerAlert(const ScriptCommand& command, ScriptError& error);
+    /// A press and a release at the screen point, one frame each.
+    void Tap(Vec2 screen);
     Vec2 ToScreen(Vec2 world) const;
 
     GameSession& session_;

@@ -75,9 +75,28 @@ public:
             command.kind = ScriptCommand::Kind::CLICK;
             if (!Count(2)) return false;
             command.operation = words_[1];
-            if (command.operation != "CloseAd") {
-                return Fail("'click' knows the button CloseAd, not '" + command.operation + "'");
+            return true;
+        }
+        if (verb == "answer") {
+            command.kind = ScriptCommand::Kind::ANSWER;
+            long long button = 0;
+            if (!Count(2) || !Whole(words_[1], "button index", 0, 9, button)) return false;
+            command.button = static_cast<int>(button);
+            return true;
+        }
+        if (verb == "key") {
+            command.kind = ScriptCommand::Kind::KEY_BACK;
+            if (!Count(2)) return false;
+            if (words_[1] != "back") return Fail("the only key is 'back', not '" + words_[1] + "'");
+            return true;
+        }
+        if (verb == "focus") {
+            command.kind = ScriptCommand::Kind::FOCUS;
+            if (!Count(2)) return false;
+            if (words_[1] != "lost" && words_[1] != "gained") {
+                return Fail("'focus' takes 'lost' or 'gained', not '" + words_[1] + "'");
             }
+            command.focused = words_[1] == "gained";
             return true;
         }
         return Fail("unknown command '" + verb + "'");
@@ -169,8 +188,9 @@ private:
 
 }  // namespace
 
-bool ParseScript(std::istream& in, int colorCount, std::vector<ScriptCommand>& commands,
-                 ScriptError& error) {
+Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, int colorCount) {
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
     std::string text;
     int number = 0;
     while (std::getline(in, text)) {
@@ -185,10 +205,10 @@ bool ParseScript(std::istream& in, int colorCount, std::vector<ScriptCommand>& c
         command.line = number;
         error.line = number;
         LineParser parser(std::move(tokens), colorCount, error);
-        if (!parser.Parse(command)) return false;
+        if (!parser.Parse(command)) return error;
         commands.push_back(std::move(command));
     }
-    return true;
+    return commands;
 }
 
 }  // namespace qv

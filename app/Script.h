@@ -3,7 +3,7 @@
 //   wait N | play | state
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
-//   clock +SECONDS | click CloseAd
+//   click OPERATION | answer N | key back | focus lost | focus gained | clock +SECONDS
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
 #include <istream>
@@ -13,6 +13,7 @@
 
 #include "core/RingType.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Result.h"
 
 namespace qv {
 
@@ -28,7 +29,10 @@ struct ScriptCommand {
         RELEASE,
         DROP,
         CLOCK,
-        CLICK
+        CLICK,
+        ANSWER,
+        KEY_BACK,
+        FOCUS
     };
     Kind kind = Kind::WAIT;
     /// Line number in the script, from 1.
@@ -39,20 +43,26 @@ struct ScriptCommand {
     Vec2 point;
     /// clock: seconds to move the local clock forward.
     double seconds = 0.0;
-    /// click: the operation of the button.
+    /// The operation a `click` looks for ("HandlePauseButton").
     std::string operation;
+    /// The button index of an `answer`.
+    int button = 0;
+    /// `focus gained` (true) or `focus lost` (false).
+    bool focused = false;
 };
 
 struct ScriptError {
     int line = 0;
     std::string message;
+    /// Exit status of the run this error stops: 2 for a bad line, 3 for a target
+    /// that is not there when the line runs (no such button, no alert).
+    int status = 2;
     /// "script line N: message".
     std::string Text() const;
 };
 
 /// Reads the script; colour indices are checked against the colour table's size.
-/// False with the first error when a line is wrong.
-bool ParseScript(std::istream& in, int colorCount, std::vector<ScriptCommand>& commands,
-                 ScriptError& error);
+/// The commands, or the first error when a line is wrong.
+Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, int colorCount);
 
 }  // namespace qv

@@ -10,9 +10,17 @@
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
+#include "platform/audio/SoftwareMixer.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/services/TextShare.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Button.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
+#include "ui/UIManager.h"
 
 namespace qv {
 
@@ -43,10 +51,101 @@ std::string Point(Vec2 p) {
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            // Stored strings may hold any byte; the line must stay one valid JSON line.
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
     }
     return out + "\"";
+}
+
+template <class List, class Write>
+std::string Array(const List& items, Write write) {
+    std::string out = "[";
+    for (const auto& item : items) {
+        if (out.size() > 1) out += ",";
+        out += write(item);
+    }
+    return out + "]";
+}
+
+// Shown on screen: the text's object and all its parents shown.
+std::string ShownText(const TextRenderer* text) {
+    if (text == nullptr || !text->IsActiveAndEnabled()) return "null";
+    return Quoted(text->text);
+}
+
+void CollectPanels(const Engine& engine, const GameObject& object, std::vector<std::string>& out) {
+    if (!object.Alive()) return;
+    if (!object.tag.empty() && engine.LoadResource(object.tag) != nullptr)
+        out.push_back(object.tag);
+    for (const GameObject* child : object.Children())
+        CollectPanels(engine, *child, out);
+}
+
+std::string Interface(const GameSession& session) {
+    const Engine& engine = session.engine;
+    std::ostringstream json;
+    json << ",\"buttons\":" << Array(ButtonInput::ReachableButtons(engine), [](const Button* b) {
+        return Quoted(b->operation);
+    });
+    std::vector<std::string> panels;
+    for (const GameObject* root : engine.Roots())
+        CollectPanels(engine, *root, panels);
+    json << ",\"panels\":" << Array(panels, Quoted);
+    json << ",\"alert\":";
+    if (const Alert* alert = alerts::Topmost(engine)) {
+        json << "{\"title\":" << Quoted(alert->title) << ",\"message\":" << Quoted(alert->message)
+             << ",\"buttons\":" << Array(alert->buttons, Quoted) << "}";
+    } else {
+        json << "null";
+    }
+    const UIManager* screens = session.Screens();
+    auto text = [screens](Ref<TextRenderer> UIManager::*field) -> const TextRenderer* {
+        return screens ? (screens->*field).Get() : nullptr;
+    };
+    const GameObject* best = engine.Find("MMBestScore");
+    json << ",\"texts\":{\"txtScore\":" << ShownText(text(&UIManager::txtScore))
+         << ",\"txtBestScore\":" << ShownText(text(&UIManager::txtBestScore))
+         << ",\"txtChangeRing\":" << ShownText(text(&UIManager::txtChangeRing))
+         << ",\"txtCombo\":" << ShownText(text(&UIManager::txtCombo))
+         << ",\"txtComboText\":" << ShownText(text(&UIManager::txtComboText))
+         << ",\"MMBestScore\":" << ShownText(best ? best->GetComponent<TextRenderer>() : nullptr)
+         << "}";
+    float sound = 0.0f;
+    float music = 0.0f;
+    session.Mixer().GetParameter("SoundVolume", sound);
+    session.Mixer().GetParameter("MusicVolume", music);
+    json << ",\"mixer\":{\"SoundVolume\":" << Number(sound) << ",\"MusicVolume\":" << Number(music)
+         << "}";
+    json << ",\"store\":{";
+    bool first = true;
+    for (const auto& [key, value] : session.Store().Entries()) {
+        if (!first) json << ",";
+        first = false;
+        json << Quoted(key) << ":";
+        if (const int* number = std::get_if<int>(&value)) {
+            json << *number;
+        } else {
+            json << Quoted(std::get<std::string>(value));
+        }
+    }
+    json << "}";
+    json << ",\"opened\":" << Array(session.RecordedUrls().opened, Quoted);
+    json << ",\"shared\":" << Array(session.RecordedShares().shared, [](const SharedText& s) {
+        return "{\"title\":" + Quoted(s.title) + ",\"subject\":" + Quoted(s.subject) +
+               ",\"text\":" + Quoted(s.text) + "}";
+    });
+    return json.str();
 }
 
 std::string Rings(const GameObject* parent) {
@@ -113,6 +212,7 @@ std::string StateJson(const GameSession& session) {
         json << Quoted(name) << ":" << count;
     }
     json << "}";
+    json << Interface(session);
     json << ",\"ads\":" << AdsStateJson(session);
     json << "}";
     return json.str();

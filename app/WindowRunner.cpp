@@ -8,11 +8,14 @@
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
 #include "assets/FontLocator.h"
+#include "platform/backends/glfw/ClipboardTextShare.h"
+#include "platform/backends/glfw/DesktopUrlOpener.h"
 #include "platform/backends/glfw/GlRenderer.h"
 #include "platform/backends/glfw/GlfwWindow.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteBatcher.h"
+#include "platform/ui/Alert.h"
 #endif
 
 namespace qv {
@@ -56,6 +59,8 @@ public:
         if (player_ == nullptr) return own;
         InputState played = player_->Poll();
         played.backReleased = own.backReleased;
+        played.focusLost = own.focusLost;
+        played.focusGained = own.focusGained;
         return played;
     }
 
@@ -88,13 +93,12 @@ std::string WindowApp::Open(const Options& options) {
     if (fontPath.empty()) {
         return "no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)";
     }
-    std::string error;
-    if (!state_->font.Load(fontPath, error)) return error;
+    if (const Result<> loaded = state_->font.Load(fontPath); !loaded) return loaded.Error().reason;
 
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
-    error = state_->window.Open(config);
+    std::string error = state_->window.Open(config);
     if (!error.empty()) return error;
 
     state_->session = std::make_unique<GameSession>(options, false);
@@ -107,6 +111,9 @@ std::string WindowApp::Open(const Options& options) {
     state_->renderer->SetFont({&state_->font, atlas});
     state_->audio = std::make_unique<OpenALAudioDevice>();
     session.UseDevices(*state_->renderer, *state_->audio);
+    session.engine.Provide<UrlOpener>(std::make_shared<DesktopUrlOpener>());
+    session.engine.Provide<TextShare>(
+        std::make_shared<ClipboardTextShare>(state_->window, session.engine));
     const auto started = started_;
     session.engine.realClock = [started] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -137,6 +144,8 @@ bool WindowApp::Frame() {
         session.engine.screenWidth = state_->window.FramebufferWidth();
         session.engine.screenHeight = state_->window.FramebufferHeight();
     }
+    // An alert open when the frame begins takes the back key for itself.
+    const bool alertOpen = alerts::AnyOpen(session.engine);
     session.Frame(dt);
     // The game asks for its frame rate at start; -1 leaves the display's default.
     state_->window.SetTargetFps(session.engine.time.targetFrameRate);
@@ -145,7 +154,7 @@ bool WindowApp::Frame() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     }
     // The back key leaves the game; the exit confirmation arrives with the panels.
-    if (session.engine.Input().backReleased) state_->window.RequestClose();
+    if (session.engine.Input().backReleased && !alertOpen) state_->window.RequestClose();
     if (state_->player && state_->player->Finished()) return false;
     return !state_->window.ShouldClose() && !session.engine.quitRequested;
 }

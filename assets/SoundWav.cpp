@@ -67,10 +67,9 @@ std::vector<std::uint8_t> EncodeWav(const AudioClip& clip) {
     return out;
 }
 
-bool WriteWav(const AudioClip& clip, const std::filesystem::path& folder, std::string& error) {
+Result<> WriteWav(const AudioClip& clip, const std::filesystem::path& folder) {
     if (!IsPlainName(clip.name)) {
-        error = "sound: clip name '" + clip.name + "' is not a plain file name, not written";
-        return false;
+        return Fail("sound: clip name '" + clip.name + "' is not a plain file name, not written");
     }
     const std::filesystem::path file = folder / (clip.name + ".wav");
     const std::vector<std::uint8_t> bytes = EncodeWav(clip);
@@ -80,23 +79,21 @@ bool WriteWav(const AudioClip& clip, const std::filesystem::path& folder, std::s
                      static_cast<std::streamsize>(bytes.size()));
     }
     if (!stream) {
-        error = "sound: could not write " + file.string();
-        return false;
+        return Fail("sound: could not write " + file.string());
     }
-    return true;
+    return {};
 }
 
-bool WriteSoundBank(const std::filesystem::path& folder, std::string& error) {
+Result<> WriteSoundBank(const std::filesystem::path& folder) {
     std::error_code code;
     std::filesystem::create_directories(folder, code);
     if (code) {
-        error = "sound: could not create " + folder.string() + ": " + code.message();
-        return false;
+        return Fail("sound: could not create " + folder.string() + ": " + code.message());
     }
     for (const std::string& name : SoundNames()) {
-        if (!WriteWav(*MakeSound(name), folder, error)) return false;
+        if (Result<> written = WriteWav(*MakeSound(name), folder); !written) return written;
     }
-    return true;
+    return {};
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/engine/Result.h"
 
 namespace qv {
 
@@ -13,12 +14,12 @@ namespace qv {
 std::vector<std::uint8_t> EncodeWav(const AudioClip& clip);
 
 /// Writes the clip as `<folder>/<clip.name>.wav`. The name must be letters, digits,
-/// '_' or '-', so the file cannot land outside the folder; false with a message in
-/// `error` for a bad name or a failed write. The folder must exist.
-bool WriteWav(const AudioClip& clip, const std::filesystem::path& folder, std::string& error);
+/// '_' or '-', so the file cannot land outside the folder; fails for a bad name or a
+/// failed write. The folder must exist.
+Result<> WriteWav(const AudioClip& clip, const std::filesystem::path& folder);
 
 /// Writes every clip of the sound bank into the folder, creating it if needed;
-/// stops at the first failure with a message in `error`.
-bool WriteSoundBank(const std::filesystem::path& folder, std::string& error);
+/// stops at the first failure.
+Result<> WriteSoundBank(const std::filesystem::path& folder);
 
 }  // namespace qv

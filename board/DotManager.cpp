@@ -25,12 +25,6 @@ const std::vector<std::array<int, 3>>& DotManager::LinesThrough(int slot) {
     return slot >= 0 && slot < 9 ? table[static_cast<std::size_t>(slot)] : none;
 }
 
-DotController* DotManager::Dot(int index) const {
-    if (index < 0 || index >= static_cast<int>(dots.size())) return nullptr;
-    GameObject* slot = dots[static_cast<std::size_t>(index)].Get();
-    return slot ? slot->GetComponent<DotController>() : nullptr;
-}
-
 void DotManager::Awake() {
     for (int i = 0; i < static_cast<int>(dots.size()); ++i) {
         if (DotController* dot = Dot(i)) {

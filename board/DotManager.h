@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "board/Line.h"
+#include "core/BoardLink.h"
+#include "core/ScreensLink.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/AnimationClip.h"
@@ -20,24 +22,19 @@ namespace qv {
 class CameraController;
 class GameManager;
 class GameObject;
-class UIManager;
 
-class DotManager : public Component {
+class DotManager : public BoardLink {
 public:
     Ref<GameManager> gameManager;
-    Ref<UIManager> uIManager;
+    /// The screen manager (ui/UIManager), through the part the board uses.
+    Ref<ScreensLink> uIManager;
     Ref<CameraController> cameraControler;
-    /// The nine slot objects, by board index.
-    std::vector<Ref<GameObject>> dots;
     /// Only its length is used: how long a clearing ring and a marker animate.
     ClipRef bigRingScale;
     /// Only its length is used: how long the combo banner shows.
     ClipRef comboText;
 
-    /// The slot of the last accepted drop; written by drag and drop before the rings move.
-    int dotIndex = 0;
-    /// Set at the end of the clearing sequence; consumed by the game core.
-    bool finishCheckAfterDestroy = false;
+    // dots, dotIndex and finishCheckAfterDestroy: see BoardLink.
 
     /// Adds to the combo the matched lines through the dropped slot, plus a one-colour slot.
     void CaculateCombo();
@@ -66,8 +63,6 @@ public:
     const std::vector<Line>& ListLine() const { return listLine_; }
     const std::vector<Ref<GameObject>>& ListDestroyRing() const { return listDestroyRing_; }
     int PreviousCombo() const { return previousCombo_; }
-    /// The slot component of a board index; null when out of range or gone.
-    class DotController* Dot(int index) const;
 
 protected:
     void Awake() override;

@@ -15,7 +15,6 @@
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
-#include "ui/UIManager.h"
 
 namespace qv {
 

@@ -2,7 +2,6 @@
 
 #include "platform/engine/Engine.h"
 #include "services/ScoreManager.h"
-#include "ui/UIManager.h"
 
 namespace qv {
 
@@ -47,7 +46,7 @@ void GameManager::adaptUI() {
 }
 
 Sequence GameManager::CRStartGame() {
-    while (UIManager::firstLoad)
+    while (ScreensLink::firstLoad)
         co_await NextFrame();
     Invoke(&GameManager::GenerateRings, 0.2);
     SetGameState(GameState::Playing);

@@ -6,8 +6,10 @@
 // fresh GameManager with its constructor defaults and scene values.
 #include <vector>
 
+#include "core/BoardLink.h"
 #include "core/GameState.h"
 #include "core/RingType.h"
+#include "core/ScreensLink.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -16,8 +18,6 @@
 
 namespace qv {
 
-class DotManager;
-class UIManager;
 class GameObject;
 
 class GameManager : public Component {
@@ -36,8 +36,10 @@ public:
     static constexpr float DRAG_LIFT = 0.3f;
 
     // --- scene references ---------------------------------------------------
-    Ref<DotManager> dotManager;
-    Ref<UIManager> uIManager;
+    /// The board evaluation (board/DotManager), through the part the game core uses.
+    Ref<BoardLink> dotManager;
+    /// The screen manager (ui/UIManager), through the part the game core uses.
+    Ref<ScreensLink> uIManager;
     /// The holder under the board; the waiting rings are its children.
     Ref<GameObject> randomPoint;
     Template bigRing;

@@ -1,14 +1,13 @@
 // Drag and drop placement and the turn handshake, operations of GameManager.
 #include <algorithm>
 
-#include "ads/InterstitialAdsManager.h"
-#include "board/DotManager.h"
+#include "core/AdsEvent.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
 #include "services/SoundManager.h"
-#include "ui/UIManager.h"
 
 namespace qv {
 
@@ -26,9 +25,16 @@ void GameManager::HandlePointer() {
     const Vec3 screen{input.pointerScreen.x, input.pointerScreen.y, 0.0f};
 
     if (input.pointerPressed) {
-        // The drag starts near home, wherever the holder happens to be.
+        // The drag starts near home, wherever the holder happens to be, and
+        // only with a set on the holder: an empty holder dragged away would
+        // receive the next set wherever the pointer had taken it.
         const Vec2 point = camera->ScreenToWorldPoint(screen).XY();
-        if (PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS) allowDrag_ = true;
+        // A panel, an alert or a button over the board takes the press for itself.
+        const bool holdsSet = randomPoint && randomPoint->ChildCount() > 0;
+        if (holdsSet && PlanarDistance(point, firstRandomPointPosition_) < TOUCH_RADIUS &&
+            !ButtonInput::InterfaceTakesPointer(engine, input.pointerScreen)) {
+            allowDrag_ = true;
+        }
     } else if (input.pointerHeld && allowDrag_) {
         if (randomPoint) {
             const Vec3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 1.0f});
@@ -44,7 +50,12 @@ void GameManager::HandlePointer() {
 }
 
 void GameManager::HandleRelease(Vec2 point) {
-    GameObject* slot = TheNearestDot(point);
+    // Only a release that carries a set is a drop. An empty holder (its set
+    // already dropped and not yet evaluated, or the next one still on its way)
+    // just goes home: writing dotIndex then would make the board evaluate the
+    // wrong slot for the drop still landing.
+    const bool carriesSet = randomPoint && randomPoint->ChildCount() > 0;
+    GameObject* slot = carriesSet ? TheNearestDot(point) : nullptr;
     if (slot != nullptr && PlanarDistance(point, slot->Position().XY()) < TOUCH_RADIUS &&
         AllowDrop(*slot)) {
         if (SoundManager* sound = SoundManager::Instance()) {
@@ -113,9 +124,7 @@ Sequence GameManager::MoveRingToTheDot(GameObject& theRing, Vec2 endPos) {
         if (!ring) co_return;
         if (!(t < DROP_MOVE_TIME)) {
             finishDrop = true;
-            if (InterstitialAdsManager* ads = InterstitialAdsManager::Instance()) {
-                ads->CheckIfAdsShouldPlay();
-            }
+            AdsEvent::RingDropped.Raise();
             co_return;
         }
         t += GetEngine().time.deltaTime;

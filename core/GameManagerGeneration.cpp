@@ -1,8 +1,7 @@
 // Ring set generation and colour progression, operations of GameManager.
 #include <algorithm>
 
-#include "ads/AdsEvent.h"
-#include "board/DotManager.h"
+#include "core/AdsEvent.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
@@ -123,11 +122,16 @@ Sequence GameManager::CreateAndMoveRing(Template ringTemplate) {
 
     float t = 0.0f;
     const Vec3 start = made.Position();
-    const Vec3 end = randomPoint ? randomPoint->Position() : start;
+    // The set slides to the holder's home and comes to rest at the holder's
+    // centre, wherever the holder was meanwhile.
+    const Vec3 end = AtDepthZero(firstRandomPointPosition_);
     for (;;) {
         if (!ring) co_return;
         if (!(t < ringMovingTime)) {
-            if (randomPoint) ring->SetParent(randomPoint.Get(), true);
+            if (randomPoint) {
+                ring->SetParent(randomPoint.Get(), true);
+                ring->SetLocalPosition({});
+            }
             finishMoveRing = true;
             co_return;
         }

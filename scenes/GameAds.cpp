@@ -88,7 +88,7 @@ void BuildCard(Engine& engine, GameObject& card, AdOverlay& overlay) {
     Button& button = close.AddComponent<Button>();
     button.size = {64.0f, 64.0f};
     AdOverlay* owner = &overlay;
-    button.onClick = [owner] { owner->CloseAd(); };
+    button.Bind("CloseAd", [owner] { owner->CloseAd(); });
     overlay.interstitialClose = Ref<Button>(button);
     overlay.interstitialCloseLabel =
         Ref<TextRenderer>(Label(engine, "BtnCloseAdLabel", close, {0.0f, 0.0f}, "2", 34.0f, WHITE,
@@ -123,7 +123,7 @@ void BuildVideo(Engine& engine, GameObject& video, AdOverlay& overlay) {
     Button& button = close.AddComponent<Button>();
     button.size = {320.0f, 84.0f};
     AdOverlay* owner = &overlay;
-    button.onClick = [owner] { owner->CloseAd(); };
+    button.Bind("CloseAd", [owner] { owner->CloseAd(); });
     overlay.rewardedClose = Ref<Button>(button);
     overlay.rewardedCloseLabel = Ref<TextRenderer>(
         Label(engine, "BtnCloseVideoLabel", close, {0.0f, 0.0f}, "SKIP, NO REWARD", 30.0f, WHITE,
@@ -148,16 +148,14 @@ void BuildAdOverlay(Engine& engine) {
     Label(engine, "AdBannerBadge", strip, {124.0f, 10.0f}, "Ad", 14.0f, SOFT, ORDER_AD + 1);
     overlay.banner = Ref<GameObject>(strip);
 
-    // Catches every press meant for the game while a full-screen ad shows.
+    // Takes every press meant for the game while a full-screen ad shows.
     GameObject& blocker = Node(engine, "AdBlocker", root, {0.0f, 0.0f});
     SpriteRenderer& dim = blocker.AddComponent<SpriteRenderer>();
     dim.texture = ART_WHITE;
     dim.size = {4000.0f, 4000.0f};
     dim.color = Color{0.02f, 0.03f, 0.07f, 0.92f};
     dim.order = ORDER_AD + 5;
-    Button& eat = blocker.AddComponent<Button>();
-    eat.size = {4000.0f, 4000.0f};
-    eat.onClick = [] {};
+    blocker.AddComponent<InputBlocker>();
     overlay.blocker = Ref<GameObject>(blocker);
 
     GameObject& card = Node(engine, "AdInterstitial", root, {0.0f, 0.0f});

@@ -1,11 +1,12 @@
 // The canvas of the game scene: heads-up texts, the main menu, the combo
 // banner and the game-over display, wired to the screen manager.
-#include "ads/AdsEvent.h"
+#include "core/AdsEvent.h"
 #include "assets/Art.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "scenes/GameScene.h"
@@ -52,12 +53,13 @@ SpriteRenderer& Panel(GameObject& o, Vec2 size, Color color, int order,
 
 GameObject& MakeButton(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,
                        Vec2 size, const std::string& label, Color face, float labelHeight,
-                       std::function<void()> onClick, int order = ORDER_UI) {
+                       const std::string& operation, std::function<void()> onClick,
+                       int order = ORDER_UI) {
     GameObject& o = Element(engine, name, parent, at);
     Panel(o, size, face, order);
     Button& button = o.AddComponent<Button>();
     button.size = size;
-    button.onClick = std::move(onClick);
+    button.Bind(operation, std::move(onClick));
     Text(engine, name + "Label", o, {0.0f, 0.0f}, label, labelHeight, TEXT_WHITE, order + 1);
     return o;
 }
@@ -75,11 +77,14 @@ GameObject& Dim(Engine& engine, const std::string& name, GameObject& parent, flo
 UIManager& BuildScreens(Engine& engine) {
     GameObject& canvasObject = engine.CreateObject("MainCanvas");
     canvasObject.AddComponent<Canvas>();
-    canvasObject.AddComponent<ButtonInput>();
+    ButtonInput& buttons = canvasObject.AddComponent<ButtonInput>();
 
     GameObject& managerObject = Element(engine, "UIManager", canvasObject, {0.0f, 0.0f});
     UIManager& ui = managerObject.AddComponent<UIManager>();
     UIManager* screens = &ui;
+    buttons.onClickSound = [screens] { screens->ButtonClickSound(); };
+    alerts::style.panelTexture = ART_PANEL;
+    alerts::style.buttonTexture = ART_PANEL;
     ui.showMenuAtStart = true;
     ui.mainCanvas = Ref<GameObject>(canvasObject);
 
@@ -104,23 +109,24 @@ UIManager& BuildScreens(Engine& engine) {
     // Rests 16 units below where a banner refresh raises it, clear of the strip.
     GameObject& bottom = Element(engine, "GameplayBottomPanel", canvasObject, {0.0f, -100.0f});
     ui.gameplayBottomPanel = Ref<GameObject>(bottom);
-    GameObject& change =
-        MakeButton(engine, "BtnChangeRing", bottom, {190.0f, -292.0f}, {120.0f, 96.0f}, "",
-                   BUTTON_WARM, 22.0f, [screens] { screens->HandleChangeRingButton(); });
+    GameObject& change = MakeButton(
+        engine, "BtnChangeRing", bottom, {190.0f, -292.0f}, {120.0f, 96.0f}, "", BUTTON_WARM, 22.0f,
+        "HandleChangeRingButton", [screens] { screens->HandleChangeRingButton(); });
     Text(engine, "TxtChangeLabel", change, {0.0f, 22.0f}, "NEW SET", 20.0f, TEXT_WHITE,
          ORDER_UI + 2);
     ui.txtChangeRing = Ref<TextRenderer>(Text(engine, "TxtChangeRing", change, {0.0f, -14.0f}, "0",
                                               40.0f, TEXT_WHITE, ORDER_UI + 2));
     ui.btnChangeRing = Ref<GameObject>(change);
-    GameObject& watch = MakeButton(engine, "BtnWatchAd", bottom, {190.0f, -292.0f}, {120.0f, 96.0f},
-                                   "+5", BUTTON_FACE, 34.0f,
-                                   // The refill comes from a watched rewarded video.
-                                   [] { AdsEvent::ShowRewardedForCoins.Raise(); });
+    // The refill comes from a watched rewarded video of the single-network controller.
+    GameObject& watch =
+        MakeButton(engine, "BtnWatchAd", bottom, {190.0f, -292.0f}, {120.0f, 96.0f}, "+5",
+                   BUTTON_FACE, 34.0f, "ShowRewardedForCoins",
+                   [] { AdsEvent::ShowRewardedForCoins.Raise(); });
     ui.btnWatchAd = Ref<GameObject>(watch);
 
     // Main menu.
     GameObject& menu = Element(engine, "MainMenu", canvasObject, {0.0f, 0.0f});
-    Dim(engine, "MenuDim", menu, 0.72f, 500);
+    Dim(engine, "MenuDim", menu, 0.72f, 500).AddComponent<InputBlocker>();
     Text(engine, "TxtTitle", menu, {0.0f, 210.0f}, "Quorvel", 120.0f, TEXT_WHITE, 510);
     Text(engine, "TxtTagline", menu, {0.0f, 130.0f}, "fill a slot or a line with one colour", 24.0f,
          TEXT_SOFT, 510);
@@ -128,11 +134,7 @@ UIManager& BuildScreens(Engine& engine) {
     Text(engine, "MMBestScore", menu, {0.0f, 0.0f}, "0", 48.0f, TEXT_GOLD, 510);
     MakeButton(
         engine, "BtnStart", menu, {0.0f, -130.0f}, {280.0f, 110.0f}, "PLAY", BUTTON_FACE, 54.0f,
-        [screens] {
-            screens->ButtonClickSound();
-            screens->HandlePlayButtonOnPause();
-        },
-        510);
+        "HandlePlayButtonOnPause", [screens] { screens->HandlePlayButtonOnPause(); }, 510);
     ui.mainMenu = Ref<GameObject>(menu);
 
     // Game-over display.
@@ -144,12 +146,7 @@ UIManager& BuildScreens(Engine& engine) {
     ui.gameOverButtons = Ref<GameObject>(overButtons);
     ui.btnPlay = Ref<GameObject>(MakeButton(
         engine, "BtnPlay", overButtons, {0.0f, -40.0f}, {300.0f, 110.0f}, "PLAY AGAIN", BUTTON_FACE,
-        44.0f,
-        [screens] {
-            screens->ButtonClickSound();
-            screens->HandlePlayButton();
-        },
-        470));
+        44.0f, "HandlePlayButton", [screens] { screens->HandlePlayButton(); }, 470));
     ui.blackPanel->SetActive(false);
     ui.txtNoMoreMoves->Object().SetActive(false);
     overButtons.SetActive(false);

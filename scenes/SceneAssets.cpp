@@ -5,9 +5,9 @@
 
 #include "assets/SoundBank.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Tween.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
-#include "platform/tween/Tween.h"
 
 namespace qv {
 

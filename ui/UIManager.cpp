@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ads/AdsEvent.h"
+#include "core/AdsEvent.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"

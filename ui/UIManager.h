@@ -4,7 +4,7 @@
 // reloading the scene. Each screen manager lives for exactly one game.
 #include <string>
 
-#include "platform/engine/Component.h"
+#include "core/ScreensLink.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/StaticEvent.h"
 
@@ -15,11 +15,8 @@ class GameManager;
 class GameObject;
 class TextRenderer;
 
-class UIManager : public Component {
+class UIManager : public ScreensLink {
 public:
-    /// True from program start until a screen manager first starts; never set again.
-    static inline bool firstLoad = true;
-
     bool showMenuAtStart = true;
     Ref<GameManager> gameManager;
     Ref<GameObject> title;
@@ -28,8 +25,7 @@ public:
     Ref<GameObject> settingsCanvas;
     /// The score; its object also carries the animator with the "NewScore" state.
     Ref<TextRenderer> txtScore;
-    /// "x" and the combo; also anchors the combo burst.
-    Ref<TextRenderer> txtCombo;
+    // txtCombo and firstLoad: see ScreensLink.
     /// "combo x" and the combo; shown and hidden through its parent object.
     Ref<TextRenderer> txtComboText;
     Ref<TextRenderer> txtBestScore;
@@ -70,7 +66,7 @@ public:
     void ShowCombo();
     void HideCombo();
     /// Shows the "combo x" banner for the given seconds.
-    void ShowComboText(float waitTime);
+    void ShowComboText(float waitTime) override;
     Sequence ComboText(float waitTime);
     void HandleSoundButton();
     void ButtonClickSound();
@@ -78,7 +74,7 @@ public:
     /// The change-ring button: spends a coin to discard the waiting set for a new one.
     void HandleChangeRingButton();
     /// Once per turn: offers the change-ring button, or the watch-ad button when no coins are left.
-    void CheckAndShowWatchAdOption();
+    void CheckAndShowWatchAdOption() override;
     Sequence CRShowWatchAdOption(float delay);
     void ShowWatchAdButton();
     void ShowChangeRingButton();

@@ -29,7 +29,7 @@
 #include "platform/engine/Sequence.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
-#include "platform/tween/Tween.h"
+#include "platform/engine/Tween.h"
 
 namespace qv {
 

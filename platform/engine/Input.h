@@ -16,6 +16,10 @@ struct InputState {
     Vec2 pointerScreen;
     /// The system back key (Escape on the desktop) was released this frame.
     bool backReleased = false;
+    /// The window lost focus (or was minimised) this frame: the player looked away.
+    bool focusLost = false;
+    /// The window got focus back this frame.
+    bool focusGained = false;
 };
 
 /// Where the engine reads each frame's input from; one per backend.

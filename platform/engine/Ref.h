@@ -4,6 +4,7 @@
 // frame, so a late callback finds nothing instead of a half-dead object.
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 
 namespace qv {
 
@@ -15,6 +16,11 @@ public:
     /// Takes a handle to a live object; the object must already be owned by the engine.
     Ref(T* target) { Reset(target); }
     Ref(T& target) { Reset(&target); }
+    /// A handle to a derived type reads as a handle to its base, so a field can
+    /// name a narrow base class declared in a lower layer.
+    template <class U>
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : raw_(other.raw_), weak_(other.weak_) {}
 
     /// The target, or null once it has been removed.
     T* Get() const {
@@ -36,6 +42,9 @@ public:
     }
 
 private:
+    template <class U>
+    friend class Ref;
+
     T* raw_ = nullptr;
     std::weak_ptr<T> weak_;
 };

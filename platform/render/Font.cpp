@@ -124,43 +124,38 @@ int NextPowerOfTwo(int value) {
 
 }  // namespace
 
-bool Font::Load(const std::string& path, std::string& error, FontBakeOptions options) {
+Result<> Font::Load(const std::string& path, FontBakeOptions options) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "font: cannot open '" + path + "'";
-        return false;
+        return Fail("font: cannot open '" + path + "'");
     }
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
     if (size < 0 || static_cast<std::uint64_t>(size) > MAX_FONT_BYTES) {
-        error = "font: '" + path + "' is not a readable font file";
-        return false;
+        return Fail("font: '" + path + "' is not a readable font file");
     }
     file.seekg(0, std::ios::beg);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (!bytes.empty() &&
         !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        error = "font: cannot read '" + path + "'";
-        return false;
+        return Fail("font: cannot read '" + path + "'");
     }
-    return LoadMemory(bytes, path, error, options);
+    return LoadMemory(bytes, path, options);
 }
 
-bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
-                      std::string& error, FontBakeOptions options) {
+Result<> Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                          FontBakeOptions options) {
     atlas_ = Image();
     glyphs_.clear();
     kerning_.clear();
 
     std::string reason;
     if (!CheckTableDirectory(bytes, reason)) {
-        error = "font: '" + name + "': " + reason;
-        return false;
+        return Fail("font: '" + name + "': " + reason);
     }
     stbtt_fontinfo info;
     if (stbtt_InitFont(&info, bytes.data(), 0) == 0) {
-        error = "font: '" + name + "': missing the tables a font needs";
-        return false;
+        return Fail("font: '" + name + "': missing the tables a font needs");
     }
     const int pixelHeight = std::clamp(options.pixelHeight, 8, 256);
     const int padding = std::clamp(options.padding, 1, 32);
@@ -196,14 +191,12 @@ bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string&
             b.height = 0;
         }
         if (b.width > atlasWidth - 2) {
-            error = "font: '" + name + "': glyphs too large for the atlas";
-            return false;
+            return Fail("font: '" + name + "': glyphs too large for the atlas");
         }
         baked.push_back(std::move(b));
     }
     if (baked.empty()) {
-        error = "font: '" + name + "': has none of the needed characters";
-        return false;
+        return Fail("font: '" + name + "': has none of the needed characters");
     }
 
     // Shelf packing, tallest first, with a one-pixel gutter so filtering never bleeds.
@@ -275,7 +268,7 @@ bool Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string&
         stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
         capHeight_ = 0.7f * static_cast<float>(ascent) * scale;
     }
-    return true;
+    return {};
 }
 
 const Font::Glyph* Font::Find(char32_t codepoint) const {

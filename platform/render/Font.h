@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Result.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Image.h"
 #include "platform/render/TextureRegistry.h"
@@ -36,12 +37,12 @@ struct FontBakeOptions {
 /// Printable ASCII plus the few symbols the game uses (those the font has).
 class Font {
 public:
-    /// Reads and bakes a .ttf/.otf file. On failure returns false, sets `error` to one line
-    /// naming the file and the reason, and leaves the font unloaded.
-    bool Load(const std::string& path, std::string& error, FontBakeOptions options = {});
+    /// Reads and bakes a .ttf/.otf file. On failure the reason is one line naming the file,
+    /// and the font is left unloaded.
+    Result<> Load(const std::string& path, FontBakeOptions options = {});
     /// The same from font bytes in memory; `name` only appears in error messages.
-    bool LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
-                    std::string& error, FontBakeOptions options = {});
+    Result<> LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                        FontBakeOptions options = {});
 
     bool Loaded() const { return !glyphs_.empty(); }
     /// The distance-field atlas: white, alpha is the distance (0.5 on the outline).

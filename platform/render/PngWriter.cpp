@@ -17,18 +17,16 @@
 
 namespace qv {
 
-bool WritePng(const Image& image, const std::string& path, std::string& error) {
+Result<> WritePng(const Image& image, const std::string& path) {
     if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) *
                                                     static_cast<std::size_t>(image.height) * 4U) {
-        error = "png: nothing to write to '" + path + "'";
-        return false;
+        return Fail("png: nothing to write to '" + path + "'");
     }
     if (stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(),
                        image.width * 4) == 0) {
-        error = "png: cannot write '" + path + "'";
-        return false;
+        return Fail("png: cannot write '" + path + "'");
     }
-    return true;
+    return {};
 }
 
 }  // namespace qv

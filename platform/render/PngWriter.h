@@ -2,12 +2,13 @@
 // Saves an Image as a PNG file (screenshots, art previews).
 #include <string>
 
+#include "platform/engine/Result.h"
 #include "platform/render/Image.h"
 
 namespace qv {
 
-/// Writes the image top row first, alpha as stored. Returns false with a one-line `error`
-/// when the image is empty or the file cannot be written.
-bool WritePng(const Image& image, const std::string& path, std::string& error);
+/// Writes the image top row first, alpha as stored. Fails with a one-line reason when the
+/// image is empty or the file cannot be written.
+Result<> WritePng(const Image& image, const std::string& path);
 
 }  // namespace qv

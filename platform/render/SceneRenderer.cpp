@@ -5,10 +5,10 @@
 
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/render/ScreenSpace.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/TextureRegistry.h"
-#include "platform/ui/Canvas.h"
 
 namespace qv {
 
@@ -23,16 +23,16 @@ struct Walker {
         return textures != nullptr && !name.empty() ? textures->Find(name) : 0;
     }
 
-    // World units per canvas unit: canvas -> screen pixels -> world.
-    float CanvasToWorldScale(const Canvas& canvas) const {
+    // World units per layout unit: layout -> screen pixels -> world.
+    float CanvasToWorldScale(const ScreenSpace& canvas) const {
         const Engine& engine = canvas.GetEngine();
         return canvas.Scale() * camera.HalfHeight() * 2.0f /
                static_cast<float>(std::max(1, engine.screenHeight));
     }
 
-    void Visit(const GameObject& object, const Canvas* canvas) {
+    void Visit(const GameObject& object, const ScreenSpace* canvas) {
         if (!object.Alive() || !object.ActiveSelf()) return;
-        if (const Canvas* own = object.GetComponent<Canvas>()) canvas = own;
+        if (const auto* own = object.GetComponent<ScreenSpace>()) canvas = own;
 
         Vec2 centre = object.Position().XY();
         Vec2 scale = object.LossyScale().XY();

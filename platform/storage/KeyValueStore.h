@@ -1,7 +1,9 @@
 #pragma once
 // The persistent settings every game component reads and writes: integers and
 // strings under string keys.
+#include <map>
 #include <string>
+#include <variant>
 
 namespace qv {
 
@@ -9,6 +11,9 @@ namespace qv {
 /// setting it as the other kind replaces it.
 class KeyValueStore {
 public:
+    /// What a key holds: an integer or a string.
+    using Value = std::variant<int, std::string>;
+
     virtual ~KeyValueStore() = default;
     /// True when the key holds a value of either kind.
     virtual bool HasKey(const std::string& key) const = 0;
@@ -23,6 +28,8 @@ public:
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     /// Removes the key; does nothing when it is absent.
     virtual void DeleteKey(const std::string& key) = 0;
+    /// Every key with what it holds, in key order (for the runner's state and checks).
+    virtual std::map<std::string, Value> Entries() const = 0;
 };
 
 }  // namespace qv

@@ -46,7 +46,7 @@ int MoveNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-MovedAside MoveAside(const std::string& path, const std::string& tag) {
+Result<std::string> MoveAside(const std::string& path, const std::string& tag) {
     const std::string stem = path + "." + tag;
     for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
         const std::string target = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
@@ -57,17 +57,18 @@ MovedAside MoveAside(const std::string& path, const std::string& tag) {
             const std::string companion = path + suffix;
             if (!PathExists(companion)) continue;
             const int error = MoveNoReplace(companion, target + suffix);
-            if (error != 0)
-                return {"", "cannot move " + companion + " to " + target + suffix + ": " +
-                                std::strerror(error)};
+            if (error != 0) {
+                return Fail("cannot move " + companion + " to " + target + suffix + ": " +
+                            std::strerror(error));
+            }
             movedAny = true;
         }
-        if (!PathExists(path)) return {movedAny ? target : "", ""};
+        if (!PathExists(path)) return movedAny ? target : std::string();
         const int error = MoveNoReplace(path, target);
-        if (error == 0) return {target, ""};
-        return {"", "cannot move " + path + " to " + target + ": " + std::strerror(error)};
+        if (error == 0) return target;
+        return Fail("cannot move " + path + " to " + target + ": " + std::strerror(error));
     }
-    return {"", "no free name like " + stem};
+    return Fail("no free name like " + stem);
 }
 
 }  // namespace qv

@@ -87,16 +87,16 @@ std::string QueryText(sqlite3* db, const char* sql, int& rc) {
     return ColumnText(statement.get(), 0);
 }
 
-// Creates every missing folder above path; "" on success, else the reason.
-std::string MakeParentFolders(const std::string& path) {
+// Creates every missing folder above path.
+Result<> MakeParentFolders(const std::string& path) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            return folder + ": " + std::strerror(errno);
+            return Fail(folder + ": " + std::strerror(errno));
         }
     }
-    return "";
+    return {};
 }
 
 std::string TimeTag(const char* prefix) {
@@ -124,14 +124,14 @@ std::string KeyList(const std::set<std::string>& keys) {
 bool MoveOrphanedJournals(const std::string& path, Log& log) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 || errno != ENOENT) return true;
-    const MovedAside moved = MoveAside(path, TimeTag("orphaned-"));
-    if (!moved.error.empty()) {
-        log.Error("storage: " + moved.error);
+    const Result<std::string> moved = MoveAside(path, TimeTag("orphaned-"));
+    if (!moved) {
+        log.Error("storage: " + moved.Error().reason);
         return false;
     }
-    if (!moved.newPath.empty()) {
+    if (!moved->empty()) {
         log.Error("storage: found journal files of a missing " + path + "; moved them to " +
-                  moved.newPath + "-*");
+                  *moved + "-*");
     }
     return true;
 }
@@ -144,31 +144,33 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         log.Error(std::string("storage: no settings file path") + IN_MEMORY);
         return store;
     }
-    const std::string folderError = MakeParentFolders(path);
-    if (!folderError.empty()) {
-        log.Error("storage: cannot create the folder for " + path + " (" + folderError + ")" +
-                  IN_MEMORY);
+    const Result<> folders = MakeParentFolders(path);
+    if (!folders) {
+        log.Error("storage: cannot create the folder for " + path + " (" + folders.Error().reason +
+                  ")" + IN_MEMORY);
         return store;
     }
     if (!MoveOrphanedJournals(path, log)) {
         log.Error("storage: cannot clear the way for " + path + IN_MEMORY);
         return store;
     }
-    OpenProblem problem = store->TryOpen();
-    if (problem.reason.empty()) return store;
-    if (problem.damaged) {
-        const MovedAside moved = MoveAside(path, TimeTag("damaged-"));
-        if (moved.newPath.empty()) {
-            log.Error("storage: settings file " + path + " is damaged (" + problem.reason +
-                      ") and could not be moved aside (" + moved.error + ")" + IN_MEMORY);
+    Result<void, OpenProblem> opened = store->TryOpen();
+    if (opened) return store;
+    if (opened.Error().damaged) {
+        const std::string reason = opened.Error().reason;
+        const Result<std::string> moved = MoveAside(path, TimeTag("damaged-"));
+        if (!moved || moved->empty()) {
+            const std::string why = moved ? "it is gone" : moved.Error().reason;
+            log.Error("storage: settings file " + path + " is damaged (" + reason +
+                      ") and could not be moved aside (" + why + ")" + IN_MEMORY);
             return store;
         }
-        log.Error("storage: settings file " + path + " was damaged (" + problem.reason +
-                  "); moved it to " + moved.newPath + " and starting from defaults");
-        problem = store->TryOpen();
-        if (problem.reason.empty()) return store;
+        log.Error("storage: settings file " + path + " was damaged (" + reason + "); moved it to " +
+                  *moved + " and starting from defaults");
+        opened = store->TryOpen();
+        if (opened) return store;
     }
-    log.Error("storage: cannot use settings file " + path + " (" + problem.reason + ")" +
+    log.Error("storage: cannot use settings file " + path + " (" + opened.Error().reason + ")" +
               IN_MEMORY);
     return store;
 }
@@ -178,8 +180,8 @@ SqliteStore::~SqliteStore() {
     Close();
 }
 
-SqliteStore::OpenProblem SqliteStore::TryOpen() {
-    auto giveUp = [this](std::string reason, bool damaged) {
+Result<void, SqliteStore::OpenProblem> SqliteStore::TryOpen() {
+    auto giveUp = [this](std::string reason, bool damaged) -> Result<void, OpenProblem> {
         cache_ = MemoryStore();
         Close();
         return OpenProblem{std::move(reason), damaged};
@@ -299,10 +301,11 @@ bool SqliteStore::Flush() {
         return false;
     }
     if (!pending_.empty()) {
-        const std::string error = WritePending();
-        if (!error.empty()) {
+        const Result<> written = WritePending();
+        if (!written) {
             log_.Error("storage: could not save " + KeyList(pending_) + " to " + path_ + " (" +
-                       error + "); keeping the change for this run and retrying on the next save");
+                       written.Error().reason +
+                       "); keeping the change for this run and retrying on the next save");
             lastWriteFailed_ = true;
             return false;
         }
@@ -314,11 +317,11 @@ bool SqliteStore::Flush() {
 
 // All unsaved keys go in one transaction, so a retry after a failure is all-or-nothing;
 // it is committed (and synced) before this returns.
-std::string SqliteStore::WritePending() {
-    auto fail = [this]() {
+Result<> SqliteStore::WritePending() {
+    auto fail = [this]() -> Result<> {
         std::string reason = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return reason;
+        return Fail(std::move(reason));
     };
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     for (const std::string& key : pending_) {
@@ -336,7 +339,7 @@ std::string SqliteStore::WritePending() {
         if (sqlite3_step(statement.get()) != SQLITE_DONE) return fail();
     }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
-    return "";
+    return {};
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Result.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/MemoryStore.h"
 
@@ -37,6 +38,7 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback = "") const override;
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
+    std::map<std::string, Value> Entries() const override { return cache_.Entries(); }
 
     /// True when the latest Set/Delete/Flush left some change not on disk (disk full,
     /// read-only, memory-only store). The value still reads back for this run, and
@@ -52,18 +54,19 @@ public:
 
 private:
     SqliteStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
-    /// Why the file could not be used; an empty reason means it is open and loaded.
+    /// Why the file could not be used.
     struct OpenProblem {
         std::string reason;
         bool damaged = false;  // The file itself is at fault, not the folder or a lock.
     };
     /// Opens, checks and loads path_; leaves db_ null and the cache empty on failure.
-    OpenProblem TryOpen();
+    Result<void, OpenProblem> TryOpen();
     /// Fills the cache from the table; an SQLite result code.
     int Load();
     void Close();
     void Changed(const std::string& key);
-    std::string WritePending();
+    /// Writes every pending key in one transaction.
+    Result<> WritePending();
 
     std::string path_;
     Log& log_;

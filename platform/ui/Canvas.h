@@ -4,19 +4,19 @@
 // one pixel of the 540x960 portrait design; the canvas scales so the whole
 // design fits the screen, and the spare room of a wider or taller screen is
 // shared out on both sides.
-#include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/render/ScreenSpace.h"
 
 namespace qv {
 
-class Canvas : public Component {
+class Canvas : public ScreenSpace {
 public:
     /// Design size of the canvas, canvas units.
     float referenceWidth = 540.0f;
     float referenceHeight = 960.0f;
 
     /// Screen pixels per canvas unit.
-    float Scale() const;
+    float Scale() const override;
     /// A canvas point to screen pixels (origin bottom-left).
     Vec2 ToScreen(Vec2 canvasPoint) const;
     /// A screen point to canvas units.
@@ -24,7 +24,9 @@ public:
     /// Canvas point of an element: its local positions summed up to the canvas.
     Vec2 CanvasPointOf(const GameObject& element) const;
     /// Screen point of an element under this canvas.
-    Vec2 ScreenPointOf(const GameObject& element) const { return ToScreen(CanvasPointOf(element)); }
+    Vec2 ScreenPointOf(const GameObject& element) const override {
+        return ToScreen(CanvasPointOf(element));
+    }
 
     /// The canvas an element belongs to (its nearest ancestor with a canvas); null when none.
     static Canvas* Of(const GameObject& element);

@@ -1,6 +1,6 @@
 // The single-network controller: the every-third interstitial, the banner
 // rotation, the rewarded coins, the stored switches and the pacing of retries.
-#include "ads/AdsEvent.h"
+#include "core/AdsEvent.h"
 #include "tests/ads/AdsFixture.h"
 
 namespace qv::testing {

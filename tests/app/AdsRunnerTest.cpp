@@ -89,30 +89,31 @@ TEST(AdsRunner, CloseAdClosesTheOverlayOnceItsButtonIsLive) {
     session.Boot();
     std::ostringstream out;
     ScriptPlayer player(session, input, out, 0);
+    auto run = [&](const std::string& text, ScriptError& error) {
+        std::istringstream script(text);
+        auto parsed = ParseScript(script, 7);
+        EXPECT_TRUE(parsed.Ok());
+        return parsed.Ok() && player.Run(*parsed, error);
+    };
     for (int i = 0; i < 180; ++i)
         player.Step();
     InterstitialAdsManager::Instance()->DisplayInterstitial();
 
-    std::istringstream script("state\nclick CloseAd\nstate\nwait 120\nclick CloseAd\nwait 1\nstate\n");
-    std::vector<ScriptCommand> commands;
     ScriptError error;
-    ASSERT_TRUE(ParseScript(script, 7, commands, error)) << error.Text();
-    ASSERT_TRUE(player.Run(commands, error)) << error.Text();
+    ASSERT_TRUE(run("state\n", error));
+    // In its first two seconds the card has no live close button to click.
+    EXPECT_FALSE(run("click CloseAd\n", error));
+    EXPECT_NE(error.message.find("CloseAd"), std::string::npos) << error.message;
+    ASSERT_TRUE(run("wait 120\nclick CloseAd\nwait 1\nstate\n", error)) << error.Text();
     const auto lines = Lines(out.str());
-    ASSERT_EQ(lines.size(), 3u);
-    Json opened = *ParseJson(lines[0]);
+    ASSERT_EQ(lines.size(), 2u);
+    const Json opened = *ParseJson(lines[0]);
     EXPECT_EQ(opened["ads"]["showing"]["kind"].text, "interstitial");
-    EXPECT_EQ(opened["paused"].boolean, false) << "the menu is not a game";
-    EXPECT_EQ((*ParseJson(lines[1]))["ads"]["showing"]["kind"].text, "interstitial")
-        << "the close button is not live in the first two seconds";
-    ASSERT_TRUE((*ParseJson(lines[2]))["ads"].Has("showing"));
-    EXPECT_EQ((*ParseJson(lines[2]))["ads"]["showing"].kind, Json::Kind::NUL);
-
-    std::istringstream again("click CloseAd\n");
-    commands.clear();
-    ASSERT_TRUE(ParseScript(again, 7, commands, error));
-    EXPECT_FALSE(player.Run(commands, error));
-    EXPECT_NE(error.message.find("no advertisement"), std::string::npos);
+    EXPECT_EQ(opened["ads"]["showing"]["network"].text, "ADMOB");
+    const Json closed = *ParseJson(lines[1]);
+    ASSERT_TRUE(closed["ads"].Has("showing"));
+    EXPECT_EQ(closed["ads"]["showing"].kind, Json::Kind::NUL);
+    EXPECT_FALSE(run("click CloseAd\n", error)) << "nothing left to close";
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ TEST(ScriptParse, AGoodScriptReadsAsItsCommandsWithTheirLineNumbers) {
         "drop 0\n"
         "state\n"
         "wait 0");
-    std::vector<ScriptCommand> commands;
-    ScriptError error;
-    ASSERT_TRUE(ParseScript(in, 7, commands, error)) << error.Text();
+    auto parsed = ParseScript(in, 7);
+    ASSERT_TRUE(parsed.Ok()) << parsed.Error().Text();
+    const std::vector<ScriptCommand>& commands = *parsed;
     ASSERT_EQ(commands.size(), 10u);
 
     EXPECT_EQ(commands[0].kind, Kind::WAIT);
@@ -69,8 +69,6 @@ const BadLine BAD_LINES[] = {
     {"clock +", "+SECONDS"},
     {"clock +-5", "+SECONDS"},
     {"clock +1h", "+SECONDS"},
-    {"click Play", "CloseAd, not 'Play'"},
-    {"click", "'click' takes 1 argument"},
     {"Wait 3", "unknown command 'Wait'"},
     {"wait", "'wait' takes 1 argument, got 0"},
     {"wait 1 2", "'wait' takes 1 argument, got 2"},
@@ -104,6 +102,15 @@ const BadLine BAD_LINES[] = {
     {"setup slot", "needs a slot index"},
     {"setup", "needs 'slot' or 'holder'"},
     {"setup table 0 BIG 1", "not 'table'"},
+    {"click", "'click' takes 1 argument, got 0"},
+    {"click Continue now", "'click' takes 1 argument, got 2"},
+    {"answer", "'answer' takes 1 argument"},
+    {"answer yes", "button index must be a whole number from 0 to 9, not 'yes'"},
+    {"answer -1", "not '-1'"},
+    {"key", "'key' takes 1 argument"},
+    {"key home", "the only key is 'back', not 'home'"},
+    {"focus", "'focus' takes 1 argument"},
+    {"focus away", "'focus' takes 'lost' or 'gained', not 'away'"},
 };
 
 // Good lines before the bad one, with a comment and a blank line that count.

@@ -342,7 +342,9 @@ bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
     }
     for (std::size_t i = 3; i < shot.pixels.size(); i += 4)
         shot.pixels[i] = 255;
-    return WritePng(shot, pngPath, error);
+    const Result<> written = WritePng(shot, pngPath);
+    if (!written) error = written.Error().reason;
+    return written.Ok();
 }
 
 bool GlRenderer::Screenshot(const std::string& pngPath) {

@@ -43,6 +43,8 @@ struct GlfwWindow::State {
     bool queuedDown = false;
     bool reportedDown = false;
     bool backPending = false;
+    bool focusLostPending = false;
+    bool focusGainedPending = false;
     bool closeRequested = false;
     bool swapPaced = false;
     // Kept from the window's callbacks: asking X11 each frame costs a round trip
@@ -133,7 +135,14 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
     });
     // A release outside a focused window may never arrive; losing focus ends the press.
     glfwSetWindowFocusCallback(state_->window, [](GLFWwindow* w, int focused) {
-        if (focused == GLFW_FALSE) static_cast<State*>(glfwGetWindowUserPointer(w))->Queue(false);
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        if (focused == GLFW_FALSE) state->Queue(false);
+        (focused == GLFW_FALSE ? state->focusLostPending : state->focusGainedPending) = true;
+    });
+    // A minimised window may keep its focus on some desktops; to the game it is looked away from.
+    glfwSetWindowIconifyCallback(state_->window, [](GLFWwindow* w, int iconified) {
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        (iconified == GLFW_TRUE ? state->focusLostPending : state->focusGainedPending) = true;
     });
 
     SetTargetFps(config.targetFps);
@@ -175,6 +184,9 @@ InputState GlfwWindow::Poll() {
     input.pointerHeld = state_->reportedDown;
     input.backReleased = state_->backPending;
     state_->backPending = false;
+    input.focusLost = state_->focusLostPending;
+    input.focusGained = state_->focusGainedPending;
+    state_->focusLostPending = state_->focusGainedPending = false;
 
     const double cursorX = state_->cursorX;
     const double cursorY = state_->cursorY;
@@ -190,6 +202,10 @@ InputState GlfwWindow::Poll() {
                                static_cast<float>(fbH - cursorY * sy)};
     }
     return input;
+}
+
+void GlfwWindow::SetClipboardText(const std::string& text) {
+    if (state_->window != nullptr) glfwSetClipboardString(state_->window, text.c_str());
 }
 
 bool GlfwWindow::ShouldClose() const {

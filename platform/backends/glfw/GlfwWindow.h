@@ -43,6 +43,8 @@ public:
     InputState Poll() override;
     /// The user asked to close the window (or RequestClose was called).
     bool ShouldClose() const;
+    /// Puts the text on the desktop's clipboard.
+    void SetClipboardText(const std::string& text);
     void RequestClose();
 
     /// Current framebuffer size in pixels (0 while minimised).

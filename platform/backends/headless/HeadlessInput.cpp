@@ -31,7 +31,9 @@ InputState HeadlessInput::Poll() {
         down_ = false;
     }
     state.backReleased = back_;
-    pressPending_ = releasePending_ = back_ = false;
+    state.focusLost = focusLost_;
+    state.focusGained = focusGained_;
+    pressPending_ = releasePending_ = back_ = focusLost_ = focusGained_ = false;
     return state;
 }
 

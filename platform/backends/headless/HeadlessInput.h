@@ -2,6 +2,7 @@
 // Headless input: the caller says what the pointer does, frame by frame.
 // [X] pointer press, hold and release at a screen point, like a finger that stays down
 // [X] back key release
+// [X] window focus lost and gained
 // [ ] several touches (the game reads one pointer)
 #include "platform/engine/Input.h"
 
@@ -17,6 +18,8 @@ public:
     void Release(Vec2 screen);
     /// The back key is released in the next frame.
     void Back() { back_ = true; }
+    /// The window loses (false) or gets back (true) its focus in the next frame.
+    void Focus(bool focused) { (focused ? focusGained_ : focusLost_) = true; }
 
     InputState Poll() override;
 
@@ -25,6 +28,8 @@ private:
     bool pressPending_ = false;
     bool releasePending_ = false;
     bool back_ = false;
+    bool focusLost_ = false;
+    bool focusGained_ = false;
     Vec2 position_;
 };
 

@@ -53,8 +53,7 @@ protected:
     static void SetUpTestSuite() {
         path_ = new std::string(LocateFont());
         font_ = new Font();
-        std::string error;
-        if (path_->empty() || !font_->Load(*path_, error)) {
+        if (path_->empty() || !font_->Load(*path_).Ok()) {
             delete font_;
             font_ = nullptr;
         }
@@ -194,9 +193,10 @@ TEST_F(FontTest, DamagedFilesAreErrorsNotCrashes) {
         const std::filesystem::path file = TempPath(std::string(c.name) + ".ttf");
         WriteFile(file, c.bytes);
         Font font;
-        std::string error;
-        EXPECT_FALSE(font.Load(file.string(), error)) << c.name;
-        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        const Result<> loaded = font.Load(file.string());
+        ASSERT_FALSE(loaded.Ok()) << c.name;
+        EXPECT_NE(loaded.Error().reason.find(file.string()), std::string::npos)
+            << loaded.Error().reason;
         EXPECT_FALSE(font.Loaded());
         EXPECT_TRUE(font.Layout("A", 1.0f, TextAlign::LEFT, {}).empty());
         std::filesystem::remove(file);
@@ -205,9 +205,9 @@ TEST_F(FontTest, DamagedFilesAreErrorsNotCrashes) {
 
 TEST(FontLoad, MissingFileGivesAnErrorNamingIt) {
     Font font;
-    std::string error;
-    EXPECT_FALSE(font.Load("/nonexistent/dir/none.ttf", error));
-    EXPECT_NE(error.find("/nonexistent/dir/none.ttf"), std::string::npos);
+    const Result<> loaded = font.Load("/nonexistent/dir/none.ttf");
+    ASSERT_FALSE(loaded.Ok());
+    EXPECT_NE(loaded.Error().reason.find("/nonexistent/dir/none.ttf"), std::string::npos);
     EXPECT_FALSE(font.Loaded());
     EXPECT_EQ(font.Width("abc", 1.0f), 0.0f);
     EXPECT_TRUE(font.Layout("abc", 1.0f, TextAlign::CENTER, {}).empty());

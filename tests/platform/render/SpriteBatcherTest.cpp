@@ -177,9 +177,8 @@ class SpriteBatcherTextTest : public SpriteBatcherTest {
 protected:
     static void SetUpTestSuite() {
         const std::string path = LocateFont();
-        std::string error;
         font_ = new Font();
-        if (path.empty() || !font_->Load(path, error)) {
+        if (path.empty() || !font_->Load(path).Ok()) {
             delete font_;
             font_ = nullptr;
         }

@@ -72,19 +72,18 @@ TEST(HeadlessGraphicsDevice, KeepsTheLastListAndCounts) {
 
 TEST(PngWriter, WritesAPngOrSaysWhyNot) {
     const auto path = std::filesystem::temp_directory_path() / "qv_render_png_test.png";
-    std::string error;
-    ASSERT_TRUE(WritePng(Filled(3, 2, 200), path.string(), error)) << error;
+    const Result<> written = WritePng(Filled(3, 2, 200), path.string());
+    ASSERT_TRUE(written.Ok()) << ReasonOf(written);
     std::ifstream file(path, std::ios::binary);
     char signature[8] = {};
     file.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     std::filesystem::remove(path);
 
-    EXPECT_FALSE(WritePng(Image(), path.string(), error));
-    EXPECT_FALSE(error.empty());
-    error.clear();
-    EXPECT_FALSE(WritePng(Filled(1, 1, 0), "/nonexistent/dir/shot.png", error));
-    EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos);
+    EXPECT_FALSE(ReasonOf(WritePng(Image(), path.string())).empty());
+    EXPECT_NE(ReasonOf(WritePng(Filled(1, 1, 0), "/nonexistent/dir/shot.png"))
+                  .find("/nonexistent/dir/shot.png"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// Modal alerts drawn in the game, standing in for the phone's native ones.
+// [X] one- and two-button alerts: dimmed backdrop, title, message, buttons
+// [X] a completion event with the index of the pressed button (0 the first)
+// [X] buttons and drags under an open alert take no input
+// [X] the back key answers the topmost alert with its last button (the second
+//     of two: "No"/"Cancel"; the only one of one)
+// [ ] the platform's own look, sounds and accessibility
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace qv {
+
+class Engine;
+
+/// Look of every alert; the scene sets it once (texture names of its registry,
+/// empty for a plain quad).
+struct AlertStyle {
+    std::string panelTexture;
+    std::string buttonTexture;
+    Color dim{0.0f, 0.0f, 0.0f, 0.6f};
+    Color panel{0.13f, 0.17f, 0.27f, 1.0f};
+    Color title{1.0f, 1.0f, 1.0f, 1.0f};
+    Color message{0.8f, 0.85f, 0.92f, 1.0f};
+    /// Face of the first button and of the others.
+    Color firstButton{0.18f, 0.42f, 0.87f, 1.0f};
+    Color otherButton{0.3f, 0.35f, 0.45f, 1.0f};
+    Color buttonText{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+/// Draw order of alerts: above every panel of the game.
+inline constexpr int ALERT_ORDER = 2000;
+
+/// One open alert. It is answered once, then removed at once; a Ref to it reads absent after.
+class Alert : public Component {
+public:
+    using CompletionHandler = std::function<void(int)>;
+
+    std::string title;
+    std::string message;
+    /// Button labels, first to last.
+    std::vector<std::string> buttons;
+
+    /// Joins the completion event: the handler gets the pressed index once.
+    void OnComplete(CompletionHandler handler) { handlers_.push_back(std::move(handler)); }
+    /// Answers as if button `index` were pressed; an index out of range is ignored.
+    void Answer(int index);
+    bool Answered() const { return answered_; }
+
+protected:
+    void Update() override;
+
+private:
+    std::vector<CompletionHandler> handlers_;
+    bool answered_ = false;
+};
+
+namespace alerts {
+
+/// The look used by alerts made from now on.
+inline AlertStyle style;
+
+/// Shows a one-button alert over everything; returns it (null when it cannot be shown).
+Alert* Show(Engine& engine, const std::string& title, const std::string& message,
+            const std::string& button);
+/// Shows a two-button alert over everything; returns it (null when it cannot be shown).
+Alert* Show(Engine& engine, const std::string& title, const std::string& message,
+            const std::string& first, const std::string& second);
+/// The alert drawn on top; null when none is open.
+Alert* Topmost(const Engine& engine);
+/// True while an alert is open. A back-key handler of the game does nothing
+/// then: the key belongs to the alert.
+inline bool AnyOpen(const Engine& engine) {
+    return Topmost(engine) != nullptr;
+}
+
+}  // namespace alerts
+
+}  // namespace qv

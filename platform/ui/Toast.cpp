@@ -1,0 +1,68 @@
+#include "platform/ui/Toast.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Canvas.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* TOAST_NAME = "Toast";
+constexpr float FADE_SECONDS = 0.3f;
+constexpr float TEXT_HEIGHT = 24.0f;
+
+}  // namespace
+
+void ShowToast(Engine& engine, const std::string& text, float seconds) {
+    for (GameObject* root : engine.Roots()) {
+        if (root->name == TOAST_NAME) engine.Remove(*root);
+    }
+    GameObject& root = engine.CreateObject(TOAST_NAME);
+    root.AddComponent<Canvas>();
+    GameObject& pill = engine.CreateObject("ToastPill", &root);
+    pill.SetLocalPosition({0.0f, -330.0f, 0.0f});
+    SpriteRenderer& back = pill.AddComponent<SpriteRenderer>();
+    back.texture = alerts::style.panelTexture;
+    back.color = Color{0.07f, 0.09f, 0.14f, 0.92f};
+    back.size = {std::min(500.0f, static_cast<float>(text.size()) * TEXT_HEIGHT * 0.55f + 56.0f),
+                 64.0f};
+    back.order = TOAST_ORDER;
+    TextRenderer& label = pill.AddComponent<TextRenderer>();
+    label.text = text;
+    label.height = TEXT_HEIGHT;
+    label.color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    label.order = TOAST_ORDER + 1;
+
+    const Color backColor = back.color;
+    const Color textColor = label.color;
+    SpriteRenderer* backPtr = &back;
+    TextRenderer* labelPtr = &label;
+    const float hold = std::max(0.0f, seconds - FADE_SECONDS);
+    // The fade is a value tween that waits out the hold, then runs down the alpha.
+    engine.tweens.Value(
+        root, 0.0f, 1.0f, hold + FADE_SECONDS,
+        [=](float t) {
+            const float total = hold + FADE_SECONDS;
+            const float elapsed = t * total;
+            const float alpha = elapsed <= hold ? 1.0f : 1.0f - (elapsed - hold) / FADE_SECONDS;
+            backPtr->color = backColor.WithAlpha(backColor.a * alpha);
+            labelPtr->color = textColor.WithAlpha(textColor.a * alpha);
+        },
+        Ease::LINEAR);
+    engine.Remove(root, static_cast<double>(seconds));
+}
+
+std::string ToastText(const Engine& engine) {
+    for (GameObject* root : engine.Roots()) {
+        if (root->name != TOAST_NAME || !root->Alive()) continue;
+        if (const auto* label = root->GetComponentInChildren<TextRenderer>()) return label->text;
+    }
+    return "";
+}
+
+}  // namespace qv

@@ -1,0 +1,173 @@
+// Tweens: eased progress, arrival exactly at the duration, and ending with their object.
+#include "platform/engine/Tween.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/platform/engine/EngineTestSupport.h"
+
+namespace qv {
+namespace {
+
+using test::EngineFixture;
+using test::Near;
+
+const Ease ALL_EASES[] = {Ease::LINEAR, Ease::OUT_QUAD, Ease::IN_OUT_QUAD, Ease::OUT_CUBIC,
+                          Ease::OUT_BACK};
+
+TEST(EaseTest, EveryEaseStartsAtZeroEndsAtOneAndClampsOutside) {
+    for (Ease ease : ALL_EASES) {
+        SCOPED_TRACE(static_cast<int>(ease));
+        EXPECT_EQ(ApplyEase(ease, 0.0f), 0.0f);
+        EXPECT_EQ(ApplyEase(ease, 1.0f), 1.0f);
+        EXPECT_EQ(ApplyEase(ease, -0.5f), 0.0f);
+        EXPECT_EQ(ApplyEase(ease, 3.0f), 1.0f);
+    }
+}
+
+TEST(EaseTest, EasesHaveTheirShape) {
+    EXPECT_FLOAT_EQ(ApplyEase(Ease::LINEAR, 0.25f), 0.25f);
+    EXPECT_FLOAT_EQ(ApplyEase(Ease::OUT_QUAD, 0.5f), 0.75f);
+    EXPECT_FLOAT_EQ(ApplyEase(Ease::IN_OUT_QUAD, 0.25f), 0.125f);
+    EXPECT_FLOAT_EQ(ApplyEase(Ease::IN_OUT_QUAD, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(ApplyEase(Ease::IN_OUT_QUAD, 0.75f), 0.875f);
+    EXPECT_FLOAT_EQ(ApplyEase(Ease::OUT_CUBIC, 0.5f), 0.875f);
+    EXPECT_GT(ApplyEase(Ease::OUT_BACK, 0.8f), 1.0f) << "overshoots before settling";
+    EXPECT_EQ(DEFAULT_EASE, Ease::OUT_QUAD);
+}
+
+class TweenTest : public EngineFixture {};
+
+TEST_F(TweenTest, MoveToArrivesExactlyAtTheDurationEasedOnTheWay) {
+    struct Case {
+        float duration;
+        int frames;
+    };
+    for (const Case& c :
+         {Case{0.5f, 30}, Case{0.25f, 15}, Case{1.0f, 60}, Case{0.3f, 18}, Case{0.1f, 6}}) {
+        SCOPED_TRACE(c.duration);
+        GameObject& object = engine.CreateObject("mover");
+        const Vec3 from{1.0f, 2.0f, 0.0f};
+        const Vec3 to{5.0f, -2.0f, 1.0f};
+        object.SetPosition(from);
+        const TweenId id = engine.tweens.MoveTo(object, to, c.duration);
+        for (int frame = 1; frame < c.frames; ++frame) {
+            Run(1);
+            const float t = static_cast<float>(frame) / static_cast<float>(c.frames);
+            const float p = ApplyEase(Ease::OUT_QUAD, t);
+            ASSERT_TRUE(Near(object.Position(), from + (to - from) * p, 1e-3f)) << frame;
+            ASSERT_TRUE(engine.tweens.Running(id)) << frame;
+        }
+        Run(1);
+        EXPECT_EQ(object.Position(), to);
+        EXPECT_FALSE(engine.tweens.Running(id));
+        object.SetPosition(from);
+        Run(3);
+        EXPECT_EQ(object.Position(), from) << "a finished tween lets go";
+        engine.Remove(object);
+    }
+}
+
+TEST_F(TweenTest, HalfwayThroughTheDefaultEaseIsThreeQuartersOfTheWay) {
+    GameObject& object = engine.CreateObject("mover");
+    engine.tweens.MoveTo(object, {4.0f, 0.0f, 0.0f}, 1.0f);
+    Run(30);
+    EXPECT_NEAR(object.Position().x, 3.0f, 1e-3f);
+}
+
+TEST_F(TweenTest, MoveToWorksInWorldSpaceUnderAParent) {
+    GameObject& parent = engine.CreateObject("parent");
+    parent.SetPosition({10.0f, 0.0f, 0.0f});
+    parent.SetRotation(90.0f);
+    GameObject& child = engine.CreateObject("child", &parent);
+    engine.tweens.MoveTo(child, {0.0f, 3.0f, 0.0f}, 0.2f, Ease::LINEAR);
+    Run(12);
+    EXPECT_TRUE(Near(child.Position(), {0.0f, 3.0f, 0.0f}));
+}
+
+TEST_F(TweenTest, TweenIsDroppedWhenItsObjectIsRemoved) {
+    GameObject& object = engine.CreateObject("mover");
+    GameObject& other = engine.CreateObject("other");
+    int calls = 0;
+    const TweenId moving = engine.tweens.MoveTo(object, {9.0f, 0.0f, 0.0f}, 1.0f);
+    const TweenId counting = engine.tweens.Value(object, 0.0f, 1.0f, 1.0f, [&](float) { ++calls; });
+    const TweenId kept = engine.tweens.MoveTo(other, {9.0f, 0.0f, 0.0f}, 1.0f);
+    Run(3);
+    ASSERT_EQ(calls, 3);
+    engine.Remove(object);
+    Run(3);
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(engine.tweens.Running(moving));
+    EXPECT_FALSE(engine.tweens.Running(counting));
+    EXPECT_TRUE(engine.tweens.Running(kept));
+    EXPECT_EQ(engine.tweens.Count(), 1u);
+}
+
+TEST_F(TweenTest, ValueRunsFromStartToEndThroughItsEase) {
+    GameObject& owner = engine.CreateObject("owner");
+    std::vector<float> values;
+    engine.tweens.Value(
+        owner, 10.0f, 20.0f, 0.1f, [&](float v) { values.push_back(v); }, Ease::LINEAR);
+    Run(10);
+    ASSERT_EQ(values.size(), 6u);
+    for (std::size_t i = 0; i + 1 < values.size(); ++i)
+        EXPECT_LT(values[i], values[i + 1]);
+    EXPECT_NEAR(values[2], 15.0f, 1e-3f);
+    EXPECT_EQ(values.back(), 20.0f);
+}
+
+TEST_F(TweenTest, LocalYToMovesOnlyTheLocalHeightUnderItsParent) {
+    GameObject& parent = engine.CreateObject("canvas");
+    parent.SetPosition({100.0f, 50.0f, 0.0f});
+    GameObject& panel = engine.CreateObject("panel", &parent);
+    panel.SetLocalPosition({12.0f, -20.0f, 3.0f});
+    engine.tweens.LocalYTo(panel, -300.0f, 0.2f);
+    Run(12);
+    EXPECT_EQ(panel.LocalPosition(), (Vec3{12.0f, -300.0f, 3.0f}));
+}
+
+TEST_F(TweenTest, CancelStopsWhereItStands) {
+    GameObject& a = engine.CreateObject("a");
+    GameObject& b = engine.CreateObject("b");
+    const TweenId byId = engine.tweens.MoveTo(a, {6.0f, 0.0f, 0.0f}, 1.0f);
+    engine.tweens.MoveTo(b, {6.0f, 0.0f, 0.0f}, 1.0f);
+    engine.tweens.MoveTo(b, {0.0f, 6.0f, 0.0f}, 1.0f);
+    Run(10);
+    engine.tweens.Cancel(byId);
+    engine.tweens.Cancel(b);
+    const Vec3 aAt = a.Position();
+    const Vec3 bAt = b.Position();
+    Run(10);
+    EXPECT_EQ(a.Position(), aAt);
+    EXPECT_EQ(b.Position(), bAt);
+    EXPECT_EQ(engine.tweens.Count(), 0u);
+}
+
+TEST_F(TweenTest, TweenStartedBySetterBeginsWithTheNextFrame) {
+    GameObject& owner = engine.CreateObject("owner");
+    std::vector<float> inner;
+    bool started = false;
+    engine.tweens.Value(owner, 0.0f, 1.0f, 1.0f, [&](float) {
+        if (started) return;
+        started = true;
+        engine.tweens.Value(
+            owner, 0.0f, 1.0f, 0.05f, [&](float v) { inner.push_back(v); }, Ease::LINEAR);
+    });
+    Run(1);
+    EXPECT_TRUE(inner.empty());
+    Run(3);
+    ASSERT_EQ(inner.size(), 3u);
+    EXPECT_EQ(inner.back(), 1.0f);
+}
+
+TEST_F(TweenTest, ZeroDurationJumpsToTheEndInTheNextStep) {
+    GameObject& object = engine.CreateObject("mover");
+    engine.tweens.MoveTo(object, {2.0f, 2.0f, 0.0f}, 0.0f);
+    Run(1);
+    EXPECT_EQ(object.Position(), (Vec3{2.0f, 2.0f, 0.0f}));
+    EXPECT_EQ(engine.tweens.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace qv
