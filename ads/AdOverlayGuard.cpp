@@ -9,8 +9,8 @@ namespace qv {
 
 void AdOverlayGuard::Update() {
     const AdNetworks* networks = GetEngine().Service<AdNetworks>();
-    const bool showing = networks != nullptr && networks->simulator &&
-                         networks->simulator->Showing().has_value();
+    const bool showing =
+        networks != nullptr && networks->simulator && networks->simulator->Showing().has_value();
     if (showing && !holding_) Hold();
     if (!showing && holding_) Release();
 }

@@ -49,8 +49,8 @@ void AdsInitializer::InitializeAdColony() {
 void AdsInitializer::InitializeIronSource() {
     AdNetworks* networks = Networks();
     if (networks == nullptr || !networks->ironsource) return;
-    networks->ironsource->Init(ironSourceAppKey, {ironsource::AdUnit::INTERSTITIAL,
-                                                  ironsource::AdUnit::REWARDED_VIDEO});
+    networks->ironsource->Init(
+        ironSourceAppKey, {ironsource::AdUnit::INTERSTITIAL, ironsource::AdUnit::REWARDED_VIDEO});
 }
 
 void AdsInitializer::HandleOnAdColonyConfigureComplete(const std::vector<adcolony::Zone>&) {

@@ -1,8 +1,8 @@
 #include "ads/Adsss.h"
 
 #include "ads/AdGate.h"
-#include "core/AdsEvent.h"
 #include "ads/NoAdsTimestamp.h"
+#include "core/AdsEvent.h"
 #include "core/GameManager.h"
 #include "platform/adnetworks/AdNetworks.h"
 #include "platform/engine/Engine.h"
@@ -109,18 +109,20 @@ void Adsss::RequestBanner(const std::string& adUnit, int index) {
     if (index == 2 || index == 1) {
         bannerAdIndex = index == 2 ? 1 : 2;
         bannerView = client->CreateBanner(adUnit, admob::AdSize{}, admob::AdPosition::BOTTOM);
-        bannerUnit_ = pendingUnit_ > 0 ? pendingUnit_
-                                       : (adUnit == bannerId2 && adUnit != bannerId ? 2 : 1);
+        bannerUnit_ =
+            pendingUnit_ > 0 ? pendingUnit_ : (adUnit == bannerId2 && adUnit != bannerId ? 2 : 1);
     }
     pendingUnit_ = 0;
     if (!bannerView) return;
     bannerView->LoadAd(admob::AdRequest{});
     // Joined once per view: a reload of the same view must not double its handlers.
     bannerConnections_.clear();
-    bannerConnections_.push_back(bannerView->OnAdLoaded.Join(Bound(*this, &Adsss::HandleBannerLoaded)));
+    bannerConnections_.push_back(
+        bannerView->OnAdLoaded.Join(Bound(*this, &Adsss::HandleBannerLoaded)));
     bannerConnections_.push_back(
         bannerView->OnAdFailedToLoad.Join(Bound(*this, &Adsss::HandleBannerFailedToLoad)));
-    bannerConnections_.push_back(bannerView->OnAdClosed.Join(Bound(*this, &Adsss::HandleBannerClosed)));
+    bannerConnections_.push_back(
+        bannerView->OnAdClosed.Join(Bound(*this, &Adsss::HandleBannerClosed)));
     bannerConnections_.push_back(
         bannerView->OnAdOpening.Join(Bound(*this, &Adsss::HandleBannerOpening)));
     engine.log.Debug("REQUESTING BANNER!");
@@ -302,7 +304,8 @@ std::shared_ptr<admob::RewardedAd> Adsss::MakeRewarded(std::shared_ptr<admob::Re
             delay.Next());
     }));
     connections.push_back(slot->OnAdLoaded.Join([self, first] {
-        if (Adsss* live = self.Get()) (first ? live->rewarded1Retry_ : live->rewarded2Retry_).Reset();
+        if (Adsss* live = self.Get())
+            (first ? live->rewarded1Retry_ : live->rewarded2Retry_).Reset();
     }));
     return slot;
 }

@@ -26,18 +26,16 @@ void WriteNoAdsTimestamp(Engine& engine) {
 
 std::optional<LocalDateTime> NoAdsUntil(Engine& engine) {
     const LocalDateTime now = LocalNow(engine);
-    const auto stored =
-        ReadNoAdsTimestamp(StoredSettings(engine).GetString(NO_ADS_TIMESTAMP_KEY, ""),
-                           now.offsetMinutes);
+    const auto stored = ReadNoAdsTimestamp(
+        StoredSettings(engine).GetString(NO_ADS_TIMESTAMP_KEY, ""), now.offsetMinutes);
     if (!stored) return std::nullopt;
     return LocalDateTime{stored->utcSeconds + 86400, stored->offsetMinutes};
 }
 
 bool NoAdsWindowOpen(Engine& engine) {
     const LocalDateTime now = LocalNow(engine);
-    const auto stored =
-        ReadNoAdsTimestamp(StoredSettings(engine).GetString(NO_ADS_TIMESTAMP_KEY, ""),
-                           now.offsetMinutes);
+    const auto stored = ReadNoAdsTimestamp(
+        StoredSettings(engine).GetString(NO_ADS_TIMESTAMP_KEY, ""), now.offsetMinutes);
     return stored && WholeDaysBetween(*stored, now) < 1;
 }
 

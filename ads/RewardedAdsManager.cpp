@@ -115,7 +115,8 @@ Sequence RewardedAdsManager::AdColonyAdsSetupEventsAndInitialRequest() {
         auto& list = adColonyConnections_;
         list.push_back(c.OnRequestInterstitial.Join(
             Bound(*this, &RewardedAdsManager::HandleOnAdColonyRequestLoaded)));
-        list.push_back(c.OnExpiring.Join(Bound(*this, &RewardedAdsManager::HandleOnAdColonyExpiring)));
+        list.push_back(
+            c.OnExpiring.Join(Bound(*this, &RewardedAdsManager::HandleOnAdColonyExpiring)));
         list.push_back(c.OnClosed.Join(Bound(*this, &RewardedAdsManager::HandleOnAdColonyClosed)));
         list.push_back(c.OnOpened.Join(Bound(*this, &RewardedAdsManager::HandleOnAdColonyOpened)));
         list.push_back(c.OnLeftApplication.Join(
@@ -138,8 +139,8 @@ Sequence RewardedAdsManager::InitialChartboostSetup() {
     if (networks == nullptr || !networks->chartboost) co_return;
     chartboost::ChartboostClient& c = *networks->chartboost;
     auto& list = chartboostConnections_;
-    list.push_back(
-        c.DidCacheRewardedVideo.Join(Bound(*this, &RewardedAdsManager::HandleOnChartboostAdLoaded)));
+    list.push_back(c.DidCacheRewardedVideo.Join(
+        Bound(*this, &RewardedAdsManager::HandleOnChartboostAdLoaded)));
     list.push_back(c.DidDismissRewardedVideo.Join(
         Bound(*this, &RewardedAdsManager::HandleOnChartboostDismissRewardedVideo)));
     list.push_back(c.DidFailToLoadRewardedVideo.Join(

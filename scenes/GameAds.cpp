@@ -3,8 +3,8 @@
 #include "ads/AdDisplayer.h"
 #include "ads/AdOverlay.h"
 #include "ads/AdOverlayGuard.h"
-#include "ads/Adsss.h"
 #include "ads/AdsInitializer.h"
+#include "ads/Adsss.h"
 #include "ads/InterstitialAdsManager.h"
 #include "ads/RewardedAdsManager.h"
 #include "assets/Art.h"
@@ -73,9 +73,10 @@ void BuildCard(Engine& engine, GameObject& card, AdOverlay& overlay) {
         const float y = 120.0f - static_cast<float>(i / 3) * 96.0f;
         Box(engine, "AdTile" + std::to_string(i), card, {x, y}, {86.0f, 86.0f}, tiles[i], o + 2);
     }
-    Label(engine, "AdPitch", card, {0.0f, -110.0f}, "From the makers of Quorvel", 28.0f, INK, o + 3);
-    Label(engine, "AdPitch2", card, {0.0f, -150.0f}, "100 hand-made boards, no timers", 24.0f,
-          SOFT, o + 3);
+    Label(engine, "AdPitch", card, {0.0f, -110.0f}, "From the makers of Quorvel", 28.0f, INK,
+          o + 3);
+    Label(engine, "AdPitch2", card, {0.0f, -150.0f}, "100 hand-made boards, no timers", 24.0f, SOFT,
+          o + 3);
     Box(engine, "AdInstall", card, {0.0f, -250.0f}, {300.0f, 90.0f}, ColorFromHex(0x27AE60), o + 2);
     Label(engine, "AdInstallLabel", card, {0.0f, -250.0f}, "PLAY FREE", 40.0f, WHITE, o + 3);
 
@@ -90,9 +91,8 @@ void BuildCard(Engine& engine, GameObject& card, AdOverlay& overlay) {
     AdOverlay* owner = &overlay;
     button.Bind("CloseAd", [owner] { owner->CloseAd(); });
     overlay.interstitialClose = Ref<Button>(button);
-    overlay.interstitialCloseLabel =
-        Ref<TextRenderer>(Label(engine, "BtnCloseAdLabel", close, {0.0f, 0.0f}, "2", 34.0f, WHITE,
-                                o + 5));
+    overlay.interstitialCloseLabel = Ref<TextRenderer>(
+        Label(engine, "BtnCloseAdLabel", close, {0.0f, 0.0f}, "2", 34.0f, WHITE, o + 5));
 }
 
 void BuildVideo(Engine& engine, GameObject& video, AdOverlay& overlay) {
@@ -107,13 +107,13 @@ void BuildVideo(Engine& engine, GameObject& video, AdOverlay& overlay) {
         Box(engine, "VideoTile" + std::to_string(i), video,
             {-135.0f + static_cast<float>(i) * 90.0f, 40.0f}, {78.0f, 78.0f}, tiles[i], o + 2);
     }
-    overlay.countdown = Ref<TextRenderer>(
-        Label(engine, "VideoCountdown", video, {0.0f, -120.0f}, "Reward in 5", 44.0f, WHITE, o + 3));
+    overlay.countdown = Ref<TextRenderer>(Label(engine, "VideoCountdown", video, {0.0f, -120.0f},
+                                                "Reward in 5", 44.0f, WHITE, o + 3));
     Box(engine, "VideoTrack", video, {0.0f, -185.0f}, {overlay.progressWidth, 18.0f},
         Color{1.0f, 1.0f, 1.0f, 0.25f}, o + 1, ART_WHITE);
-    overlay.progress = Ref<SpriteRenderer>(Box(engine, "VideoProgress", video, {0.0f, -185.0f},
-                                               {0.0f, 18.0f}, ColorFromHex(0xFFD54F), o + 2,
-                                               ART_WHITE));
+    overlay.progress =
+        Ref<SpriteRenderer>(Box(engine, "VideoProgress", video, {0.0f, -185.0f}, {0.0f, 18.0f},
+                                ColorFromHex(0xFFD54F), o + 2, ART_WHITE));
     GameObject& close = Node(engine, "BtnCloseVideo", video, {0.0f, -300.0f});
     SpriteRenderer& face = close.AddComponent<SpriteRenderer>();
     face.texture = ART_PANEL;
@@ -125,9 +125,8 @@ void BuildVideo(Engine& engine, GameObject& video, AdOverlay& overlay) {
     AdOverlay* owner = &overlay;
     button.Bind("CloseAd", [owner] { owner->CloseAd(); });
     overlay.rewardedClose = Ref<Button>(button);
-    overlay.rewardedCloseLabel = Ref<TextRenderer>(
-        Label(engine, "BtnCloseVideoLabel", close, {0.0f, 0.0f}, "SKIP, NO REWARD", 30.0f, WHITE,
-              o + 3));
+    overlay.rewardedCloseLabel = Ref<TextRenderer>(Label(
+        engine, "BtnCloseVideoLabel", close, {0.0f, 0.0f}, "SKIP, NO REWARD", 30.0f, WHITE, o + 3));
 }
 
 }  // namespace

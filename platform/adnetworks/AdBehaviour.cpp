@@ -24,8 +24,8 @@ const char* AdNetworkName(AdNetworkId network) {
 
 namespace {
 
-constexpr const char* PREFIXES[AD_NETWORK_COUNT] = {"admob", "adcolony", "chartboost",
-                                                    "ironsource", "front"};
+constexpr const char* PREFIXES[AD_NETWORK_COUNT] = {"admob", "adcolony", "chartboost", "ironsource",
+                                                    "front"};
 
 bool ReadNumber(const std::string& text, double& out) {
     if (text.empty()) return false;
@@ -111,16 +111,18 @@ std::optional<AdsSpec> ParseAdsSpec(const std::string& text, std::string& error)
                 if (prefix == PREFIXES[i]) only = i;
             }
             if (only < 0) {
-                error = "--ads knows the networks admob, adcolony, chartboost, ironsource and "
-                        "front, not '" +
-                        prefix + "'";
+                error =
+                    "--ads knows the networks admob, adcolony, chartboost, ironsource and "
+                    "front, not '" +
+                    prefix + "'";
                 return std::nullopt;
             }
             key = key.substr(dot + 1);
         }
         if (!KnownKey(key)) {
-            error = "--ads knows fill, latency, fail, showfail, expiry, video and configure, not '" +
-                    key + "'";
+            error =
+                "--ads knows fill, latency, fail, showfail, expiry, video and configure, not '" +
+                key + "'";
             return std::nullopt;
         }
         for (int i = 0; i < AD_NETWORK_COUNT; ++i) {

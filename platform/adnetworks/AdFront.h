@@ -8,8 +8,14 @@
 
 namespace qv::adfront {
 
-enum class BannerAdPosition { TOP = 0, BOTTOM = 1, TOP_LEFT = 2, TOP_RIGHT = 3, BOTTOM_LEFT = 4,
-                              BOTTOM_RIGHT = 5 };
+enum class BannerAdPosition {
+    TOP = 0,
+    BOTTOM = 1,
+    TOP_LEFT = 2,
+    TOP_RIGHT = 3,
+    BOTTOM_LEFT = 4,
+    BOTTOM_RIGHT = 5
+};
 
 class AdFrontClient {
 public:

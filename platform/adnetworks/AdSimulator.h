@@ -73,9 +73,7 @@ public:
     /// True when a show should fail, by the network's show-failure rate.
     bool RollShowFailure(AdNetworkId network);
     /// Load requests made to the network so far.
-    int Requests(AdNetworkId network) const {
-        return requests_[static_cast<std::size_t>(network)];
-    }
+    int Requests(AdNetworkId network) const { return requests_[static_cast<std::size_t>(network)]; }
 
     /// Every AdMob ad unit an object was made for, in order (tests read which units a build asks).
     std::vector<std::string> adUnitsMade;

@@ -81,7 +81,8 @@ bool Expect(const std::string& text, std::size_t& pos, char c) {
 }  // namespace
 
 std::string FormatIso8601(const LocalDateTime& moment) {
-    const std::int64_t local = moment.utcSeconds + static_cast<std::int64_t>(moment.offsetMinutes) * 60;
+    const std::int64_t local =
+        moment.utcSeconds + static_cast<std::int64_t>(moment.offsetMinutes) * 60;
     std::int64_t days = local / 86400;
     std::int64_t rest = local % 86400;
     if (rest < 0) {

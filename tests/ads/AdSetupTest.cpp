@@ -26,7 +26,8 @@ TEST_F(Setup, ASecondInitializerStartsTheClientsButTheFirstStaysTheInstance) {
     EXPECT_EQ(AdsInitializer::Instance(), first);
     EXPECT_FALSE(copy.Alive()) << "the copy removed its own object";
     Seconds(2.5);
-    EXPECT_TRUE(first->adColonyInitialized) << "the late answer reached the first, not the removed copy";
+    EXPECT_TRUE(first->adColonyInitialized)
+        << "the late answer reached the first, not the removed copy";
 }
 
 TEST_F(Setup, TheFrontShowsItsBannerAtStartOnlyWhenNoneIsShowing) {
@@ -46,8 +47,8 @@ TEST_F(Setup, TheFrontCountsGameOversOnlyAndASecondCopyDoesNothing) {
     engine.CreateObject("AdDisplayer").AddComponent<AdDisplayer>();
     engine.EndBuild();
     Frames(1);
-    for (GameState state : {GameState::Playing, GameState::Prepare, GameState::GameOver,
-                            GameState::GameOver}) {
+    for (GameState state :
+         {GameState::Playing, GameState::Prepare, GameState::GameOver, GameState::GameOver}) {
         GameManager::GameStateChanged.Raise(state, GameState::Playing);
     }
     EXPECT_EQ(AdDisplayer::gameCount, 2) << "one count per game over, from the one instance";

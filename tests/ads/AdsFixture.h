@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ads/AdDisplayer.h"
-#include "ads/Adsss.h"
 #include "ads/AdsInitializer.h"
+#include "ads/Adsss.h"
 #include "ads/InterstitialAdsManager.h"
 #include "ads/NoAdsTimestamp.h"
 #include "ads/RewardedAdsManager.h"

@@ -93,9 +93,8 @@ TEST_F(SingleNetwork, TwoUnitsRotateEverySecondHideAndAfterACloseAsTheTableSays)
     ASSERT_EQ(c.BannerUnit(), 1);
     ASSERT_EQ(c.bannerAdIndex, 2);
     const std::vector<Step> steps = {
-        {"hide", 1, 2, false}, {"hide", 2, 1, true},   {"hide", 2, 1, false},
-        {"hide", 1, 2, true},  {"closed", 2, 2, true}, {"closed", 2, 2, true},
-        {"hide", 2, 2, false}, {"hide", 2, 1, true},
+        {"hide", 1, 2, false},  {"hide", 2, 1, true},   {"hide", 2, 1, false}, {"hide", 1, 2, true},
+        {"closed", 2, 2, true}, {"closed", 2, 2, true}, {"hide", 2, 2, false}, {"hide", 2, 1, true},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const auto* before = c.bannerView.get();

@@ -23,8 +23,8 @@ TEST_F(Interstitial, QueuesEachNetworkInTheOrderItReportsReady) {
     Make("admob.latency=0.5,ironsource.latency=1.5,adcolony.latency=1.0,chartboost.latency=1.5");
     Seconds(3.0);
     EXPECT_EQ(Interstitials().availableAds,
-              (std::deque<int>{AdsConstants::ADMOB, AdsConstants::IRONSOURCE, AdsConstants::ADCOLONY,
-                               AdsConstants::CHARTBOOST}));
+              (std::deque<int>{AdsConstants::ADMOB, AdsConstants::IRONSOURCE,
+                               AdsConstants::ADCOLONY, AdsConstants::CHARTBOOST}));
 }
 
 TEST_F(Interstitial, WithChartboostOffNoChartboostEntryOrRequestEver) {
@@ -38,7 +38,8 @@ TEST_F(Interstitial, WithChartboostOffNoChartboostEntryOrRequestEver) {
 TEST_F(Interstitial, TestModeAsksForThePublishedTestUnit) {
     Make();
     Frames(1);
-    EXPECT_EQ(Sim().adUnitsMade, (std::vector<std::string>{"ca-app-pub-3940256099942544/1033173712"}));
+    EXPECT_EQ(Sim().adUnitsMade,
+              (std::vector<std::string>{"ca-app-pub-3940256099942544/1033173712"}));
 }
 
 struct ShowCase {
@@ -163,19 +164,19 @@ TEST_P(Roll, ShowsOnlyStrictlyBelowTheThresholdOfItsScoreBand) {
     Random copy = networks->decisions;
     const int roll = copy.Range(100);
     InterstitialAdsManager& m = Interstitials();
-    m.percentageOfAdOccurringBefore100 = GetParam().belowHundredAtRoll ? roll + GetParam().above : 0;
+    m.percentageOfAdOccurringBefore100 =
+        GetParam().belowHundredAtRoll ? roll + GetParam().above : 0;
     m.percentageOfAdOccurringAfterAndIncluding100 =
         GetParam().belowHundredAtRoll ? 0 : roll + GetParam().above;
     m.RollIfAdShouldDisplay(GetParam().score);
     EXPECT_EQ(Sim().Showing().has_value(), GetParam().shows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Thresholds, Roll,
-                         ::testing::Values(RollCase{99, true, 1, true}, RollCase{99, true, 0, false},
-                                           RollCase{99, false, 1, false},
-                                           RollCase{100, false, 1, true},
-                                           RollCase{100, false, 0, false},
-                                           RollCase{100, true, 1, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Thresholds, Roll,
+    ::testing::Values(RollCase{99, true, 1, true}, RollCase{99, true, 0, false},
+                      RollCase{99, false, 1, false}, RollCase{100, false, 1, true},
+                      RollCase{100, false, 0, false}, RollCase{100, true, 1, false}));
 
 // --- waiting for the screen ---------------------------------------------------------------
 

@@ -38,11 +38,12 @@ TEST_P(Unreadable, CountsAsNoTimestamp) {
     EXPECT_FALSE(ReadNoAdsTimestamp(GetParam(), 60));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Unreadable,
-    ::testing::Values("", "yesterday", "23.12.2026 20:33:46", "2026-02-30T10:00:00+00:00",
-                      "2026-12-23T24:00:00+00:00", "2026-12-23T20:33:46+01", "13/23/2026 8:33:46 PM",
-                      "12/23/2026 13:33:46 PM", "12/23/2026 8:33:46", "2026-12-23T20:33:46+01:00x"));
+INSTANTIATE_TEST_SUITE_P(Texts, Unreadable,
+                         ::testing::Values("", "yesterday", "23.12.2026 20:33:46",
+                                           "2026-02-30T10:00:00+00:00", "2026-12-23T24:00:00+00:00",
+                                           "2026-12-23T20:33:46+01", "13/23/2026 8:33:46 PM",
+                                           "12/23/2026 13:33:46 PM", "12/23/2026 8:33:46",
+                                           "2026-12-23T20:33:46+01:00x"));
 
 struct DayCase {
     long long secondsAgo;

@@ -26,8 +26,7 @@ TEST_P(BadAdOption, StopsTheProgramWithStatusTwoAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Texts, BadAdOption,
                          ::testing::Values(std::pair{"--ads", "fill=2"},
                                            std::pair{"--ads", "admob.speed=1"},
-                                           std::pair{"--ads", "on"},
-                                           std::pair{"--now", "tomorrow"},
+                                           std::pair{"--ads", "on"}, std::pair{"--now", "tomorrow"},
                                            std::pair{"--now", "2026-13-01T00:00:00Z"}));
 
 TEST(AdsRunner, TheStateTellsQueuesBannerCountersAndRequests) {
@@ -67,10 +66,10 @@ TEST(AdsRunner, TheClockCommandMovesTheNoAdsDayForward) {
         store->SetString("NoAdsTimestamp", "12/23/2026 8:00:00 PM");
     }
     // Spawned: the log goes to the program's own standard error.
-    const RunResult run = SpawnProgram(
-        {"--headless", "--data-dir", dir.Path().string(), "--now", "2026-12-23T20:33:46+01:00",
-         "--log", "--script", "-"},
-        "play\nwait 40\nstate\ndrop 4\nwait 90\nclock +86400\ndrop 3\nwait 20\n");
+    const RunResult run =
+        SpawnProgram({"--headless", "--data-dir", dir.Path().string(), "--now",
+                      "2026-12-23T20:33:46+01:00", "--log", "--script", "-"},
+                     "play\nwait 40\nstate\ndrop 4\nwait 90\nclock +86400\ndrop 3\nwait 20\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.LineJson(0)["ads"]["noAdsUntil"].text, "2026-12-24T20:00:00+01:00");
     const auto first = run.err.find("Interval in days: 0");

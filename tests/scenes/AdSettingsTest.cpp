@@ -18,12 +18,18 @@ TEST(AdSettings, EveryIdentifierHasItsNetworksForm) {
     const std::regex zone("vz[0-9a-f]{18}");
     const std::regex key("[0-9a-f]{8}");
     const std::vector<std::pair<std::string, const std::regex*>> cases = {
-        {ids.testBannerId, &admob},     {ids.testInterstitialId, &admob},
-        {ids.testRewardedId, &admob},   {ids.bannerId, &admob},
-        {ids.bannerId2, &admob},        {ids.interstitialId, &admob},
-        {ids.rewardedId, &admob},       {ids.rewardedId2, &admob},
-        {ids.adColonyAppId, &app},      {ids.adColonyRewardedId, &zone},
-        {ids.adColonyInterstitialId, &zone}, {ids.ironSourceAppKey, &key},
+        {ids.testBannerId, &admob},
+        {ids.testInterstitialId, &admob},
+        {ids.testRewardedId, &admob},
+        {ids.bannerId, &admob},
+        {ids.bannerId2, &admob},
+        {ids.interstitialId, &admob},
+        {ids.rewardedId, &admob},
+        {ids.rewardedId2, &admob},
+        {ids.adColonyAppId, &app},
+        {ids.adColonyRewardedId, &zone},
+        {ids.adColonyInterstitialId, &zone},
+        {ids.ironSourceAppKey, &key},
     };
     for (const auto& [id, form] : cases)
         EXPECT_TRUE(std::regex_match(id, *form)) << id;

@@ -7,16 +7,16 @@
 
 #include "ads/AdDisplayer.h"
 #include "ads/AdsConstants.h"
-#include "core/AdsEvent.h"
 #include "ads/AdsInitializer.h"
 #include "ads/Adsss.h"
 #include "ads/InterstitialAdsManager.h"
 #include "ads/NoAdsTimestamp.h"
 #include "ads/RewardedAdsManager.h"
 #include "app/GameSession.h"
+#include "core/AdsEvent.h"
 #include "core/GameManager.h"
-#include "platform/audio/SoftwareMixer.h"
 #include "platform/adnetworks/AdNetworks.h"
+#include "platform/audio/SoftwareMixer.h"
 #include "services/CoinManager.h"
 #include "ui/UIManager.h"
 

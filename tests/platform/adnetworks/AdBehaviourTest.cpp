@@ -20,9 +20,8 @@ TEST(AdsSpecText, EmptyGivesEveryNetworkAFillAfterAboutASecond) {
 
 TEST(AdsSpecText, BareKeysApplyEverywhereAndPrefixedKeysToOneNetwork) {
     std::string error;
-    const auto spec =
-        ParseAdsSpec("fill=0.9,latency=1.5,fail=0.05,video=5,admob.fill=0,adcolony.configure=never",
-                     error);
+    const auto spec = ParseAdsSpec(
+        "fill=0.9,latency=1.5,fail=0.05,video=5,admob.fill=0,adcolony.configure=never", error);
     ASSERT_TRUE(spec) << error;
     EXPECT_EQ(spec->Of(AdNetworkId::ADMOB).fill, 0.0);
     EXPECT_EQ(spec->Of(AdNetworkId::IRONSOURCE).fill, 0.9);
@@ -53,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(std::pair{"fill", "KEY=VALUE"}, std::pair{"fill=lots", "'lots'"},
                       std::pair{"fill=1.5", "0 to 1"}, std::pair{"latency=-1", "from 0"},
                       std::pair{"colour=1", "'colour'"}, std::pair{"unity.fill=1", "'unity'"},
-                      std::pair{"fill=1,,video=2", "empty item"},
-                      std::pair{"video=nan", "'nan'"}, std::pair{"fill=", "''"}));
+                      std::pair{"fill=1,,video=2", "empty item"}, std::pair{"video=nan", "'nan'"},
+                      std::pair{"fill=", "''"}));
 
 }  // namespace
 }  // namespace qv

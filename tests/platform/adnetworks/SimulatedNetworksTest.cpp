@@ -88,7 +88,8 @@ TEST_P(LoadOutcomes, FillAndFailureFollowTheBehaviourOnEveryNetwork) {
         [&](const std::string&) { record("chartboost loaded"); });
     Connection c2 = networks->chartboost->DidFailToLoadInterstitial.Join(
         [&](const std::string&, const std::string& e) { record("chartboost " + e); });
-    Connection d1 = networks->ironsource->OnInterstitialAdReady.Join([&] { record("iron loaded"); });
+    Connection d1 =
+        networks->ironsource->OnInterstitialAdReady.Join([&] { record("iron loaded"); });
     Connection d2 = networks->ironsource->OnInterstitialAdLoadFailed.Join(
         [&](const ironsource::Error& e) { record("iron " + e.description); });
 
@@ -206,7 +207,8 @@ TEST_F(Networks, OneOverlayAtATime) {
     auto first = networks->admob->CreateInterstitial("unit");
     auto second = networks->admob->CreateRewarded("unit");
     std::string failure;
-    Connection c = second->OnAdFailedToShow.Join([&](const admob::AdError& e) { failure = e.message; });
+    Connection c =
+        second->OnAdFailedToShow.Join([&](const admob::AdError& e) { failure = e.message; });
     first->LoadAd({});
     second->LoadAd({});
     Run(1.1);
@@ -242,8 +244,10 @@ TEST_F(Networks, AnAdExpiresAfterItsTime) {
     Make("expiry=10");
     adcolony::Ad expired;
     adcolony::Ad held;
-    Connection l = networks->adcolony->OnRequestInterstitial.Join([&](const adcolony::Ad& ad) { held = ad; });
-    Connection e = networks->adcolony->OnExpiring.Join([&](const adcolony::Ad& ad) { expired = ad; });
+    Connection l =
+        networks->adcolony->OnRequestInterstitial.Join([&](const adcolony::Ad& ad) { held = ad; });
+    Connection e =
+        networks->adcolony->OnExpiring.Join([&](const adcolony::Ad& ad) { expired = ad; });
     auto admob = networks->admob->CreateInterstitial("unit");
     admob->LoadAd({});
     networks->adcolony->Configure("app", {"vz1"});
