@@ -250,8 +250,6 @@ bool ScriptPlayer::SetupHolder(const ScriptCommand& command, ScriptError& error)
     return true;
 }
 
-namespace {
-
 bool ReadScript(const Options& options, std::istream& in, std::vector<ScriptCommand>& commands,
                 std::ostream& err) {
     if (options.script.empty()) return true;
@@ -272,6 +270,8 @@ bool ReadScript(const Options& options, std::istream& in, std::vector<ScriptComm
     commands = std::move(*parsed);
     return true;
 }
+
+namespace {
 
 std::string Summary(const AutoPlayer& player, const GameSession& session) {
     std::string scores;

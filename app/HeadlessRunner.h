@@ -18,6 +18,11 @@ inline constexpr int EXIT_BAD_SCRIPT = 2;
 /// Exit status of a run whose script names a button or alert that is not there.
 inline constexpr int EXIT_NO_TARGET = 3;
 
+/// Reads and checks the whole script the options name (none: no commands); false with
+/// the error written to `err`.
+bool ReadScript(const Options& options, std::istream& in, std::vector<ScriptCommand>& commands,
+                std::ostream& err);
+
 /// Runs the headless game as the options say; `in` serves "--script -". Returns the exit status.
 int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
 

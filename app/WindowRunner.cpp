@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <iostream>
 #include <ostream>
 
 #ifdef QV_HAS_WINDOW
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
+#include "app/HeadlessRunner.h"
+#include "platform/backends/headless/HeadlessInput.h"
 #include "assets/FontLocator.h"
 #include "platform/backends/glfw/ClipboardTextShare.h"
 #include "platform/backends/glfw/DesktopUrlOpener.h"
@@ -193,17 +196,46 @@ GlRenderer& WindowApp::Renderer() {
     return *state_->renderer;
 }
 
+// A script in the window plays on fixed 1/60 s frames, as headless, but drawn
+// by the window: how the screenshots of the screens are taken.
+int RunScriptInWindow(WindowApp& app, const std::vector<ScriptCommand>& commands,
+                      const Options& options, std::ostream& err) {
+    HeadlessInput input;
+    GameSession& session = app.Session();
+    session.engine.SetInputSource(&input);
+    ScriptPlayer player(session, input, std::cout, options.frames);
+    player.Step();
+    ScriptError error;
+    const bool ran = player.Run(commands, error);
+    session.engine.SetInputSource(nullptr);
+    if (!ran) {
+        err << "quorvel: " << error.Text() << "\n";
+        return error.status;
+    }
+    return 0;
+}
+
 int RunWindow(const Options& options, std::ostream& err) {
+    std::vector<ScriptCommand> commands;
+    if (!ReadScript(options, std::cin, commands, err)) return EXIT_BAD_SCRIPT;
     WindowApp app;
     const std::string error = app.Open(options);
     if (!error.empty()) {
         err << "quorvel: " << error << "\n";
         return 1;
     }
-    long long frames = 0;
-    while (app.Frame()) {
-        if (options.frames > 0 && ++frames >= options.frames) break;
-        app.WaitForNextFrame();
+    if (!options.script.empty()) {
+        const int status = RunScriptInWindow(app, commands, options, err);
+        if (status != 0) {
+            app.Close();
+            return status;
+        }
+    } else {
+        long long frames = 0;
+        while (app.Frame()) {
+            if (options.frames > 0 && ++frames >= options.frames) break;
+            app.WaitForNextFrame();
+        }
     }
     Log& log = app.Session().engine.log;
     log.Debug("window: drew " + std::to_string(app.Renderer().FramesDrawn()) + " of " +

@@ -56,29 +56,33 @@ const Color SOFT = ColorFromHex(0x6B7A90);
 // The house ad: the maker's other game, a board of sliding tiles, drawn here.
 void BuildCard(Engine& engine, GameObject& card, AdOverlay& overlay) {
     const int o = ORDER_AD + 10;
-    Box(engine, "AdCardFace", card, {0.0f, 0.0f}, {470.0f, 760.0f}, ColorFromHex(0xF5F1E8), o);
-    Box(engine, "AdCardSky", card, {0.0f, 170.0f}, {470.0f, 420.0f}, ColorFromHex(0x3A2F6B), o + 1,
+    Box(engine, "AdCardFace", card, {0.0f, 0.0f}, {470.0f, 760.0f}, ColorFromHex(0xF5F1E8), o,
         ART_WHITE);
-    Label(engine, "AdBadge", card, {-200.0f, 355.0f}, "Ad", 22.0f, ColorFromHex(0xFFD54F), o + 3);
-    Label(engine, "AdTitle", card, {0.0f, 320.0f}, "VANTILE", 76.0f, WHITE, o + 3);
+    Box(engine, "AdCardSky", card, {0.0f, 150.0f}, {470.0f, 460.0f}, ColorFromHex(0x3A2F6B), o + 1,
+        ART_WHITE);
+    Label(engine, "AdBadge", card, {-205.0f, 358.0f}, "Ad", 22.0f, ColorFromHex(0xFFD54F), o + 3);
+    Label(engine, "AdTitle", card, {0.0f, 318.0f}, "VANTILE", 76.0f, WHITE, o + 3);
     Label(engine, "AdTagline", card, {0.0f, 262.0f}, "slide the tiles, light the board", 24.0f,
           ColorFromHex(0xC9C2F0), o + 3);
     const Color tiles[] = {ColorFromHex(0xF2994A), ColorFromHex(0x56CCF2), ColorFromHex(0x6FCF97),
                            ColorFromHex(0xBB6BD9), ColorFromHex(0xF2C94C), ColorFromHex(0xEB5757),
                            ColorFromHex(0x2D9CDB), ColorFromHex(0x27AE60), ColorFromHex(0x9B51E0)};
+    Box(engine, "AdBoard", card, {0.0f, 80.0f}, {286.0f, 286.0f}, ColorFromHex(0x2A2250), o + 2,
+        ART_WHITE);
     for (int i = 0; i < 9; ++i) {
         // One tile missing, as the puzzle keeps a gap to slide through.
         if (i == 7) continue;
-        const float x = static_cast<float>(i % 3 - 1) * 96.0f;
-        const float y = 120.0f - static_cast<float>(i / 3) * 96.0f;
-        Box(engine, "AdTile" + std::to_string(i), card, {x, y}, {86.0f, 86.0f}, tiles[i], o + 2);
+        const float x = static_cast<float>(i % 3 - 1) * 92.0f;
+        const float y = 172.0f - static_cast<float>(i / 3) * 92.0f;
+        Box(engine, "AdTile" + std::to_string(i), card, {x, y}, {84.0f, 84.0f}, tiles[i], o + 3,
+            ART_WHITE);
     }
-    Label(engine, "AdPitch", card, {0.0f, -110.0f}, "From the makers of Quorvel", 28.0f, INK,
+    Label(engine, "AdPitch", card, {0.0f, -130.0f}, "From the makers of Quorvel", 28.0f, INK,
           o + 3);
-    Label(engine, "AdPitch2", card, {0.0f, -150.0f}, "100 hand-made boards, no timers", 24.0f, SOFT,
+    Label(engine, "AdPitch2", card, {0.0f, -172.0f}, "100 hand-made boards, no timers", 24.0f, SOFT,
           o + 3);
-    Box(engine, "AdInstall", card, {0.0f, -250.0f}, {300.0f, 90.0f}, ColorFromHex(0x27AE60), o + 2);
-    Label(engine, "AdInstallLabel", card, {0.0f, -250.0f}, "PLAY FREE", 40.0f, WHITE, o + 3);
+    Box(engine, "AdInstall", card, {0.0f, -275.0f}, {300.0f, 90.0f}, ColorFromHex(0x27AE60), o + 2);
+    Label(engine, "AdInstallLabel", card, {0.0f, -275.0f}, "PLAY FREE", 40.0f, WHITE, o + 3);
 
     GameObject& close = Node(engine, "BtnCloseAd", card, {195.0f, 340.0f});
     SpriteRenderer& face = close.AddComponent<SpriteRenderer>();
