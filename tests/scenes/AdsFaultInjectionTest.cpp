@@ -142,5 +142,23 @@ TEST_F(AdsFaults, AnOverlayPausesAndSilencesTheGameUntilItCloses) {
     EXPECT_FALSE(session->Mixer().Muted());
 }
 
+TEST_F(AdsFaults, AGameAlreadyPausedStaysPausedAfterTheOverlay) {
+    Boot("");
+    session->engine.FindObjectOfType<UIManager>()->HandlePlayButtonOnPause();
+    Seconds(2.0);
+    GameManager* game = session->Game();
+    game->isPaused = true;            // the pause panel's pause
+    session->Mixer().SetMuted(true);  // the player's mute
+    InterstitialAdsManager::Instance()->DisplayInterstitial();
+    // The pause panel is not open here, so nothing holds the show back.
+    Frames(2);
+    ASSERT_TRUE(session->Ads().simulator->Showing());
+    Seconds(2.1);
+    session->Ads().simulator->CloseAd();
+    Frames(2);
+    EXPECT_TRUE(game->isPaused) << "the overlay gives back only what it took";
+    EXPECT_TRUE(session->Mixer().Muted());
+}
+
 }  // namespace
 }  // namespace qv
