@@ -1,10 +1,9 @@
 #include "app/AutoPlayer.h"
 
-#include <array>
-
 #include "ads/AdOverlay.h"
 #include "app/GameSession.h"
 #include "board/DotManager.h"
+#include "core/BoardModel.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
@@ -16,97 +15,40 @@
 
 namespace qv {
 
-namespace {
-
-// Colour index per size for each slot; -1 where the size is free.
-using Board = std::array<std::array<int, 3>, 9>;
-
-Board ReadBoard(const DotManager& dots) {
-    Board board{};
-    for (auto& slot : board)
-        slot = {-1, -1, -1};
-    for (std::size_t i = 0; i < dots.dots.size() && i < board.size(); ++i) {
-        const GameObject* slot = dots.dots[i].Get();
-        if (slot == nullptr) continue;
-        for (const GameObject* child : slot->Children()) {
-            if (const auto* ring = child->GetComponent<RingController>()) {
-                board[i][static_cast<std::size_t>(ring->ringType)] = ring->colorIndex;
-            }
-        }
-    }
-    return board;
-}
-
-bool Holds(const std::array<int, 3>& slot, int colour) {
-    return slot[0] == colour || slot[1] == colour || slot[2] == colour;
-}
-
-int CountColour(const std::array<int, 3>& slot, int colour) {
-    return (slot[0] == colour) + (slot[1] == colour) + (slot[2] == colour);
-}
-
-// Rings that would clear after the drop into `target`, as the game counts them.
-int Cleared(const Board& board, int target) {
-    std::array<std::array<bool, 3>, 9> marked{};
-    for (const auto& line : DotManager::LinesThrough(target)) {
-        for (int colour : board[static_cast<std::size_t>(line[0])]) {
-            if (colour < 0) continue;
-            if (!Holds(board[static_cast<std::size_t>(line[1])], colour) ||
-                !Holds(board[static_cast<std::size_t>(line[2])], colour)) {
-                continue;
-            }
-            for (int s : line) {
-                for (std::size_t k = 0; k < 3; ++k) {
-                    if (board[static_cast<std::size_t>(s)][k] == colour) {
-                        marked[static_cast<std::size_t>(s)][k] = true;
-                    }
-                }
-            }
-        }
-    }
-    const auto& slot = board[static_cast<std::size_t>(target)];
-    if (slot[0] >= 0 && slot[0] == slot[1] && slot[1] == slot[2]) {
-        marked[static_cast<std::size_t>(target)] = {true, true, true};
-    }
-    int count = 0;
-    for (const auto& slotMarks : marked)
-        count += slotMarks[0] + slotMarks[1] + slotMarks[2];
-    return count;
-}
-
-}  // namespace
-
 AutoPlayer::AutoPlayer(GameSession& session, int games) : session_(session), games_(games) {}
 
 int AutoPlayer::ChooseSlot() const {
     const GameManager* game = session_.Game();
     const DotManager* dots = session_.Board();
     if (game == nullptr || dots == nullptr || !game->randomPoint) return -1;
-    const Board board = ReadBoard(*dots);
+    // Every rule comes from the board model; only the preference is the player's own.
+    const BoardModel board = dots->Model();
+    std::vector<Ring> set;
+    for (const GameObject* child : game->randomPoint->Children()) {
+        if (const auto* ring = child->GetComponent<RingController>())
+            set.push_back({ring->ringType, ring->colorIndex});
+    }
 
     int best = -1;
     int bestValue = 0;
     for (int i = 0; i < static_cast<int>(dots->dots.size()); ++i) {
         const GameObject* slot = dots->dots[static_cast<std::size_t>(i)].Get();
         if (slot == nullptr || !game->AllowDrop(*slot)) continue;
-        Board after = board;
+        BoardModel after = board;
+        Slot& placed = after.slots[static_cast<std::size_t>(i)];
+        placed.rings.insert(placed.rings.end(), set.begin(), set.end());
         int colourPull = 0;
-        for (const GameObject* child : game->randomPoint->Children()) {
-            if (const auto* ring = child->GetComponent<RingController>()) {
-                after[static_cast<std::size_t>(i)][static_cast<std::size_t>(ring->ringType)] =
-                    ring->colorIndex;
-                for (const auto& line : DotManager::LinesThrough(i)) {
-                    for (int s : line) {
-                        if (s != i)
-                            colourPull +=
-                                CountColour(board[static_cast<std::size_t>(s)], ring->colorIndex);
-                    }
+        for (const Ring& ring : set) {
+            for (const auto& line : BoardModel::LinesThrough(i)) {
+                for (int s : line) {
+                    if (s == i) continue;
+                    for (const Ring& other : board.slots[static_cast<std::size_t>(s)].rings)
+                        colourPull += other.color == ring.color ? 1 : 0;
                 }
             }
         }
-        const auto& placed = after[static_cast<std::size_t>(i)];
-        const bool fills = placed[0] >= 0 && placed[1] >= 0 && placed[2] >= 0;
-        const int cleared = Cleared(after, i);
+        const int cleared = after.EvaluateDrop(i).MarkedCount();
+        const bool fills = placed.SizesHeld().All();
         // Clearing dominates; otherwise grow colours toward lines and avoid
         // filling a slot that will not clear.
         const int value = cleared * 100 + colourPull * 3 - (fills && cleared == 0 ? 40 : 0) + 1000;

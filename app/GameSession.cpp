@@ -1,5 +1,8 @@
 #include "app/GameSession.h"
 
+#include <random>
+#include <string>
+
 #include "assets/Art.h"
 #include "board/DotManager.h"
 #include "core/GameManager.h"
@@ -18,11 +21,28 @@
 
 namespace qv {
 
+std::uint64_t SystemSeed() {
+    std::random_device source;
+    const auto high = static_cast<std::uint64_t>(source());
+    return (high << 32U) ^ static_cast<std::uint64_t>(source());
+}
+
+std::uint64_t RunSeed(const Options& options, bool headless,
+                      const std::function<std::uint64_t()>& fresh) {
+    if (options.seedGiven || headless) return options.seed;
+    return fresh();
+}
+
 GameSession::GameSession(const Options& options, bool headless) {
     engine.log.echo = options.log;
     // An error (a damaged settings file moved aside) is told even without --log.
     engine.log.echoErrors = true;
-    engine.random.Seed(options.seed);
+    seed_ = RunSeed(options, headless);
+    engine.random.Seed(seed_);
+    if (!options.seedGiven && !headless) {
+        engine.log.Debug("seed " + std::to_string(seed_) + " (replay with --seed " +
+                         std::to_string(seed_) + ")");
+    }
     engine.screenWidth = options.width;
     engine.screenHeight = options.height;
 
@@ -46,7 +66,7 @@ GameSession::GameSession(const Options& options, bool headless) {
     shares_ = std::make_shared<RecordingTextShare>();
     engine.Provide<TextShare>(shares_);
 
-    ads_ = MakeSimulatedNetworks(options.ads, options.seed);
+    ads_ = MakeSimulatedNetworks(options.ads, seed_);
     engine.Provide<AdNetworks>(ads_);
     if (options.now) {
         // Runs with game time, so a headless run reads the same clock every time.

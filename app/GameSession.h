@@ -2,6 +2,8 @@
 // One run of the game: the engine with the services a backend provides (the
 // stored settings, the mixer, the textures, the draw step) and the game
 // scene loaded. The window and the headless runner both play through it.
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/Options.h"
@@ -24,6 +26,15 @@ class SoftwareMixer;
 class TextureRegistry;
 class UIManager;
 
+/// A seed from the system's random source.
+std::uint64_t SystemSeed();
+
+/// The seed of a run: the one given with --seed; else 1 for a headless run, so
+/// replays and tests stay stable, and a fresh one from `fresh` for a window game,
+/// so every launch deals other sets.
+std::uint64_t RunSeed(const Options& options, bool headless,
+                      const std::function<std::uint64_t()>& fresh = SystemSeed);
+
 class GameSession {
 public:
     /// Headless sessions keep settings in memory unless a data folder is given;
@@ -43,6 +54,8 @@ public:
     void Frame(float deltaTime);
 
     Engine engine;
+    /// The seed the run's randomness started from.
+    std::uint64_t Seed() const { return seed_; }
     GameManager* Game() const;
     DotManager* Board() const;
     UIManager* Screens() const;
@@ -73,6 +86,7 @@ private:
     AudioDevice* audio_ = nullptr;
     std::shared_ptr<AdNetworks> ads_;
     std::shared_ptr<LocalClock> clock_;
+    std::uint64_t seed_ = 1;
 };
 
 }  // namespace qv

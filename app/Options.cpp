@@ -20,7 +20,8 @@ const char* VersionText() {
 std::string UsageText() {
     return "usage: quorvel [options]\n"
            "  --headless         run the game without a window on fixed 1/60 s frames\n"
-           "  --seed N           seed of all randomness (default 1)\n"
+           "  --seed N           seed of all randomness (default: 1 headless, fresh in the "
+           "window)\n"
            "  --data-dir DIR     folder of the stored settings\n"
            "  --script FILE      commands to play, one per line ('-' reads standard input)\n"
            "  --frames N         stop after N frames\n"

@@ -310,4 +310,44 @@ void RegisterArt(TextureRegistry& registry) {
     registry.Register(ART_WHITE, std::move(white));
 }
 
+Image DrawAppIcon(int size, const std::array<Color, 3>& ringColors) {
+    Image image(size, size);
+    const float c = 0.5f * static_cast<float>(size);
+    // The big ring spans most of the square, with a margin for the rounded corners.
+    const float ppu = 0.40f * static_cast<float>(size) / ArtRingOuterRadius(ArtRing::BIG);
+    const float corner = 0.18f * static_cast<float>(size);
+    const ArtRing rings[3] = {ArtRing::BIG, ArtRing::NORMAL, ArtRing::SMALL};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - c;
+            const float dy = c - (static_cast<float>(y) + 0.5f);
+            // Rounded square: distance to a box shrunk by the corner radius.
+            const float qx = std::max(std::fabs(dx) - (c - corner), 0.0f);
+            const float qy = std::max(std::fabs(dy) - (c - corner), 0.0f);
+            const float plate = Coverage(std::sqrt(qx * qx + qy * qy) - corner);
+            float r = 0.10f;
+            float g = 0.12f;
+            float b = 0.20f;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            for (int i = 0; i < 3; ++i) {
+                const float outer = ArtRingOuterRadius(rings[i]) * ppu;
+                const float inner = ArtRingInnerRadius(rings[i]) * ppu;
+                const float middle = 0.5f * (outer + inner);
+                const float halfBand = 0.5f * (outer - inner);
+                const float cover = Coverage(std::fabs(distance - middle) - halfBand);
+                if (cover <= 0.0f) continue;
+                // A lighter crest along the band's middle reads as a rounded tube.
+                const float t = std::clamp((distance - middle) / halfBand, -1.0f, 1.0f);
+                const float shade = 0.75f + 0.35f * (1.0f - t * t);
+                const Color& tint = ringColors[static_cast<std::size_t>(i)];
+                r += (Clamp01(tint.r * shade) - r) * cover;
+                g += (Clamp01(tint.g * shade) - g) * cover;
+                b += (Clamp01(tint.b * shade) - b) * cover;
+            }
+            Put(image, x, y, r, g, b, plate);
+        }
+    }
+    return image;
+}
+
 }  // namespace qv

@@ -1,6 +1,9 @@
 #pragma once
 // The game's pictures, drawn by code at start-up: white or grey so the game can tint them.
+#include <array>
+
 #include "platform/engine/Math.h"
+#include "platform/render/Image.h"
 #include "platform/render/TextureRegistry.h"
 
 namespace qv {
@@ -47,5 +50,9 @@ int ArtRingTexturePixels(ArtRing ring);
 
 /// Generates every texture above and registers it under its name (replacing older ones).
 void RegisterArt(TextureRegistry& registry);
+
+/// The program's icon: the three rings nested on a dark rounded square, tinted big,
+/// normal, small with the given colours; size x size pixels.
+Image DrawAppIcon(int size, const std::array<Color, 3>& ringColors);
 
 }  // namespace qv

@@ -1,7 +1,9 @@
 #include "assets/FontLocator.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "platform/engine/Log.h"
 
@@ -15,12 +17,23 @@ bool Readable(const std::string& path) {
     return static_cast<bool>(file) && file.peek() != std::ifstream::traits_type::eof();
 }
 
+// The copy `cmake --install` puts beside the program: <prefix>/share/quorvel/fonts,
+// found from the running program's own path so any prefix works.
+std::string InstalledCopy() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    return (program.parent_path().parent_path() / "share/quorvel/fonts/Comfortaa-Bold.ttf")
+        .string();
+}
+
 }  // namespace
 
 const std::vector<std::string>& DefaultFontCandidates() {
     static const std::vector<std::string> CANDIDATES = {
         "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
         "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
+        InstalledCopy(),
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
         "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",

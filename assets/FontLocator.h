@@ -7,7 +7,8 @@ namespace qv {
 
 class Log;
 
-/// Installed fonts tried after QV_FONT, best first: Comfortaa Bold, then DejaVu.
+/// Installed fonts tried after QV_FONT, best first: Comfortaa Bold (the system's, then the
+/// copy installed with the program), then DejaVu.
 const std::vector<std::string>& DefaultFontCandidates();
 
 /// The first readable file among `override` (skipped when empty) and `candidates`; "" when

@@ -7,24 +7,6 @@
 
 namespace qv {
 
-const std::vector<std::array<int, 3>>& DotManager::LinesThrough(int slot) {
-    // Each slot's lines in the order they are examined; the order decides the
-    // order of the markers, not the outcome.
-    static const std::array<std::vector<std::array<int, 3>>, 9> table{{
-        {{0, 1, 2}, {0, 4, 8}, {0, 5, 6}},
-        {{0, 1, 2}, {1, 4, 7}},
-        {{0, 1, 2}, {2, 3, 8}, {2, 4, 6}},
-        {{2, 3, 8}, {3, 4, 5}},
-        {{1, 4, 7}, {0, 4, 8}, {2, 4, 6}, {3, 4, 5}},
-        {{0, 5, 6}, {3, 4, 5}},
-        {{0, 5, 6}, {6, 7, 8}, {2, 4, 6}},
-        {{6, 7, 8}, {1, 4, 7}},
-        {{2, 3, 8}, {6, 7, 8}, {0, 4, 8}},
-    }};
-    static const std::vector<std::array<int, 3>> none;
-    return slot >= 0 && slot < 9 ? table[static_cast<std::size_t>(slot)] : none;
-}
-
 void DotManager::Awake() {
     for (int i = 0; i < static_cast<int>(dots.size()); ++i) {
         if (DotController* dot = Dot(i)) {
@@ -43,17 +25,6 @@ void DotManager::Update() {
     StartSequence(DestroyRings());
 }
 
-void DotManager::CaculateCombo() {
-    previousCombo_ = gameManager->combo;
-    int total = previousCombo_;
-    for (const auto& lineOfThree : LinesThrough(dotIndex)) {
-        total += ComboLine(lineOfThree[0], lineOfThree[1], lineOfThree[2]);
-    }
-    total += ComboDotIndex(dotIndex);
-    gameManager->combo = total;
-    if (gameManager->combo == previousCombo_) gameManager->combo = 0;
-}
-
 namespace {
 std::vector<RingController*> RingsOf(const DotController* dot) {
     std::vector<RingController*> rings;
@@ -65,25 +36,43 @@ std::vector<RingController*> RingsOf(const DotController* dot) {
 }
 }  // namespace
 
-int DotManager::ComboLine(int firstDot, int secondDot, int thirdDot) {
-    bool matched = false;
-    const auto first = RingsOf(Dot(firstDot));
-    const auto second = RingsOf(Dot(secondDot));
-    const auto third = RingsOf(Dot(thirdDot));
-    for (RingController* a : first) {
-        const int c = a->colorIndex;
-        for (RingController* b : second) {
-            if (b->colorIndex != c) continue;
-            for (RingController* cRing : third) {
-                if (cRing->colorIndex != c) continue;
-                cRing->destroyed = true;
-                b->destroyed = true;
-                a->destroyed = true;
-                AddForListLine(firstDot, secondDot, c);
-                matched = true;
-            }
+BoardModel DotManager::Model() const {
+    BoardModel board;
+    for (int i = 0; i < BoardModel::SLOT_COUNT; ++i) {
+        for (const RingController* ring : RingsOf(Dot(i)))
+            board.slots[static_cast<std::size_t>(i)].rings.push_back(
+                {ring->ringType, ring->colorIndex});
+    }
+    return board;
+}
+
+void DotManager::MarkRings(const DropEvaluation& evaluation) {
+    for (int i = 0; i < BoardModel::SLOT_COUNT; ++i) {
+        const std::vector<RingController*> rings = RingsOf(Dot(i));
+        const std::vector<bool>& marks = evaluation.marked[static_cast<std::size_t>(i)];
+        for (std::size_t k = 0; k < rings.size() && k < marks.size(); ++k) {
+            if (marks[k]) rings[k]->destroyed = true;
         }
     }
+    for (const DropEvaluation::LineMatch& match : evaluation.lineMatches)
+        AddForListLine(match.firstDot, match.secondDot, match.color);
+}
+
+void DotManager::CaculateCombo() {
+    previousCombo_ = gameManager->combo;
+    const DropEvaluation drop = Model().EvaluateDrop(dotIndex);
+    MarkRings(drop);
+    // A drop that matches nothing ends the run of clearing drops.
+    gameManager->combo = drop.ComboStep() > 0 ? previousCombo_ + drop.ComboStep() : 0;
+}
+
+int DotManager::ComboLine(int firstDot, int secondDot, int thirdDot) {
+    DropEvaluation line;
+    const BoardModel board = Model();
+    for (std::size_t i = 0; i < board.slots.size(); ++i)
+        line.marked[i].assign(board.slots[i].rings.size(), false);
+    const bool matched = board.MatchLine({firstDot, secondDot, thirdDot}, line);
+    MarkRings(line);
     return matched ? 1 : 0;
 }
 

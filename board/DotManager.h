@@ -12,6 +12,7 @@
 
 #include "board/Line.h"
 #include "core/BoardLink.h"
+#include "core/BoardModel.h"
 #include "core/ScreensLink.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -54,11 +55,8 @@ public:
     /// Draws the recorded markers and empties the record.
     void CreateAndDestroyLine();
 
-    /// The lines of the board, each with its middle slot second.
-    static constexpr std::array<std::array<int, 3>, 8> LINES{
-        {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 5, 6}, {1, 4, 7}, {2, 3, 8}, {0, 4, 8}, {2, 4, 6}}};
-    /// The lines through each slot, in the order they are examined.
-    static const std::vector<std::array<int, 3>>& LinesThrough(int slot);
+    /// The rings of every slot as the board model sees them, in placement order.
+    BoardModel Model() const;
 
     const std::vector<Line>& ListLine() const { return listLine_; }
     const std::vector<Ref<GameObject>>& ListDestroyRing() const { return listDestroyRing_; }
@@ -69,6 +67,9 @@ protected:
     void Update() override;
 
 private:
+    /// Marks the evaluated rings for clearing and records their line markers.
+    void MarkRings(const DropEvaluation& evaluation);
+
     std::vector<Ref<GameObject>> listDestroyRing_;
     std::vector<Line> listLine_;
     int previousCombo_ = 0;

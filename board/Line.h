@@ -20,10 +20,8 @@ public:
     Color GetColor() const { return color_; }
     void SetColor(Color color) { color_ = color; }
 
-    /// Equal when all seven components are equal.
-    bool operator==(const Line& other) const {
-        return position_ == other.position_ && angle_ == other.angle_ && color_ == other.color_;
-    }
+    /// Equal when place, angle and colour all are: one marker per line and colour.
+    bool operator==(const Line&) const = default;
 
 private:
     Vec2 position_;

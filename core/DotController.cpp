@@ -1,47 +1,35 @@
 #include "core/DotController.h"
 
-#include <vector>
-
 #include "core/RingController.h"
 #include "platform/engine/GameObject.h"
 
 namespace qv {
 
+Slot DotController::Rings() const {
+    Slot slot;
+    for (const GameObject* child : Object().Children()) {
+        if (const auto* ring = child->GetComponent<RingController>())
+            slot.rings.push_back({ring->ringType, ring->colorIndex});
+    }
+    return slot;
+}
+
 void DotController::CheckRing() {
     hasBigRing = hasNormalRing = hasSmallRing = false;
     isSameColor = isFullRing = isEmptyRing = false;
 
-    std::vector<const RingController*> rings;
-    for (const GameObject* child : Object().Children()) {
-        if (const auto* ring = child->GetComponent<RingController>()) rings.push_back(ring);
-    }
-
-    switch (rings.size()) {
-        case 1: {
-            const RingType type = rings[0]->ringType;
-            if (type == RingType::NORMAL_RING) {
-                hasNormalRing = true;
-            } else if (type == RingType::BIG_RING) {
-                hasBigRing = true;
-            } else {
-                hasSmallRing = true;
-            }
+    const Slot slot = Rings();
+    switch (slot.rings.size()) {
+        case 1:
+        case 2: {
+            const Sizes held = slot.SizesHeld();
+            hasBigRing = held.big;
+            hasNormalRing = held.normal;
+            hasSmallRing = held.small;
             break;
         }
-        case 2:
-            for (const RingController* ring : rings) {
-                if (ring->ringType == RingType::BIG_RING) {
-                    hasBigRing = true;
-                } else if (ring->ringType == RingType::NORMAL_RING) {
-                    hasNormalRing = true;
-                } else {
-                    hasSmallRing = true;
-                }
-            }
-            break;
         case 3:
-            isSameColor = rings[0]->colorIndex == rings[1]->colorIndex &&
-                          rings[0]->colorIndex == rings[2]->colorIndex;
+            isSameColor = slot.SameColor();
             // A slot of three holds one of each size; the drop rule sees to that.
             hasSmallRing = hasBigRing = hasNormalRing = isFullRing = true;
             break;

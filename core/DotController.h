@@ -1,4 +1,5 @@
 #pragma once
+#include "core/BoardModel.h"
 #include "platform/engine/Component.h"
 
 namespace qv {
@@ -23,6 +24,10 @@ public:
 
     /// Recomputes the six flags from the rings the slot holds now.
     void CheckRing();
+    /// The sizes the flags say the slot holds.
+    Sizes HeldSizes() const { return {hasBigRing, hasNormalRing, hasSmallRing}; }
+    /// The rings the slot holds now, in placement order.
+    Slot Rings() const;
 };
 
 }  // namespace qv

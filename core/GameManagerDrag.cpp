@@ -104,16 +104,13 @@ GameObject* GameManager::TheNearestDot(Vec2 point) const {
 bool GameManager::AllowDrop(const GameObject& theNearestDot) const {
     const auto* dot = theNearestDot.GetComponent<DotController>();
     if (dot == nullptr || dot->isFullRing) return false;
-    if (!randomPoint) return true;
-    for (const GameObject* child : randomPoint->Children()) {
-        const auto* ring = child->GetComponent<RingController>();
-        if (ring == nullptr) continue;
-        const bool taken = (ring->ringType == RingType::BIG_RING && dot->hasBigRing) ||
-                           (ring->ringType == RingType::NORMAL_RING && dot->hasNormalRing) ||
-                           (ring->ringType == RingType::SMALL_RING && dot->hasSmallRing);
-        if (taken) return false;
+    Sizes set;
+    if (randomPoint) {
+        for (const GameObject* child : randomPoint->Children()) {
+            if (const auto* ring = child->GetComponent<RingController>()) set.Add(ring->ringType);
+        }
     }
-    return true;
+    return BoardModel::Fits(dot->HeldSizes(), set);
 }
 
 Sequence GameManager::MoveRingToTheDot(GameObject& theRing, Vec2 endPos) {

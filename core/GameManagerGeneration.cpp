@@ -1,5 +1,6 @@
 // Ring set generation and colour progression, operations of GameManager.
 #include <algorithm>
+#include <array>
 
 #include "core/AdsEvent.h"
 #include "core/DotController.h"
@@ -13,22 +14,7 @@
 namespace qv {
 
 std::vector<RingType> GameManager::RingsOfSet(int code) {
-    switch (code) {
-        case 1:
-            return {RingType::BIG_RING};
-        case 2:
-            return {RingType::NORMAL_RING};
-        case 3:
-            return {RingType::SMALL_RING};
-        case 4:
-            return {RingType::BIG_RING, RingType::NORMAL_RING};
-        case 5:
-            return {RingType::BIG_RING, RingType::SMALL_RING};
-        case 6:
-            return {RingType::NORMAL_RING, RingType::SMALL_RING};
-        default:
-            return {};
-    }
+    return BoardModel::RingsOfSet(code);
 }
 
 const Template& GameManager::TemplateOf(RingType type) const {
@@ -52,32 +38,19 @@ void GameManager::AddValueForList(int value) {
 
 void GameManager::GenerateRings() {
     if (dotManager) {
+        // The candidates follow the slots' flags, as of their last CheckRing.
+        std::array<Sizes, BoardModel::SLOT_COUNT> held{};
+        std::size_t count = 0;
         for (const Ref<GameObject>& slot : dotManager->dots) {
             const DotController* dot = slot ? slot->GetComponent<DotController>() : nullptr;
-            if (dot == nullptr) continue;
-            if (dot->isEmptyRing) {
-                // An empty slot takes every set; the slots after it cannot add more.
-                for (int code = 1; code <= 6; ++code)
-                    AddValueForList(code);
-                break;
-            }
-            const bool big = dot->hasBigRing;
-            const bool normal = dot->hasNormalRing;
-            const bool small = dot->hasSmallRing;
-            if (big && !normal && !small) {
-                AddValueForList(2), AddValueForList(3), AddValueForList(6);
-            } else if (!big && normal && !small) {
-                AddValueForList(1), AddValueForList(3), AddValueForList(5);
-            } else if (!big && !normal && small) {
-                AddValueForList(1), AddValueForList(2), AddValueForList(4);
-            } else if (big && normal && !small) {
-                AddValueForList(3);
-            } else if (big && !normal && small) {
-                AddValueForList(2);
-            } else if (!big && normal && small) {
-                AddValueForList(1);
-            }
+            if (dot == nullptr || count == held.size()) continue;
+            // A slot's flags say empty only through isEmptyRing.
+            held[count++] = dot->isEmptyRing ? Sizes{} : dot->HeldSizes();
         }
+        std::fill(held.begin() + static_cast<std::ptrdiff_t>(count), held.end(),
+                  Sizes{true, true, true});
+        for (int code : BoardModel::CandidateSets(held))
+            AddValueForList(code);
     }
 
     if (listCreateRings_.empty()) {

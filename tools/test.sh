@@ -23,3 +23,6 @@ ASAN_OPTIONS="detect_leaks=1" \
 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   run build/asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BENCH=OFF
+echo "== configure without the tests"
+# The option for builds without GoogleTest must keep configuring.
+cmake -S . -B build/notests -DQV_TESTS=OFF -DQV_BENCH=OFF >/dev/null

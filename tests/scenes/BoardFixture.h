@@ -46,7 +46,7 @@ inline Line MakeExpectedLine(const ExpectedLine& e) {
 /// Rings to put on the board before the drop, per slot.
 struct SlotSetup {
     int slot;
-    RingSpec rings;
+    RingList rings;
 };
 
 class BoardFixture : public SceneFixture {
@@ -56,7 +56,7 @@ protected:
         PlayUntilFirstSet();
     }
 
-    void Arrange(const std::vector<SlotSetup>& board, const RingSpec& holder) {
+    void Arrange(const std::vector<SlotSetup>& board, const RingList& holder) {
         for (const SlotSetup& s : board)
             PutRings(s.slot, s.rings);
         SetHolder(holder);

@@ -92,7 +92,7 @@ TEST_F(Clearing, ADropWithoutMatchHandsBackTwoFramesAfterTheEvaluation) {
 struct AwardCase {
     const char* name;
     std::vector<SlotSetup> board;
-    RingSpec holder;
+    RingList holder;
     int slot;
     int comboBefore;
     int rings;

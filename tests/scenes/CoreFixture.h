@@ -45,11 +45,11 @@ public:
     using StateChange = std::pair<GameState, GameState>;
 
     /// Colours for a full board on which no line and no slot matches (big, normal, small).
-    static const std::vector<RingSpec>& BoardWithoutMatches() {
-        static const std::vector<RingSpec> board = [] {
+    static const std::vector<RingList>& BoardWithoutMatches() {
+        static const std::vector<RingList> board = [] {
             const int colours[9][3] = {{1, 3, 3}, {2, 0, 1}, {3, 2, 3}, {2, 2, 1}, {3, 0, 3},
                                        {0, 3, 3}, {2, 0, 0}, {1, 2, 2}, {0, 1, 1}};
-            std::vector<RingSpec> slots;
+            std::vector<RingList> slots;
             for (const auto& c : colours) {
                 slots.push_back({{BIG, c[0]}, {NORMAL, c[1]}, {SMALL, c[2]}});
             }
@@ -155,7 +155,7 @@ protected:
     /// listed sizes of one slot.
     void FillBoard(int openSlot = -1, const std::vector<RingType>& leaveOut = {}) {
         for (int i = 0; i < 9; ++i) {
-            RingSpec rings;
+            RingList rings;
             for (const auto& ring : BoardWithoutMatches()[static_cast<std::size_t>(i)]) {
                 bool skip = false;
                 for (RingType t : leaveOut)

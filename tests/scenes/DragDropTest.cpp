@@ -172,7 +172,7 @@ class AllowDropTest : public DragDropTest, public ::testing::WithParamInterface<
 
 TEST_P(AllowDropTest, ASetDropsWhereNoneOfItsSizesIsTaken) {
     const AllowCase& c = GetParam();
-    const RingSpec sets[7] = {{{BIG, 0}},
+    const RingList sets[7] = {{{BIG, 0}},
                               {{NORMAL, 0}},
                               {{SMALL, 0}},
                               {{BIG, 0}, {NORMAL, 1}},
@@ -188,17 +188,15 @@ TEST_P(AllowDropTest, ASetDropsWhereNoneOfItsSizesIsTaken) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slots, AllowDropTest,
-    ::testing::Values(AllowCase{"Empty", {false, false, false}, "1111111"},
-                      AllowCase{"BigOnly", {true, false, false}, "0110011"},
-                      AllowCase{"NormalOnly", {false, true, false}, "1010101"},
-                      AllowCase{"SmallOnly", {false, false, true}, "1101001"},
-                      AllowCase{"BigAndNormal", {true, true, false}, "0010001"},
-                      AllowCase{"BigAndSmall", {true, false, true}, "0100001"},
-                      AllowCase{"NormalAndSmall", {false, true, true}, "1000001"},
-                      AllowCase{"Full", {true, true, true}, "0000000"}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Slots, AllowDropTest,
+                         // Every size against every set is the model's table; these follow the
+                         // slot's flags and the holder's rings through to the answer.
+                         ::testing::Values(AllowCase{"Empty", {false, false, false}, "1111111"},
+                                           AllowCase{"BigOnly", {true, false, false}, "0110011"},
+                                           AllowCase{
+                                               "NormalAndSmall", {false, true, true}, "1000001"},
+                                           AllowCase{"Full", {true, true, true}, "0000000"}),
+                         [](const auto& p) { return p.param.name; });
 
 TEST_F(DragDropTest, BigAndSmallFillASlotWithANormalRingButNotOneWithASmallRing) {
     PutRings(4, {{NORMAL, 0}});
@@ -221,7 +219,7 @@ TEST_F(DragDropTest, BigAndSmallFillASlotWithANormalRingButNotOneWithASmallRing)
 TEST_F(DragDropTest, EachArrivingRingRaisesTheDropAndAsksForAnInterstitial) {
     struct Case {
         const char* name;
-        RingSpec set;
+        RingList set;
         bool takeFirstAway;  // the first ring is removed on its way
         int checks;
     };

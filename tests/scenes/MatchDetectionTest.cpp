@@ -1,5 +1,7 @@
-// Match detection after a drop on the real scene: which rings are marked, how
-// the combo count moves and which line markers are recorded.
+// Match detection after a drop on the real scene: the board reads its slots
+// into the model, marks the rings the model names, moves the combo count and
+// records the markers with their places and angles. The rules themselves are
+// the model's (tests/core/BoardModelTest.cpp).
 #include <algorithm>
 #include <array>
 
@@ -13,7 +15,7 @@ using Marked = std::vector<std::pair<int, RingType>>;
 struct MatchCase {
     const char* name;
     std::vector<SlotSetup> board;
-    RingSpec holder;
+    RingList holder;
     int slot;
     int comboBefore;
     int comboAfter;
@@ -45,15 +47,6 @@ const MatchCase MATCH_CASES[] = {
      2,
      {{0, NORMAL}, {1, BIG}, {4, BIG}, {7, BIG}, {8, SMALL}},
      {{4, 0.0f, 2}, {4, 45.0f, 2}}},
-    {"LeftColumnIsZeroFiveSix",
-     {{5, {{BIG, 3}}}, {6, {{BIG, 3}}}},
-     {{BIG, 3}},
-     0,
-     0,
-     1,
-     {{0, BIG}, {5, BIG}, {6, BIG}},
-     {{5, 0.0f, 3}}},
-    {"ZeroThreeSixIsNoLine", {{3, {{BIG, 3}}}, {6, {{BIG, 3}}}}, {{BIG, 3}}, 0, 0, 0, {}, {}},
     // Two colours on one line: both clear, two markers, but the line counts once.
     {"TwoColoursOnOneLine",
      {{0, {{BIG, 1}, {SMALL, 4}}}, {1, {{BIG, 1}, {SMALL, 4}}}},
@@ -63,14 +56,6 @@ const MatchCase MATCH_CASES[] = {
      2,
      {{0, BIG}, {0, SMALL}, {1, BIG}, {1, SMALL}, {2, BIG}, {2, SMALL}},
      {{1, 90.0f, 1}, {1, 90.0f, 4}}},
-    {"TwoRingsOfTheColourInOneSlot",
-     {{0, {{BIG, 0}, {NORMAL, 0}}}, {1, {{SMALL, 0}}}},
-     {{BIG, 0}},
-     2,
-     0,
-     1,
-     {{0, BIG}, {0, NORMAL}, {1, SMALL}, {2, BIG}},
-     {{1, 90.0f, 0}}},
     {"FullOneColourSlotThatAlsoCompletesALine",
      {{0, {{BIG, 5}}}, {1, {{NORMAL, 5}}}, {2, {{BIG, 5}}}},
      {{NORMAL, 5}, {SMALL, 5}},
@@ -79,15 +64,6 @@ const MatchCase MATCH_CASES[] = {
      2,
      {{0, BIG}, {1, NORMAL}, {2, BIG}, {2, NORMAL}, {2, SMALL}},
      {{1, 90.0f, 5}}},
-    // A slot full of one colour is a match without a marker.
-    {"FullOneColourSlotAlone",
-     {{4, {{BIG, 6}}}},
-     {{NORMAL, 6}, {SMALL, 6}},
-     4,
-     0,
-     1,
-     {{4, BIG}, {4, NORMAL}, {4, SMALL}},
-     {}},
     // All four lines through the centre, two colours: markers in examination order.
     {"AllFourLinesThroughTheCentre",
      {{1, {{BIG, 0}}},
@@ -113,14 +89,6 @@ const MatchCase MATCH_CASES[] = {
       {7, NORMAL},
       {8, BIG}},
      {{4, 0.0f, 0}, {4, 45.0f, 0}, {4, 135.0f, 1}, {4, 90.0f, 1}}},
-    {"DiagonalFromACorner",
-     {{2, {{BIG, 3}}}, {4, {{SMALL, 3}}}},
-     {{NORMAL, 3}},
-     6,
-     0,
-     1,
-     {{2, BIG}, {4, SMALL}, {6, NORMAL}},
-     {{4, 135.0f, 3}}},
     {"MiddleRowFromTheRight",
      {{4, {{BIG, 2}}}, {5, {{BIG, 2}}}},
      {{BIG, 2}},
@@ -255,68 +223,27 @@ TEST_F(MatchDetectionScene, MarkerAnglesFollowTheMiddleSlotAndForTheCentreTheFir
 }
 
 TEST_F(MatchDetectionScene, AMarkerIsRecordedOncePerLineAndColour) {
+    // A marker is the same only when place, angle and colour all agree.
     Board().AddForListLine(0, 1, 2);
     Board().AddForListLine(0, 1, 2);
     EXPECT_EQ(Board().ListLine().size(), 1u);
-    Board().AddForListLine(0, 1, 3);
     Board().AddForListLine(2, 1, 2);  // same middle, colour and angle: the same marker
+    EXPECT_EQ(Board().ListLine().size(), 1u);
+    Board().AddForListLine(0, 1, 3);  // another colour
     EXPECT_EQ(Board().ListLine().size(), 2u);
-}
-
-TEST(LineOrder, EachSlotExaminesExactlyItsLinesInTheGivenOrder) {
-    using L = std::array<int, 3>;
-    const std::vector<L> expected[9] = {
-        {{0, 1, 2}, {0, 4, 8}, {0, 5, 6}},
-        {{0, 1, 2}, {1, 4, 7}},
-        {{0, 1, 2}, {2, 3, 8}, {2, 4, 6}},
-        {{2, 3, 8}, {3, 4, 5}},
-        {{1, 4, 7}, {0, 4, 8}, {2, 4, 6}, {3, 4, 5}},
-        {{0, 5, 6}, {3, 4, 5}},
-        {{0, 5, 6}, {6, 7, 8}, {2, 4, 6}},
-        {{6, 7, 8}, {1, 4, 7}},
-        {{2, 3, 8}, {6, 7, 8}, {0, 4, 8}},
-    };
-    for (int slot = 0; slot < 9; ++slot) {
-        EXPECT_EQ(DotManager::LinesThrough(slot), expected[slot]) << "slot " << slot;
-        // Exactly the board lines that contain the slot, none twice.
-        std::size_t containing = 0;
-        for (const L& line : DotManager::LINES) {
-            if (std::find(line.begin(), line.end(), slot) == line.end()) continue;
-            ++containing;
-            EXPECT_EQ(std::count(expected[slot].begin(), expected[slot].end(), line), 1)
-                << "slot " << slot;
-        }
-        EXPECT_EQ(expected[slot].size(), containing) << "slot " << slot;
-    }
-    EXPECT_TRUE(DotManager::LinesThrough(9).empty());
-    EXPECT_TRUE(DotManager::LinesThrough(-1).empty());
-}
-
-TEST(LineValue, EqualOnlyWhenAllSevenComponentsAreEqual) {
-    const Line base({1.0f, 2.0f}, 45.0f, Color{0.1f, 0.2f, 0.3f, 0.4f});
-    EXPECT_EQ(base, Line({1.0f, 2.0f}, 45.0f, Color{0.1f, 0.2f, 0.3f, 0.4f}));
-    const Line copy = base;
-    EXPECT_EQ(copy, base);
-
-    const Line different[] = {
-        Line({1.5f, 2.0f}, 45.0f, Color{0.1f, 0.2f, 0.3f, 0.4f}),
-        Line({1.0f, 2.5f}, 45.0f, Color{0.1f, 0.2f, 0.3f, 0.4f}),
-        Line({1.0f, 2.0f}, 135.0f, Color{0.1f, 0.2f, 0.3f, 0.4f}),
-        Line({1.0f, 2.0f}, 45.0f, Color{0.9f, 0.2f, 0.3f, 0.4f}),
-        Line({1.0f, 2.0f}, 45.0f, Color{0.1f, 0.9f, 0.3f, 0.4f}),
-        Line({1.0f, 2.0f}, 45.0f, Color{0.1f, 0.2f, 0.9f, 0.4f}),
-        Line({1.0f, 2.0f}, 45.0f, Color{0.1f, 0.2f, 0.3f, 0.9f}),
-    };
-    for (const Line& other : different) {
-        EXPECT_FALSE(base == other) << ::testing::PrintToString(other);
-        EXPECT_FALSE(other == base) << ::testing::PrintToString(other);
-    }
-
-    Line edited;
-    edited.SetPosition({1.0f, 2.0f});
-    edited.SetAngle(45.0f);
-    edited.SetColor(Color{0.1f, 0.2f, 0.3f, 0.4f});
-    EXPECT_EQ(edited, base);
+    Board().AddForListLine(1, 4, 2);  // another place
+    EXPECT_EQ(Board().ListLine().size(), 3u);
+    Board().AddForListLine(0, 4, 2);  // the same place at another angle
+    EXPECT_EQ(Board().ListLine().size(), 4u);
+    Board().AddForListLine(8, 4, 2);  // that place and angle again
+    EXPECT_EQ(Board().ListLine().size(), 4u);
+    // Colours differing in one channel only are other colours.
+    Game().ringColors[3].a = Game().ringColors[2].a;
+    Game().ringColors[3].r = Game().ringColors[2].r;
+    Game().ringColors[3].g = Game().ringColors[2].g;
+    Game().ringColors[3].b = Game().ringColors[2].b + 0.01f;
+    Board().AddForListLine(8, 4, 3);
+    EXPECT_EQ(Board().ListLine().size(), 5u);
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ using Sizes = CoreFixture::SlotSizes;
 using StateChange = CoreFixture::StateChange;
 constexpr Sizes B{true, false, false};
 constexpr Sizes N{false, true, false};
-constexpr Sizes S{false, false, true};
 constexpr Sizes BN{true, true, false};
 constexpr Sizes BS{true, false, true};
 constexpr Sizes NS{false, true, true};
@@ -94,12 +93,9 @@ TEST_P(CandidateTest, TheDrawnSetIsTheCandidateAtTheDrawnPosition) {
 INSTANTIATE_TEST_SUITE_P(
     Boards, CandidateTest,
     ::testing::Values(
+        // The table of which sets fit which slot is the model's; these follow the
+        // flags of the scene's slots through the candidates to the draw.
         CandidateCase{"FirstSlotEmpty", {{0, EMPTY}}, {1, 2, 3, 4, 5, 6}},
-        CandidateCase{"BigOnly", {{0, B}}, {2, 3, 6}},
-        CandidateCase{"NormalOnly", {{0, N}}, {1, 3, 5}},
-        CandidateCase{"SmallOnly", {{0, S}}, {1, 2, 4}},
-        CandidateCase{"BigAndNormal", {{4, BN}}, {3}}, CandidateCase{"BigAndSmall", {{4, BS}}, {2}},
-        CandidateCase{"NormalAndSmall", {{8, NS}}, {1}},
         CandidateCase{"TwoSlotsAddOnlyNewCodes", {{0, B}, {1, N}}, {2, 3, 6, 1, 5}},
         CandidateCase{"FullSlotsAddNothing", {{3, BN}, {7, NS}}, {3, 1}},
         // An empty slot brings every code; what lies after it is not read.

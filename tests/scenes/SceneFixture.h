@@ -20,7 +20,7 @@
 
 namespace qv::testing {
 
-using RingSpec = std::vector<std::pair<RingType, int>>;
+using RingList = std::vector<std::pair<RingType, int>>;
 inline constexpr RingType BIG = RingType::BIG_RING;
 inline constexpr RingType NORMAL = RingType::NORMAL_RING;
 inline constexpr RingType SMALL = RingType::SMALL_RING;
@@ -72,11 +72,11 @@ protected:
     }
 
     /// Puts rings into a slot as if dropped and evaluated.
-    void PutRings(int slot, const RingSpec& rings) {
+    void PutRings(int slot, const RingList& rings) {
         Run(ScriptCommand::Kind::SETUP_SLOT, slot, rings);
     }
     /// Replaces the waiting set.
-    void SetHolder(const RingSpec& rings) { Run(ScriptCommand::Kind::SETUP_HOLDER, 0, rings); }
+    void SetHolder(const RingList& rings) { Run(ScriptCommand::Kind::SETUP_HOLDER, 0, rings); }
     /// A whole drag from home onto the slot's centre (four frames).
     void Drop(int slot) { Run(ScriptCommand::Kind::DROP, slot, {}); }
 
@@ -98,7 +98,7 @@ protected:
     std::unique_ptr<ScriptPlayer> player;
 
 private:
-    void Run(ScriptCommand::Kind kind, int slot, const RingSpec& rings) {
+    void Run(ScriptCommand::Kind kind, int slot, const RingList& rings) {
         ScriptCommand command;
         command.kind = kind;
         command.slot = slot;

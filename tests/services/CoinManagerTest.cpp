@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/GameScene.h"
 #include "services/CoinManager.h"
-#include "tests/scenes/CoreFixture.h"
 #include "tests/services/ServiceFixture.h"
 
 namespace qv::testing {
@@ -116,45 +114,6 @@ TEST_F(CoinManagerTest, ASecondCopyRemovesItselfAtOnceAndNeverStarts) {
     EXPECT_FALSE(kept->Started());
     EXPECT_EQ(CoinManager::Instance(), &first);
     EXPECT_EQ(first.Coins(), 7);
-}
-
-// --- in the game scene ------------------------------------------------------------
-
-using CoinsInSceneTest = CoreFixture;
-
-TEST_F(CoinsInSceneTest, AFreshInstallHasTheScenesInitialCoins) {
-    EXPECT_EQ(CoinManager::Instance()->Coins(), 3);
-    EXPECT_FALSE(session->Store().HasKey(KEY));
-}
-
-TEST_F(CoinsInSceneTest, AReloadedSceneKeepsTheFirstInstanceAndItsBalance) {
-    PlayUntilFirstSet();
-    CoinManager* first = CoinManager::Instance();
-    first->AddCoins(4);
-    // The balance is read once per run: a stored value written meanwhile is not picked up.
-    session->Store().SetInt(KEY, 99);
-    engine().LoadScene(GAME_SCENE);
-    Frames(2);
-    EXPECT_EQ(CoinManager::Instance(), first);
-    EXPECT_EQ(engine().FindObjectsOfType<CoinManager>().size(), 1u);
-    EXPECT_EQ(first->Coins(), 7);
-}
-
-TEST_F(CoinsInSceneTest, TheBalanceSurvivesARestartOfTheProgram) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.Path().empty());
-    Options options;
-    options.dataDir = folder.Path();
-    Boot(options);
-    ASSERT_EQ(CoinManager::Instance()->Coins(), 3);
-    CoinManager::Instance()->AddCoins(-3);
-
-    Boot(options);
-    EXPECT_EQ(CoinManager::Instance()->Coins(), 0);
-    CoinManager::Instance()->AddCoins(5);
-
-    Boot(options);
-    EXPECT_EQ(CoinManager::Instance()->Coins(), 5);
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/GameScene.h"
 #include "services/ScoreManager.h"
-#include "tests/scenes/CoreFixture.h"
 #include "tests/services/ServiceFixture.h"
 
 namespace qv::testing {
@@ -154,39 +152,6 @@ TEST_F(ScoreManagerTest, ASecondCopyRemovesItselfAtOnceAndNeverStarts) {
     EXPECT_EQ(ScoreManager::Instance(), &first);
     EXPECT_EQ(first.Score(), 40);
     EXPECT_EQ(engine.FindObjectsOfType<ScoreManager>().size(), 1u);
-}
-
-// --- in the game scene ------------------------------------------------------------
-
-using ScoreInSceneTest = CoreFixture;
-
-TEST_F(ScoreInSceneTest, AReloadedSceneKeepsTheFirstInstanceAndItsBest) {
-    PlayUntilFirstSet();
-    ScoreManager* first = ScoreManager::Instance();
-    first->AddScore(25);
-    engine().LoadScene(GAME_SCENE);
-    Frames(2);
-    EXPECT_EQ(ScoreManager::Instance(), first);
-    EXPECT_EQ(engine().FindObjectsOfType<ScoreManager>().size(), 1u);
-    EXPECT_EQ(first->HighScore(), 25);
-    // The new game starts from zero; its best is still there to beat.
-    EXPECT_EQ(first->Score(), 0);
-    first->AddScore(20);
-    EXPECT_FALSE(first->HasNewHighScore());
-}
-
-TEST_F(ScoreInSceneTest, TheBestSurvivesARestartOfTheProgram) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.Path().empty());
-    Options options;
-    options.dataDir = folder.Path();
-    Boot(options);
-    EXPECT_EQ(ScoreManager::Instance()->HighScore(), 0);
-    ScoreManager::Instance()->AddScore(42);
-
-    Boot(options);
-    EXPECT_EQ(ScoreManager::Instance()->HighScore(), 42);
-    EXPECT_EQ(ScoreManager::Instance()->Score(), 0);
 }
 
 }  // namespace
