@@ -235,9 +235,12 @@ TEST_F(Networks, AConnectionMayOutliveItsAdObject) {
     {
         auto ad = networks->admob->CreateInterstitial("unit");
         c = ad->OnAdLoaded.Join([] {});
+        EXPECT_EQ(ad->OnAdLoaded.HandlerCount(), 1u);
     }
-    c.Leave();  // must not touch the freed object
-    SUCCEED();
+    // The object is freed; leaving its event must not touch it (the sanitized build checks).
+    EXPECT_TRUE(c.Connected());
+    c.Leave();
+    EXPECT_FALSE(c.Connected());
 }
 
 TEST_F(Networks, AnAdExpiresAfterItsTime) {
