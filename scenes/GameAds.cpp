@@ -6,6 +6,7 @@
 #include "ads/AdsInitializer.h"
 #include "ads/Adsss.h"
 #include "ads/InterstitialAdsManager.h"
+#include "ads/NoAdsTodayOffer.h"
 #include "ads/RewardedAdsManager.h"
 #include "assets/Art.h"
 #include "platform/engine/Engine.h"
@@ -22,6 +23,8 @@ namespace {
 
 // Above every screen, panel and banner of the game.
 constexpr int ORDER_AD = 2000;
+// Over a panel's card, under the alerts.
+constexpr int ORDER_NO_ADS_BUTTON = 1500;
 
 GameObject& Node(Engine& engine, const std::string& name, GameObject& parent, Vec2 at) {
     GameObject& o = engine.CreateObject(name, &parent);
@@ -212,6 +215,23 @@ void BuildAds(Engine& engine) {
     controller.useSecondRewarded = false;
 
     engine.CreateObject("AdOverlayGuard").AddComponent<AdOverlayGuard>();
+
+    // The settings panel's "No ads today" button, under the panel's card.
+    NoAdsTodayOffer& offer = engine.CreateObject("NoAdsTodayOffer").AddComponent<NoAdsTodayOffer>();
+    offer.button = {"BtnNoAdsToday", [](Engine& e) -> GameObject& {
+                        GameObject& o = e.CreateObject("BtnNoAdsToday");
+                        SpriteRenderer& face = o.AddComponent<SpriteRenderer>();
+                        face.texture = ART_PANEL;
+                        face.size = {320.0f, 76.0f};
+                        face.color = ColorFromHex(0x27AE60);
+                        face.order = ORDER_NO_ADS_BUTTON;
+                        Button& b = o.AddComponent<Button>();
+                        b.size = face.size;
+                        b.Bind("ShowAlertNoAdsConfirmation", [] { NoAdsTodayOffer::Offer(); });
+                        Label(e, "BtnNoAdsTodayLabel", o, {0.0f, 0.0f}, "NO ADS TODAY", 30.0f,
+                              WHITE, ORDER_NO_ADS_BUTTON + 1);
+                        return o;
+                    }};
 }
 
 }  // namespace qv

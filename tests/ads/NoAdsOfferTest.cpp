@@ -3,6 +3,7 @@
 #include "ads/AdsConstants.h"
 #include "ads/NoAdsTodayOffer.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Button.h"
 #include "tests/ads/AdsFixture.h"
 
 namespace qv::testing {
@@ -65,16 +66,38 @@ TEST_F(NoAdsOffer, AWatchedVideoIsThankedOnceItIsOffTheScreen) {
     EXPECT_EQ(thanks->buttons, (std::vector<std::string>{"Continue"}));
 }
 
-TEST_F(NoAdsOffer, TheButtonShowsOnlyWhileAVideoIsReady) {
+TEST_F(NoAdsOffer, EachSettingsPanelGetsTheButtonShownOnlyWhileAVideoIsReady) {
     Make("video=3,latency=2");
-    GameObject& panel = engine.CreateObject("Panel");
-    GameObject& button = engine.CreateObject("BtnNoAds", &panel);
-    NoAdsTodayOffer& offer = panel.AddComponent<NoAdsTodayOffer>();
-    offer.button = Ref<GameObject>(button);
+    engine.BeginBuild();
+    NoAdsTodayOffer& offer = engine.CreateObject("Offer").AddComponent<NoAdsTodayOffer>();
+    offer.button = {"BtnNoAdsToday", [](Engine& e) -> GameObject& {
+                        GameObject& o = e.CreateObject("BtnNoAdsToday");
+                        o.AddComponent<Button>().Bind("ShowAlertNoAdsConfirmation",
+                                                      [] { NoAdsTodayOffer::Offer(); });
+                        return o;
+                    }};
+    engine.EndBuild();
+    auto openPanel = [&] {
+        GameObject& panel = engine.CreateObject("SettingsWindow");
+        engine.CreateObject("Content", &panel);
+        panel.tag = "SettingsWindow";
+        return Ref<GameObject>(panel);
+    };
+    auto buttonOf = [](const Ref<GameObject>& panel) {
+        return panel ? panel->FindChild("BtnNoAdsToday") : nullptr;
+    };
+    Ref<GameObject> panel = openPanel();
     Frames(2);
-    EXPECT_FALSE(button.ActiveSelf()) << "nothing loaded yet";
+    ASSERT_NE(buttonOf(panel), nullptr);
+    EXPECT_EQ(buttonOf(panel)->Parent()->name, "Content");
+    EXPECT_FALSE(buttonOf(panel)->ActiveSelf()) << "nothing loaded yet";
     Seconds(3.5);
-    EXPECT_TRUE(button.ActiveSelf());
+    EXPECT_TRUE(buttonOf(panel)->ActiveSelf());
+    buttonOf(panel)->GetComponent<Button>()->onClick();
+    ASSERT_NE(Open(), nullptr) << "the press opens the offer";
+    Open()->Answer(1);
+    Frames(1);
+
     // Play every queued video away: the button goes while none is ready.
     while (!Manager().availableAds.empty()) {
         Manager().DisplayRewarded();
@@ -85,9 +108,16 @@ TEST_F(NoAdsOffer, TheButtonShowsOnlyWhileAVideoIsReady) {
         Frames(1);
     }
     Frames(1);
-    EXPECT_FALSE(button.ActiveSelf());
+    EXPECT_FALSE(buttonOf(panel)->ActiveSelf());
     Seconds(3.0);
-    EXPECT_TRUE(button.ActiveSelf()) << "back once a network has loaded again";
+    EXPECT_TRUE(buttonOf(panel)->ActiveSelf()) << "back once a network has loaded again";
+
+    // A panel opened again gets its own button, once.
+    engine.Remove(*panel);
+    Ref<GameObject> again = openPanel();
+    Frames(3);
+    ASSERT_NE(buttonOf(again), nullptr);
+    EXPECT_EQ(again->FindChild("Content")->ChildCount(), 1u);
 }
 
 }  // namespace
