@@ -57,6 +57,31 @@ TEST(AdsRunner, WithAdsOffNothingIsQueued) {
     EXPECT_FALSE(ads["banner"]["loaded"].boolean);
 }
 
+TEST(AdsRunner, TheWatchAdButtonRefillsCoinsFromAWatchedRewardedVideo) {
+    // Spend the three coins, take a turn, and the watch-ad button takes the change button's place.
+    const std::string spend =
+        "play\nwait 120\n"
+        "click HandleChangeRingButton\nwait 40\nclick HandleChangeRingButton\nwait 40\n"
+        "click HandleChangeRingButton\nwait 40\ndrop 4\nwait 90\n";
+    const RunResult watched = RunInProcess(
+        {"--headless", "--seed", "7", "--ads", "video=2", "--script", "-"},
+        spend +
+            "click ShowRewardedForCoins\nwait 60\nstate\nwait 65\nclick CloseAd\nwait 2\nstate\n");
+    ASSERT_EQ(watched.status, 0) << watched.err;
+    const Json during = watched.LineJson(0);
+    EXPECT_EQ(during["ads"]["showing"]["kind"].text, "rewarded");
+    EXPECT_TRUE(during["paused"].boolean) << "play waits while the video runs";
+    EXPECT_EQ(during["coins"].Int(), 0) << "nothing before the end";
+    EXPECT_EQ(watched.LineJson(1)["coins"].Int(), 5);
+    EXPECT_FALSE(watched.LineJson(1)["paused"].boolean);
+
+    const RunResult left = RunInProcess(
+        {"--headless", "--seed", "7", "--ads", "video=2", "--script", "-"},
+        spend + "click ShowRewardedForCoins\nwait 60\nclick CloseAd\nwait 90\nstate\n");
+    ASSERT_EQ(left.status, 0) << left.err;
+    EXPECT_EQ(left.LineJson(0)["coins"].Int(), 0) << "a video left early pays nothing";
+}
+
 TEST(AdsRunner, TheClockCommandMovesTheNoAdsDayForward) {
     ScratchDir dir;
     {
