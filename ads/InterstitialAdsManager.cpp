@@ -1,10 +1,10 @@
 #include "ads/InterstitialAdsManager.h"
 
 #include "ads/AdGate.h"
-#include "core/AdsEvent.h"
 #include "ads/AdsConstants.h"
 #include "ads/AdsInitializer.h"
 #include "ads/NoAdsTimestamp.h"
+#include "core/AdsEvent.h"
 #include "platform/adnetworks/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SingleInstance.h"
@@ -80,8 +80,7 @@ void InterstitialAdsManager::OnDestroy() {
     RemoveIronSourceEvents();
 }
 
-void InterstitialAdsManager::Retry(RetryDelay& delay,
-                                   void (InterstitialAdsManager::*request)()) {
+void InterstitialAdsManager::Retry(RetryDelay& delay, void (InterstitialAdsManager::*request)()) {
     Invoke(request, delay.Next());
 }
 
@@ -102,11 +101,14 @@ void InterstitialAdsManager::RequestAdmobInterstitialAd() {
     }
     admobInterstitial = networks->admob->CreateInterstitial(unit);
     admob::InterstitialAd& ad = *admobInterstitial;
-    admobConnections_.push_back(ad.OnAdLoaded.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdLoaded)));
+    admobConnections_.push_back(
+        ad.OnAdLoaded.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdLoaded)));
     admobConnections_.push_back(
         ad.OnAdFailedToLoad.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdFailedToLoad)));
-    admobConnections_.push_back(ad.OnAdOpening.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdOpened)));
-    admobConnections_.push_back(ad.OnAdClosed.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdClosed)));
+    admobConnections_.push_back(
+        ad.OnAdOpening.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdOpened)));
+    admobConnections_.push_back(
+        ad.OnAdClosed.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdClosed)));
     admobConnections_.push_back(ad.OnAdLeavingApplication.Join(
         Bound(*this, &InterstitialAdsManager::HandleOnAdLeavingApplication)));
     ad.LoadAd(admob::AdRequest{});
@@ -122,8 +124,10 @@ Sequence InterstitialAdsManager::AdColonyAdsSetupEventsAndInitialRequest() {
             Bound(*this, &InterstitialAdsManager::HandleOnAdColonyRequestLoaded)));
         list.push_back(
             c.OnExpiring.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdColonyExpiring)));
-        list.push_back(c.OnClosed.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdColonyClosed)));
-        list.push_back(c.OnOpened.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdColonyOpened)));
+        list.push_back(
+            c.OnClosed.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdColonyClosed)));
+        list.push_back(
+            c.OnOpened.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdColonyOpened)));
         list.push_back(c.OnLeftApplication.Join(
             Bound(*this, &InterstitialAdsManager::HandleOnAdColonyLeftApplication)));
         list.push_back(c.OnRequestInterstitialFailedWithZone.Join(

@@ -71,7 +71,8 @@ GameSession::GameSession(const Options& options, bool headless) {
     if (options.now) {
         // Runs with game time, so a headless run reads the same clock every time.
         const Engine* clockOf = &engine;
-        clock_ = std::make_shared<LocalClock>(*options.now, [clockOf] { return clockOf->time.time; });
+        clock_ =
+            std::make_shared<LocalClock>(*options.now, [clockOf] { return clockOf->time.time; });
     } else {
         clock_ = std::make_shared<LocalClock>();
     }

@@ -127,8 +127,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(text)) return std::nullopt;
             options.now = ParseIso8601(text);
             if (!options.now) {
-                error = "--now takes a local time such as 2026-12-23T20:33:46+01:00, not '" +
-                        text + "'";
+                error = "--now takes a local time such as 2026-12-23T20:33:46+01:00, not '" + text +
+                        "'";
                 exitStatus = EXIT_BAD_AD_OPTION;
                 return std::nullopt;
             }

@@ -1,7 +1,7 @@
 // The canvas of the game scene: heads-up texts, the main menu, the combo
 // banner and the game-over display, wired to the screen manager.
-#include "core/AdsEvent.h"
 #include "assets/Art.h"
+#include "core/AdsEvent.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
@@ -118,10 +118,9 @@ UIManager& BuildScreens(Engine& engine) {
                                               40.0f, TEXT_WHITE, ORDER_UI + 2));
     ui.btnChangeRing = Ref<GameObject>(change);
     // The refill comes from a watched rewarded video of the single-network controller.
-    GameObject& watch =
-        MakeButton(engine, "BtnWatchAd", bottom, {190.0f, -292.0f}, {120.0f, 96.0f}, "+5",
-                   BUTTON_FACE, 34.0f, "ShowRewardedForCoins",
-                   [] { AdsEvent::ShowRewardedForCoins.Raise(); });
+    GameObject& watch = MakeButton(engine, "BtnWatchAd", bottom, {190.0f, -292.0f}, {120.0f, 96.0f},
+                                   "+5", BUTTON_FACE, 34.0f, "ShowRewardedForCoins",
+                                   [] { AdsEvent::ShowRewardedForCoins.Raise(); });
     ui.btnWatchAd = Ref<GameObject>(watch);
 
     // Main menu.

@@ -32,7 +32,7 @@ TEST(RunnerState, AStateLineHasEveryFieldInOrder) {
                                "frame", "state",  "paused",  "gameOver", "score",  "highScore",
                                "coins", "combo",  "colors",  "slots",    "holder", "positions",
                                "home",  "sounds", "buttons", "panels",   "alert",  "texts",
-                               "mixer", "store",  "opened",  "shared", "ads"}));
+                               "mixer", "store",  "opened",  "shared",   "ads"}));
     EXPECT_EQ(state["frame"].Int(), 41);
     EXPECT_EQ(state["state"].text, "Playing");
     EXPECT_EQ(state["paused"].kind, Json::Kind::BOOL);

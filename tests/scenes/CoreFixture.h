@@ -88,8 +88,7 @@ protected:
     }
 
     /// A fresh program run whose stored settings are prepared before the scene loads.
-    void BootWithStored(const std::function<void(KeyValueStore&)>& prepare,
-                        Options options = {}) {
+    void BootWithStored(const std::function<void(KeyValueStore&)>& prepare, Options options = {}) {
         UIManager::firstLoad = true;
         QuietAds(options);
         player.reset();
