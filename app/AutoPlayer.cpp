@@ -128,6 +128,16 @@ void AutoPlayer::Plan() {
     }
     countedThisGame_ = false;
 
+    // A pause the window opened on its own (focus lost) is continued, as a player would.
+    if (game->isPaused) {
+        for (const Button* button : ButtonInput::ReachableButtons(session_.engine)) {
+            if (button->operation == "Continue") {
+                Click(button->ScreenCentre());
+                return;
+            }
+        }
+    }
+
     if (screens->mainMenu && screens->mainMenu->ActiveInHierarchy()) {
         if (GameObject* start = screens->mainMenu->FindChild("BtnStart")) {
             clickButton(Ref<GameObject>(start));

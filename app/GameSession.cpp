@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/Art.h"
+#include "assets/Icons.h"
 #include "board/DotManager.h"
 #include "core/GameManager.h"
 #include "platform/adnetworks/AdNetworks.h"
@@ -17,6 +18,7 @@
 #include "platform/storage/MemoryStore.h"
 #include "platform/storage/SqliteStore.h"
 #include "scenes/GameScene.h"
+#include "services/AudioSwitches.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -59,6 +61,7 @@ GameSession::GameSession(const Options& options, bool headless) {
     engine.Provide<SoftwareMixer>(mixer_);
     textures_ = std::make_shared<TextureRegistry>();
     RegisterArt(*textures_);
+    RegisterIcons(*textures_);
     engine.Provide<TextureRegistry>(textures_);
     // The window puts the desktop's opener and clipboard in their place.
     urls_ = std::make_shared<RecordingUrlOpener>();
@@ -101,6 +104,8 @@ void GameSession::DetachDevices() {
 }
 
 void GameSession::Boot() {
+    // A switch turned off in an earlier run stays off.
+    ApplyStoredAudioSwitches(engine);
     RegisterGameScene(engine);
     engine.LoadSceneNow(GAME_SCENE);
 }

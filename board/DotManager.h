@@ -15,7 +15,9 @@
 #include "core/BoardModel.h"
 #include "core/ScreensLink.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/StaticEvent.h"
 #include "platform/render/AnimationClip.h"
 
 namespace qv {
@@ -26,6 +28,10 @@ class GameObject;
 
 class DotManager : public BoardLink {
 public:
+    /// Raised by a clearing that scored: the middle of the cleared rings (world),
+    /// the points and the coins it earned. Raised only when a handler has joined.
+    static inline StaticEvent<Vec3, int, int> ClearingAwarded;
+
     Ref<GameManager> gameManager;
     /// The screen manager (ui/UIManager), through the part the board uses.
     Ref<ScreensLink> uIManager;

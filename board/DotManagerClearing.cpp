@@ -70,10 +70,23 @@ Sequence DotManager::DestroyRings() {
         if (ScoreManager* score = ScoreManager::Instance()) score->AddScore(amount);
         PlayLineDestroy();
     }
+    int earned = 0;
     if (n >= 5) {
         if (CoinManager* coins = CoinManager::Instance()) {
-            coins->AddCoins(static_cast<int>(std::ceil(static_cast<float>(n) / 5.0f)));
+            earned = static_cast<int>(std::ceil(static_cast<float>(n) / 5.0f));
+            coins->AddCoins(earned);
         }
+    }
+    if (amount >= 1 && ClearingAwarded.HandlerCount() > 0) {
+        Vec3 middle;
+        int counted = 0;
+        for (const Ref<GameObject>& ring : listDestroyRing_) {
+            if (!ring) continue;
+            middle = middle + ring->Position();
+            ++counted;
+        }
+        if (counted > 0)
+            ClearingAwarded.Raise(middle * (1.0f / static_cast<float>(counted)), amount, earned);
     }
     CreateAndDestroyLine();
 

@@ -61,6 +61,10 @@ public:
     int initialColorNumber = 4;
     /// Score step between colour additions.
     int scoreToAddNewRingColor = 45;
+    /// Tint of the slot a release would fill while dragging, and of one that would send
+    /// the set back (full for one of its sizes).
+    Color dropHighlight{0.75f, 1.0f, 0.85f, 0.95f};
+    Color blockedHighlight{1.0f, 0.45f, 0.45f, 0.8f};
     /// Leaderboards, the watch-advertisement offer and the final screenshot; not read here.
     bool enablePremiumFeatures = true;
 
@@ -127,6 +131,11 @@ private:
     void HandlePointer();
     void HandleRelease(Vec2 point);
     void HandleTurnHandshake();
+    /// Tints the slot a release at the point would go to; restores the last one.
+    void UpdateHighlight(Vec2 point);
+    void ClearHighlight();
+    /// A short wobble of the holder: the release found the slot full.
+    void RejectCue();
 
     GameState gameState_ = GameState::Prepare;
     std::vector<int> listCreateRings_;
@@ -136,6 +145,8 @@ private:
     int scoreCounter_ = 0;
     bool allowDrag_ = false;
     bool finishMoveRandomPointBack_ = false;
+    Ref<GameObject> highlighted_;
+    Color highlightedRest_;
 };
 
 }  // namespace qv

@@ -1,18 +1,23 @@
 // Drag and drop placement and the turn handshake, operations of GameManager.
 #include <algorithm>
+#include <cmath>
 
 #include "core/AdsEvent.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "services/SoundManager.h"
 
 namespace qv {
 
 void GameManager::Update() {
-    if (isPaused) return;
+    if (isPaused) {
+        ClearHighlight();
+        return;
+    }
     HandlePointer();
     HandleTurnHandshake();
 }
@@ -40,10 +45,12 @@ void GameManager::HandlePointer() {
             const Vec3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 1.0f});
             randomPoint->SetPosition({w.x, w.y + DRAG_LIFT, w.z});
         }
+        UpdateHighlight(camera->ScreenToWorldPoint(screen).XY());
     }
 
     if (input.pointerReleased && allowDrag_) {
         allowDrag_ = false;
+        ClearHighlight();
         // The pointer decides, not the holder riding above it.
         HandleRelease(camera->ScreenToWorldPoint(screen).XY());
     }
@@ -72,6 +79,8 @@ void GameManager::HandleRelease(Vec2 point) {
             StartSequence(MoveRingToTheDot(ring, end));
             ring.SetParent(slot, true);
         }
+    } else if (slot != nullptr && PlanarDistance(point, slot->Position().XY()) < TOUCH_RADIUS) {
+        RejectCue();
     }
     if (randomPoint) StartSequence(MoveRandomPointBack(*randomPoint, firstRandomPointPosition_));
 }
@@ -83,6 +92,52 @@ void GameManager::HandleTurnHandshake() {
     UpdateColorNumber();
     GenerateRings();
     if (uIManager) uIManager->CheckAndShowWatchAdOption();
+}
+
+// The same nearest-slot and radius rule as the drop, so the tint never promises
+// a drop the release would refuse.
+void GameManager::UpdateHighlight(Vec2 point) {
+    GameObject* slot = TheNearestDot(point);
+    if (slot != nullptr && !(PlanarDistance(point, slot->Position().XY()) < TOUCH_RADIUS)) {
+        slot = nullptr;
+    }
+    if (slot != highlighted_.Get()) {
+        ClearHighlight();
+        if (slot != nullptr) {
+            if (auto* sprite = slot->GetComponent<SpriteRenderer>()) {
+                highlighted_ = Ref<GameObject>(slot);
+                highlightedRest_ = sprite->color;
+            }
+        }
+    }
+    if (GameObject* lit = highlighted_.Get()) {
+        if (auto* sprite = lit->GetComponent<SpriteRenderer>()) {
+            sprite->color = AllowDrop(*lit) ? dropHighlight : blockedHighlight;
+        }
+    }
+}
+
+void GameManager::ClearHighlight() {
+    if (GameObject* lit = highlighted_.Get()) {
+        if (auto* sprite = lit->GetComponent<SpriteRenderer>()) sprite->color = highlightedRest_;
+    }
+    highlighted_ = nullptr;
+}
+
+void GameManager::RejectCue() {
+    if (!randomPoint) return;
+    GameObject& holder = *randomPoint;
+    const Vec3 rest = holder.LocalScale();
+    Ref<GameObject> target(holder);
+    GetEngine().tweens.Value(
+        holder, 0.0f, 1.0f, 0.3f,
+        [target, rest](float t) {
+            if (!target) return;
+            // Two quick squeezes dying out; back to rest at the end.
+            const float s = 1.0f - 0.14f * std::sin(t * 6.2831853f * 2.0f) * (1.0f - t);
+            target->SetLocalScale({rest.x * s, rest.y * s, rest.z});
+        },
+        Ease::LINEAR);
 }
 
 GameObject* GameManager::TheNearestDot(Vec2 point) const {
@@ -125,7 +180,7 @@ Sequence GameManager::MoveRingToTheDot(GameObject& theRing, Vec2 endPos) {
             co_return;
         }
         t += GetEngine().time.deltaTime;
-        const float p = std::min(1.0f, t / DROP_MOVE_TIME);
+        const float p = ApplyEase(DEFAULT_EASE, std::min(1.0f, t / DROP_MOVE_TIME));
         ring->SetPosition(AtDepthZero(Lerp(start.XY(), endPos, p)));
         co_await NextFrame();
     }
@@ -142,7 +197,7 @@ Sequence GameManager::MoveRandomPointBack(GameObject& holder, Vec2 endPos) {
             co_return;
         }
         t += GetEngine().time.deltaTime;
-        const float p = std::min(1.0f, t / DROP_MOVE_TIME);
+        const float p = ApplyEase(DEFAULT_EASE, std::min(1.0f, t / DROP_MOVE_TIME));
         moved->SetPosition(AtDepthZero(Lerp(start.XY(), endPos, p)));
         co_await NextFrame();
     }

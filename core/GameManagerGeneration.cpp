@@ -109,7 +109,7 @@ Sequence GameManager::CreateAndMoveRing(Template ringTemplate) {
             co_return;
         }
         t += engine.time.deltaTime;
-        const float p = std::min(1.0f, t / ringMovingTime);
+        const float p = ApplyEase(DEFAULT_EASE, std::min(1.0f, t / ringMovingTime));
         ring->SetPosition(AtDepthZero(Lerp(start.XY(), end.XY(), p)));
         co_await NextFrame();
     }

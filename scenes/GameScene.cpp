@@ -16,6 +16,8 @@
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
+#include "ui/GameServicesAccess.h"
+#include "ui/StoreLinks.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -189,6 +191,11 @@ void BuildGameScene(Engine& engine) {
 
     UIManager& screens = BuildScreens(engine);
     screens.gameManager = Ref<GameManager>(manager);
+    screens.vantileBundleId = VANTILE_PACKAGE_ID;
+    screens.music = MakeEntry("music");
+    // Until the game services exist: a press only asks for their initialisation.
+    static UninitializedGameServices noGameServices;
+    screens.gameServices = &noGameServices;
 
     dots.gameManager = Ref<GameManager>(manager);
     dots.uIManager = Ref<UIManager>(screens);
@@ -216,6 +223,7 @@ void BuildGameScene(Engine& engine) {
 
 void RegisterGameScene(Engine& engine) {
     engine.RegisterScene(GAME_SCENE, BuildGameScene);
+    RegisterPanels(engine);
 }
 
 }  // namespace qv

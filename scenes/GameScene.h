@@ -48,6 +48,8 @@ Template LineTemplate();
 
 /// Builds the canvas with the screens; returns its screen manager.
 UIManager& BuildScreens(Engine& engine);
+/// Registers the panel templates among the app resources.
+void RegisterPanels(Engine& engine);
 
 /// Makes the advertising components with their scene values.
 void BuildAds(Engine& engine);

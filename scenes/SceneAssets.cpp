@@ -57,6 +57,22 @@ ClipRef ComboTextClip() {
     return clip;
 }
 
+ClipRef WindowOpenClip() {
+    static const ClipRef clip = MakeClip("Open", 0.25f, false, [](GameObject& o, float t) {
+        const float s = 0.8f + 0.2f * ApplyEase(Ease::OUT_BACK, std::clamp(t / 0.25f, 0.0f, 1.0f));
+        o.SetLocalScale({s, s, 1.0f});
+    });
+    return clip;
+}
+
+ClipRef WindowCloseClip() {
+    static const ClipRef clip = MakeClip("Done", 0.3f, false, [](GameObject& o, float t) {
+        const float s = 1.0f - ApplyEase(Ease::IN_BACK, std::clamp(t / 0.3f, 0.0f, 1.0f));
+        o.SetLocalScale({std::max(s, 0.0f), std::max(s, 0.0f), 1.0f});
+    });
+    return clip;
+}
+
 ClipRef NewScoreClip() {
     static const ClipRef clip = MakeClip("NewScore", 0.3f, false, [](GameObject& o, float t) {
         const float u = std::clamp(t / 0.3f, 0.0f, 1.0f);

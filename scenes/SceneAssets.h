@@ -15,6 +15,9 @@ ClipRef RingClearClip();
 ClipRef LineFlashClip();
 /// How long the combo banner shows; it pops in at the start.
 ClipRef ComboTextClip();
+/// The audio window pops in when it opens, and shrinks away on its "isDone" trigger.
+ClipRef WindowOpenClip();
+ClipRef WindowCloseClip();
 /// The score text's "NewScore" pulse.
 ClipRef NewScoreClip();
 /// A made sound by name, shared by every scene build; null for an unknown name.

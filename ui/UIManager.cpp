@@ -2,43 +2,73 @@
 
 #include <string>
 
+#include "board/DotManager.h"
 #include "core/AdsEvent.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/StoredSettings.h"
+#include "ui/ScreenElements.h"
 
 namespace qv {
 
-namespace {
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-void SetShown(const Ref<TextRenderer>& text, bool shown) {
-    if (text) text->Object().SetActive(shown);
-}
-bool Hidden(const Ref<GameObject>& object) {
-    return object && !object->ActiveSelf();
-}
-void SetText(const Ref<TextRenderer>& text, const std::string& value) {
-    if (text) text->text = value;
-}
-int Coins() {
-    const CoinManager* coins = CoinManager::Instance();
-    return coins ? coins->Coins() : 0;
-}
-}  // namespace
+using namespace screens;
 
 void UIManager::OnEnable() {
     scoreUpdated_ = ScoreManager::ScoreUpdated.Join([this](int s) { OnScoreUpdated(s); });
+    clearingAwarded_ = DotManager::ClearingAwarded.Join(
+        [this](Vec3 at, int points, int coins) { ShowClearingAward(at, points, coins); });
 }
 
 void UIManager::OnDisable() {
     scoreUpdated_.Leave();
+    clearingAwarded_.Leave();
+}
+
+void UIManager::ShowClearingAward(Vec3 at, int points, int coins) {
+    Engine& engine = GetEngine();
+    GameObject& floating = engine.CreateObject("FloatingScore");
+    floating.SetPosition({at.x, at.y + 0.4f, 0.0f});
+    TextRenderer& text = floating.AddComponent<TextRenderer>();
+    text.text = "+" + std::to_string(points);
+    text.height = floatingTextHeight;
+    text.color = floatingTextColor;
+    text.order = 200;
+    Ref<GameObject> rising(floating);
+    Ref<TextRenderer> label(text);
+    const Color colour = floatingTextColor;
+    engine.tweens.Value(floating, 0.0f, 1.0f, 0.9f, [rising, label, at, colour](float t) {
+        if (!rising || !label) return;
+        rising->SetPosition({at.x, at.y + 0.4f + 1.1f * t, 0.0f});
+        label->color = colour.WithAlpha(colour.a * (t < 0.5f ? 1.0f : 2.0f - 2.0f * t));
+    });
+    engine.Remove(floating, 0.9);
+
+    // The coins fly to the counter they add to.
+    GameObject* counter = txtChangeRing ? &txtChangeRing->Object() : nullptr;
+    const Canvas* canvas = counter ? Canvas::Of(*counter) : nullptr;
+    const Camera* camera = engine.MainCamera();
+    if (coins <= 0 || canvas == nullptr || camera == nullptr) return;
+    const Vec2 screen = canvas->ScreenPointOf(*counter);
+    const Vec3 target = camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
+    for (int i = 0; i < coins; ++i) {
+        GameObject& coin = engine.CreateObject("FlyingCoin");
+        // Below the points, so the two never cover each other.
+        coin.SetPosition({at.x + 0.3f * static_cast<float>(i), at.y - 0.6f, 0.0f});
+        SpriteRenderer& sprite = coin.AddComponent<SpriteRenderer>();
+        sprite.texture = coinTexture;
+        sprite.size = {0.5f, 0.5f};
+        sprite.color = coinColor;
+        sprite.order = 210;
+        engine.tweens.MoveTo(coin, {target.x, target.y, 0.0f}, 0.6f, Ease::IN_OUT_QUAD);
+        engine.Remove(coin, 0.6);
+    }
 }
 
 void UIManager::OnScoreUpdated(int /*newScore*/) {
@@ -46,6 +76,7 @@ void UIManager::OnScoreUpdated(int /*newScore*/) {
 }
 
 void UIManager::Start() {
+    if (const ScoreManager* score = ScoreManager::Instance()) bestAtStart_ = score->HighScore();
     if (txtScore) scoreAnimator_ = Ref<Animator>(txtScore->Object().GetComponent<Animator>());
     SetShown(mainMenu, showMenuAtStart);
     const bool premium = gameManager && gameManager->enablePremiumFeatures;
@@ -61,16 +92,20 @@ void UIManager::Start() {
             text->text = std::to_string(StoredSettings(GetEngine()).GetInt("HIGHSCORE", 0));
         }
     } else {
-        GetEngine().log.Debug("no MMBestScore object on the scene");
+        GetEngine().log.Error("no MMBestScore object on the scene; the menu shows no best score");
     }
 }
 
 void UIManager::Update() {
+    const InputState& input = GetEngine().Input();
+    if (input.focusLost) OnFocusLost();
+    if (input.focusGained) OnFocusGained();
     if (const ScoreManager* score = ScoreManager::Instance()) {
         SetText(txtScore, std::to_string(score->Score()));
         SetText(txtBestScore, std::to_string(score->HighScore()));
     }
     SetText(txtChangeRing, std::to_string(Coins()));
+    ShowChangeRingCost();
     if (!gameManager) return;
     if (gameManager->combo >= 2) {
         ShowCombo();
@@ -80,6 +115,19 @@ void UIManager::Update() {
     if (gameManager->gameOver && !hasCheckedGameOver_) {
         hasCheckedGameOver_ = true;
         Invoke(&UIManager::ShowGameOverUI, 1.0);
+    }
+}
+
+void UIManager::ShowChangeRingCost() {
+    // At 0 the button stays (its presses do nothing) but reads as spent.
+    GameObject* button = btnChangeRing.Get();
+    if (button == nullptr) return;
+    const float alpha = Coins() > 0 ? 1.0f : disabledAlpha;
+    for (auto* sprite : {button->GetComponent<SpriteRenderer>()}) {
+        if (sprite) sprite->color.a = alpha;
+    }
+    for (GameObject* child : button->Children()) {
+        if (auto* text = child->GetComponent<TextRenderer>()) text->color.a = alpha;
     }
 }
 
@@ -100,6 +148,7 @@ void UIManager::ShowPlayDisplay(bool withBottomPanel) {
     SetShown(btnPlay, false);
     SetShown(txtNoMoreMoves, false);
     SetShown(btnWatchAd, false);
+    SetShown(btnReview, false);
     if (txtComboText && txtComboText->Object().Parent()) {
         txtComboText->Object().Parent()->SetActive(false);
     }
@@ -112,6 +161,8 @@ void UIManager::ShowPlayDisplay(bool withBottomPanel) {
 }
 
 void UIManager::ShowMainUI() {
+    // The menu is silent; a reload from a finished game lands here.
+    if (SoundManager* sound = SoundManager::Instance()) sound->StopMusic();
     ShowPlayDisplay(false);
 }
 
@@ -125,6 +176,16 @@ void UIManager::ShowGameOverUI() {
     SetShown(btnPlay, true);
     SetShown(btnWatchAd, false);
     SetShown(txtNoMoreMoves, true);
+    SetShown(btnReview, true);
+    if (const ScoreManager* score = ScoreManager::Instance()) {
+        SetText(txtFinalScore, std::to_string(score->Score()));
+        // The best was raised to this score as it was made: a tie with an older best is no news.
+        const bool newBest = score->Score() > 0 && score->Score() >= score->HighScore() &&
+                             score->Score() > bestAtStart_;
+        SetShown(txtNewBest, newBest);
+        SetText(txtFinalBest, "BEST " + std::to_string(score->HighScore()));
+        SetShown(txtFinalBest, !newBest);
+    }
     if (GameObject* panel = gameplayBottomPanel.Get()) {
         Engine& engine = GetEngine();
         engine.Remove(*panel, 0.4);
@@ -147,6 +208,7 @@ void UIManager::HandlePlayButtonOnPause() {
     SetShown(mainCanvas, true);
     SetShown(gameplayBottomPanel, true);
     if (gameManager) gameManager->isPaused = false;
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(music, true);
 }
 
 void UIManager::HandlePlayButton() {
@@ -168,12 +230,12 @@ Sequence UIManager::CRRestart(float delay) {
     engine.LoadScene(engine.ActiveSceneName());
 }
 
-void UIManager::OpenPanel(const std::string& name) {
+bool UIManager::OpenPanel(const std::string& name) {
     Engine& engine = GetEngine();
     const Template* recipe = engine.LoadResource(name);
-    if (recipe == nullptr) {
+    if (recipe == nullptr || !*recipe) {
         engine.log.Error("no panel template " + name + " among the app resources");
-        return;
+        return false;
     }
     GameObject* parent = Object().Parent();
     GameObject& panel =
@@ -181,17 +243,46 @@ void UIManager::OpenPanel(const std::string& name) {
     panel.SetLocalPosition({});
     panel.tag = name;
     panel.SetAsLastSibling();
+    return true;
 }
 
 void UIManager::HandlePauseButton() {
-    OpenPanel("PauseWindow");
+    // Without the panel there would be no continue: the game would stay paused for good.
+    if (!OpenPanel("PauseWindow")) return;
     AdsEvent::HideBannerAd.Raise();
     if (gameManager) gameManager->isPaused = true;
+    if (SoundManager* sound = SoundManager::Instance()) sound->PauseMusic();
 }
 
 void UIManager::ShowSettingsUI() {
     OpenPanel("SettingsWindow");
     AdsEvent::HideBannerAd.Raise();
+}
+
+void UIManager::ShowAudioWindow() {
+    OpenPanel("AudioWindow");
+}
+
+void UIManager::ResumeAfterPause() {
+    pausedByFocus_ = false;
+    if (SoundManager* sound = SoundManager::Instance()) sound->ResumeMusic();
+}
+
+void UIManager::OnFocusLost() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PauseMusic();
+    const bool playing =
+        gameManager && gameManager->GetGameState() == GameState::Playing && !gameManager->gameOver;
+    // Once: a second loss while the panel is up opens no second one.
+    if (!playing || gameManager->isPaused) return;
+    HandlePauseButton();
+    pausedByFocus_ = gameManager->isPaused;
+}
+
+void UIManager::OnFocusGained() {
+    // A paused game waits for the player's continue; only music held by the loss
+    // alone (at game over, say) goes on.
+    if (gameManager && gameManager->isPaused) return;
+    if (SoundManager* sound = SoundManager::Instance()) sound->ResumeMusic();
 }
 
 void UIManager::HideSettingsUI() {
@@ -219,48 +310,6 @@ void UIManager::HandleSoundButton() {
 
 void UIManager::ButtonClickSound() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(sound->button, true, 1.0f);
-}
-
-void UIManager::HandleChangeRingButton() {
-    CoinManager* coins = CoinManager::Instance();
-    if (coins == nullptr || coins->Coins() < 1 || !gameManager || !gameManager->finishMoveRing) {
-        return;
-    }
-    // Between a drop and the next set the holder is empty: a discard then
-    // would carry nothing and leave two sets on the holder, so it waits.
-    if (!gameManager->randomPoint || gameManager->randomPoint->ChildCount() == 0) return;
-    gameManager->combo = 0;
-    gameManager->finishMoveRing = false;
-    StartSequence(gameManager->ChangeRing());
-    coins->AddCoins(-1);
-}
-
-void UIManager::CheckAndShowWatchAdOption() {
-    const int coins = Coins();
-    if (coins == 0 && Hidden(btnWatchAd)) {
-        if (gameManager && gameManager->enablePremiumFeatures) {
-            StartSequence(CRShowWatchAdOption(0.5f));
-        } else {
-            ShowChangeRingButton();
-        }
-    } else if (coins >= 1 && Hidden(btnChangeRing)) {
-        ShowChangeRingButton();
-    }
-}
-
-Sequence UIManager::CRShowWatchAdOption(float delay) {
-    co_await WaitSeconds(delay);
-    if (Coins() == 0) ShowWatchAdButton();
-}
-
-void UIManager::ShowWatchAdButton() {
-    SetShown(btnWatchAd, true);
-    SetShown(btnChangeRing, false);
-}
-
-void UIManager::ShowChangeRingButton() {
-    SetShown(btnChangeRing, true);
-    SetShown(btnWatchAd, false);
 }
 
 }  // namespace qv

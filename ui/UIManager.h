@@ -2,9 +2,11 @@
 // The screen manager: main menu, gameplay display, combo banner and game-over
 // display around the board; starts a game, notices its end, restarts by
 // reloading the scene. Each screen manager lives for exactly one game.
+#include <memory>
 #include <string>
 
 #include "core/ScreensLink.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/StaticEvent.h"
 
@@ -13,6 +15,9 @@ namespace qv {
 class Animator;
 class GameManager;
 class GameObject;
+class GameServicesAccess;
+class ScreenshotAccess;
+class Sound;
 class TextRenderer;
 
 class UIManager : public ScreensLink {
@@ -45,6 +50,42 @@ public:
     Ref<GameObject> leaderboardBtn;
     Ref<GameObject> leaderboardBtn2;
     Ref<GameObject> shareUI;
+    /// The screenshot preview inside the share panel: a sprite with a RectTransform.
+    Ref<GameObject> sharedImage;
+    /// Beyond the screen table: the game-over display's button that hides and shows
+    /// the overlay; it stays out of the four elements it toggles so it can be pressed again.
+    Ref<GameObject> btnReview;
+    /// The final score and best of the game-over display, and its "New best!" line.
+    Ref<TextRenderer> txtFinalScore;
+    Ref<TextRenderer> txtNewBest;
+    /// "BEST n" on the game-over display, when the game did not beat it.
+    Ref<TextRenderer> txtFinalBest;
+
+    // The cross-promotion prompt.
+    std::string popUpTitle = "Vantile";
+    std::string popUpMessage = "Do you want to try your strategy and problem solving skills?";
+    std::string yesButton = "Download Vantile";
+    std::string noButton = "No, Thanks";
+    std::string vantileBundleId;
+
+    /// The leaderboard's services and the game-over capture; owned elsewhere, may be null.
+    GameServicesAccess* gameServices = nullptr;
+    ScreenshotAccess* screenshots = nullptr;
+    /// The gameplay track, started when a game starts.
+    std::shared_ptr<Sound> music;
+
+    /// Set by a caller who joins OnCompleteRewardedAd to the ad front's completion
+    /// event: the joining (left by the handler itself) and the front's amount.
+    Connection completeRewardedAd;
+    int rewardedRingSwaps = 5;
+    /// The coin that flies from a clearing to the counter: its texture and colour.
+    std::string coinTexture;
+    Color coinColor{1.0f, 0.84f, 0.31f, 1.0f};
+    /// Colour and height (world units) of the floating "+N" of a clearing.
+    Color floatingTextColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float floatingTextHeight = 0.7f;
+    /// Opacity of the change-ring button while no changes are left.
+    float disabledAlpha = 0.45f;
 
     /// The game-over display has been scheduled for this game.
     bool HasCheckedGameOver() const { return hasCheckedGameOver_; }
@@ -78,6 +119,30 @@ public:
     Sequence CRShowWatchAdOption(float delay);
     void ShowWatchAdButton();
     void ShowChangeRingButton();
+    /// The watch-ad button: grants 5 changes at once when premium features are on.
+    void WatchRewardedAd();
+    void RewardAfterWatchAd(int amount);
+    /// Leaves completeRewardedAd, then grants rewardedRingSwaps changes.
+    void OnCompleteRewardedAd();
+    /// Hides the game-over overlay to look at the board, or shows it again.
+    void HandleReviewButton();
+    /// Opens this app's store listing.
+    void Review();
+    void ShowLeaderboardUI();
+    /// The cross-promotion prompt; its first button opens the other game's listing.
+    void ShowVantileConfirmation();
+    void OpenVantileApp();
+    /// Opens the share panel with the game-over screenshot; nothing without one.
+    void ShowShareUI();
+    void HideShareUI();
+    void ShareScreenshot();
+    /// Beyond the screen table: the main menu's audio window.
+    void ShowAudioWindow();
+
+    /// The pause panel's continue: the music goes on where it was held.
+    void ResumeAfterPause();
+    /// The review toggle's sign; only the sign is used.
+    int T() const { return t_; }
 
 protected:
     void OnEnable() override;
@@ -88,11 +153,21 @@ protected:
 private:
     /// The main and gameplay displays differ only in the bottom panel.
     void ShowPlayDisplay(bool withBottomPanel);
-    void OpenPanel(const std::string& name);
+    /// Copies the app resource template under this manager's parent, tagged, on top.
+    bool OpenPanel(const std::string& name);
+    void ShowChangeRingCost();
+    /// The floating "+N" and the coins flying to the counter.
+    void ShowClearingAward(Vec3 at, int points, int coins);
+    void OnFocusLost();
+    void OnFocusGained();
 
     Ref<Animator> scoreAnimator_;
     bool hasCheckedGameOver_ = false;
+    int t_ = 1;
+    int bestAtStart_ = 0;
+    bool pausedByFocus_ = false;
     Connection scoreUpdated_;
+    Connection clearingAwarded_;
 };
 
 }  // namespace qv

@@ -29,6 +29,12 @@ float ApplyEase(Ease ease, float t) {
             const float u = t - 1.0f;
             return 1.0f + (c1 + 1.0f) * u * u * u + c1 * u * u;
         }
+        case Ease::IN_BACK: {
+            // Pulls back a little before it leaves: the panels' slide-out.
+            const float c1 = 1.70158f;
+            if (t >= 1.0f) return 1.0f;  // the float sum misses 1 by an ulp
+            return (c1 + 1.0f) * t * t * t - c1 * t * t;
+        }
     }
     return t;
 }

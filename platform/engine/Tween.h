@@ -13,7 +13,7 @@ namespace qv {
 
 class GameObject;
 
-enum class Ease { LINEAR, OUT_QUAD, IN_OUT_QUAD, OUT_CUBIC, OUT_BACK };
+enum class Ease { LINEAR, OUT_QUAD, IN_OUT_QUAD, OUT_CUBIC, OUT_BACK, IN_BACK };
 
 /// The easing used when a caller names none: quick start, soft landing.
 inline constexpr Ease DEFAULT_EASE = Ease::OUT_QUAD;

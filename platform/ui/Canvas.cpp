@@ -29,12 +29,21 @@ Vec2 Canvas::FromScreen(Vec2 screen) const {
     return scale > 0.0f ? (screen - centre) * (1.0f / scale) : Vec2{};
 }
 
-Vec2 Canvas::CanvasPointOf(const GameObject& element) const {
-    Vec2 sum;
-    for (const GameObject* o = &element; o != nullptr && o != &Object(); o = o->Parent()) {
-        sum = sum + o->LocalPosition().XY();
-    }
-    return sum;
+UiRect Canvas::Rect() const {
+    const Engine& engine = GetEngine();
+    const float scale = Scale();
+    if (scale <= 0.0f) return {};
+    const float width = static_cast<float>(engine.screenWidth) / scale;
+    const float top = static_cast<float>(engine.screenHeight) * 0.5f - safeTop;
+    const float bottom = -static_cast<float>(engine.screenHeight) * 0.5f + safeBottom;
+    return {{0.0f, (top + bottom) * 0.5f / scale}, {width, (top - bottom) / scale}};
+}
+
+UiRect Canvas::RectOf(const GameObject& element) const {
+    if (&element == &Object() || element.Parent() == nullptr) return Rect();
+    const UiRect parent = RectOf(*element.Parent());
+    if (const auto* rect = element.GetComponent<RectTransform>()) return rect->Place(parent);
+    return {parent.centre + element.LocalPosition().XY(), parent.size};
 }
 
 Canvas* Canvas::Of(const GameObject& element) {

@@ -341,8 +341,10 @@ TEST_P(SlideTest, NewRingsSlideTogetherInAStraightLineOverTheMovingTime) {
     int frames = 0;
     float last = 0.0f;
     while (!Game().finishMoveRing) {
-        // The first step runs at once and counts one frame time.
-        EXPECT_NEAR(fraction(), std::min(1.0f, static_cast<float>(frames + 1) / 60.0f / movingTime),
+        // The first step runs at once and counts one frame time; the slide eases in.
+        EXPECT_NEAR(fraction(),
+                    ApplyEase(DEFAULT_EASE,
+                              std::min(1.0f, static_cast<float>(frames + 1) / 60.0f / movingTime)),
                     1e-3f)
             << "after " << frames << " frames";
         EXPECT_GE(fraction(), last);

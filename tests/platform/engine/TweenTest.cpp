@@ -14,7 +14,7 @@ using test::EngineFixture;
 using test::Near;
 
 const Ease ALL_EASES[] = {Ease::LINEAR, Ease::OUT_QUAD, Ease::IN_OUT_QUAD, Ease::OUT_CUBIC,
-                          Ease::OUT_BACK};
+                          Ease::OUT_BACK, Ease::IN_BACK};
 
 TEST(EaseTest, EveryEaseStartsAtZeroEndsAtOneAndClampsOutside) {
     for (Ease ease : ALL_EASES) {
@@ -34,6 +34,7 @@ TEST(EaseTest, EasesHaveTheirShape) {
     EXPECT_FLOAT_EQ(ApplyEase(Ease::IN_OUT_QUAD, 0.75f), 0.875f);
     EXPECT_FLOAT_EQ(ApplyEase(Ease::OUT_CUBIC, 0.5f), 0.875f);
     EXPECT_GT(ApplyEase(Ease::OUT_BACK, 0.8f), 1.0f) << "overshoots before settling";
+    EXPECT_LT(ApplyEase(Ease::IN_BACK, 0.2f), 0.0f) << "pulls back before it leaves";
     EXPECT_EQ(DEFAULT_EASE, Ease::OUT_QUAD);
 }
 

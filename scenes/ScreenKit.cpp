@@ -1,0 +1,92 @@
+#include "scenes/ScreenKit.h"
+
+#include "assets/Art.h"
+#include "assets/Icons.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+namespace qv::kit {
+
+GameObject& Element(Engine& engine, const std::string& name, GameObject& parent, Vec2 at) {
+    GameObject& o = engine.CreateObject(name, &parent);
+    o.SetLocalPosition({at.x, at.y, 0.0f});
+    return o;
+}
+
+GameObject& Anchored(Engine& engine, const std::string& name, GameObject& parent, Vec2 anchor,
+                     Vec2 at, Vec2 size) {
+    GameObject& o = Element(engine, name, parent, at);
+    RectTransform& rect = o.AddComponent<RectTransform>();
+    rect.anchor = anchor;
+    rect.pivot = anchor;
+    rect.size = size;
+    return o;
+}
+
+TextRenderer& Text(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,
+                   const std::string& value, float height, Color color, int order) {
+    GameObject& o = Element(engine, name, parent, at);
+    TextRenderer& text = o.AddComponent<TextRenderer>();
+    text.text = value;
+    text.height = height;
+    text.color = color;
+    text.order = order;
+    return text;
+}
+
+SpriteRenderer& Sprite(GameObject& o, const char* texture, Vec2 size, Color color, int order) {
+    SpriteRenderer& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.texture = texture;
+    sprite.size = size;
+    sprite.color = color;
+    sprite.order = order;
+    return sprite;
+}
+
+GameObject& MakeButton(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,
+                       Vec2 size, Color face, const std::string& operation,
+                       std::function<void()> onClick, int order, const std::string& label,
+                       float labelHeight, const char* icon) {
+    GameObject& o = Element(engine, name, parent, at);
+    Sprite(o, ART_PANEL, size, face, order);
+    Button& button = o.AddComponent<Button>();
+    button.size = size;
+    button.Bind(operation, std::move(onClick));
+    float labelX = 0.0f;
+    if (icon != nullptr) {
+        const float side = size.y * 0.5f;
+        const float iconX = label.empty() ? 0.0f : -size.x * 0.5f + size.y * 0.55f;
+        GameObject& glyph = Element(engine, name + "Icon", o, {iconX, 0.0f});
+        Sprite(glyph, icon, {side, side}, TEXT_WHITE, order + 1);
+        labelX = label.empty() ? 0.0f : size.y * 0.25f;
+    }
+    if (!label.empty()) {
+        Text(engine, name + "Label", o, {labelX, 0.0f}, label, labelHeight, TEXT_WHITE, order + 1);
+    }
+    return o;
+}
+
+GameObject& IconButton(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,
+                       float diameter, Color face, const char* icon,
+                       const std::string& operation, std::function<void()> onClick, int order) {
+    GameObject& o = Element(engine, name, parent, at);
+    Sprite(o, ICON_DISC, {diameter, diameter}, face, order);
+    Button& button = o.AddComponent<Button>();
+    button.size = {diameter, diameter};
+    button.Bind(operation, std::move(onClick));
+    GameObject& glyph = Element(engine, name + "Icon", o, {0.0f, 0.0f});
+    Sprite(glyph, icon, {diameter * 0.56f, diameter * 0.56f}, TEXT_WHITE, order + 1);
+    return o;
+}
+
+GameObject& Dim(Engine& engine, const std::string& name, GameObject& parent, float alpha,
+                int order) {
+    GameObject& o = Element(engine, name, parent, {0.0f, 0.0f});
+    Sprite(o, ART_WHITE, {4000.0f, 4000.0f}, DIM.WithAlpha(alpha), order);
+    return o;
+}
+
+}  // namespace qv::kit

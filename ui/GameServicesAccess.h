@@ -1,0 +1,27 @@
+#pragma once
+// What the screens ask of the game services (leaderboard sign-in and display),
+// as a narrow interface the services implement from their own layer.
+namespace qv {
+
+class GameServicesAccess {
+public:
+    virtual ~GameServicesAccess() = default;
+    /// True once the services are signed in and ready.
+    virtual bool IsInitialized() const = 0;
+    /// Starts signing in; the result arrives later.
+    virtual void Initialize() = 0;
+    /// Shows the leaderboard display; only called once initialised.
+    virtual void ShowLeaderboardUI() = 0;
+};
+
+/// Stand-in until the game services exist: never initialised, so a leaderboard
+/// press only asks for the initialisation; counts the asks.
+class UninitializedGameServices : public GameServicesAccess {
+public:
+    int initializeRequests = 0;
+    bool IsInitialized() const override { return false; }
+    void Initialize() override { ++initializeRequests; }
+    void ShowLeaderboardUI() override {}
+};
+
+}  // namespace qv

@@ -1,0 +1,25 @@
+#include "ui/SettingsController.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/services/TextShare.h"
+#include "platform/services/UrlOpener.h"
+#include "ui/StoreLinks.h"
+
+namespace qv {
+
+void SettingsController::Close() {
+    CloseAnimated();
+}
+
+void SettingsController::Share() {
+    ShareText(GetEngine(),
+              {"Share 'Quorvel' via :", "Quorvel - Match 3 puzzle Game",
+               std::string("You should try this ultimate match 3 game now! >> ") +
+                   STORE_LISTING_ADDRESS + APP_PACKAGE_ID + " <<"});
+}
+
+void SettingsController::Review() {
+    OpenURL(GetEngine(), std::string(STORE_LISTING_ADDRESS) + APP_PACKAGE_ID);
+}
+
+}  // namespace qv
