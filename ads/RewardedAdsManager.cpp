@@ -47,7 +47,7 @@ void RewardedAdsManager::Update() {
         awardReward = false;
     }
     // The thanks come once the video is off the screen, not over it.
-    if (thankYouPending_ && !AdInterruptionBlocked(GetEngine())) {
+    if (thankYouPending_ && !AdOnShow()) {
         thankYouPending_ = false;
         ShowAlertThankYouForWatching();
     }
@@ -217,6 +217,11 @@ void RewardedAdsManager::ShowAlertThankYouForWatching() {
     // One shared do-nothing completion handler.
     static const std::function<void(int)> done = [](int) {};
     ShowAdAlert(GetEngine(), thankYouTitle, thankYouMessage, thankYouButton, done);
+}
+
+bool RewardedAdsManager::AdOnShow() const {
+    const AdNetworks* networks = Networks();
+    return networks != nullptr && networks->simulator && networks->simulator->Showing();
 }
 
 bool RewardedAdsManager::Ready(int network) const {

@@ -116,6 +116,7 @@ private:
     AdNetworks* Networks() const;
     bool OurZone(const std::string& zoneId) const;
     bool Ready(int network) const;
+    bool AdOnShow() const;
     void Retry(RetryDelay& delay, void (RewardedAdsManager::*request)());
     static void Raise(const std::function<void()>& event) {
         if (event) event();

@@ -82,6 +82,20 @@ TEST(AdsRunner, TheWatchAdButtonRefillsCoinsFromAWatchedRewardedVideo) {
     EXPECT_EQ(left.LineJson(0)["coins"].Int(), 0) << "a video left early pays nothing";
 }
 
+TEST(AdsRunner, TheNoAdsOfferPlaysThroughFromTheSettingsPanel) {
+    const RunResult run = RunInProcess(
+        {"--headless", "--now", "2026-12-23T20:33:46+01:00", "--ads", "video=3", "--script", "-"},
+        "wait 180\nclick ShowSettingsUI\nwait 40\nclick ShowAlertNoAdsConfirmation\nwait 5\n"
+        "answer 0\nwait 190\nclick CloseAd\nwait 3\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json state = run.LineJson(0);
+    EXPECT_EQ(state["alert"]["message"].text,
+              "Thanks for watching the ads. No more interruptions today.");
+    // Stored in the one fixed form, and the day ends 24 hours later.
+    EXPECT_EQ(state["store"]["NoAdsTimestamp"].text, "2026-12-23T20:33:52+01:00");
+    EXPECT_EQ(state["ads"]["noAdsUntil"].text, "2026-12-24T20:33:52+01:00");
+}
+
 TEST(AdsRunner, TheClockCommandMovesTheNoAdsDayForward) {
     ScratchDir dir;
     {
