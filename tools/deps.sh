@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev
   libgl1-mesa-dri libegl-mesa0
   fonts-comfortaa xvfb xauth
+  libx11-dev
 )
 
 missing=()
