@@ -17,6 +17,15 @@ AdSimulator* AdOverlay::Simulator() const {
     return networks != nullptr ? networks->simulator.get() : nullptr;
 }
 
+double AdOverlay::SecondsUntilDue() const {
+    const AdSimulator* sim = Simulator();
+    if (sim == nullptr) return NEVER_DUE;
+    if (sim->Showing()) return 0.0;
+    // The networks answer between frames; a sleeping window must wake for them.
+    const double next = sim->SecondsUntilNextAnswer(GetEngine().time.time);
+    return next < 0.0 ? NEVER_DUE : next;
+}
+
 void AdOverlay::CloseAd() {
     if (AdSimulator* sim = Simulator()) sim->CloseAd();
 }

@@ -39,6 +39,8 @@ public:
 
 protected:
     void Update() override;
+    /// Every frame while an ad shows (its countdown moves); else until the networks' next answer.
+    double SecondsUntilDue() const override;
 
 private:
     AdSimulator* Simulator() const;

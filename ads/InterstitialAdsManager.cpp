@@ -1,5 +1,7 @@
 #include "ads/InterstitialAdsManager.h"
 
+#include <algorithm>
+
 #include "ads/AdGate.h"
 #include "ads/AdsConstants.h"
 #include "ads/AdsInitializer.h"
@@ -59,6 +61,11 @@ void InterstitialAdsManager::Update() {
         }
     }
     if (displayPending_ && !AdInterruptionBlocked(GetEngine())) DisplayInterstitial();
+}
+
+double InterstitialAdsManager::SecondsUntilDue() const {
+    return timeOutActive ? std::max(0.0, static_cast<double>(timeOutBeforeNextCall - runningTime))
+                         : NEVER_DUE;
 }
 
 void InterstitialAdsManager::OnDestroy() {

@@ -1,5 +1,7 @@
 #include "ads/RewardedAdsManager.h"
 
+#include <algorithm>
+
 #include "ads/AdGate.h"
 #include "ads/AdsConstants.h"
 #include "ads/AdsInitializer.h"
@@ -61,6 +63,11 @@ void RewardedAdsManager::Update() {
             }
         }
     }
+}
+
+double RewardedAdsManager::SecondsUntilDue() const {
+    return timeOutActive ? std::max(0.0, static_cast<double>(timeOutBeforeNextCall - runningTime))
+                         : NEVER_DUE;
 }
 
 void RewardedAdsManager::OnDestroy() {

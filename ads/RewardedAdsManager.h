@@ -110,6 +110,8 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    /// While the AdColony time-out runs, its end.
+    double SecondsUntilDue() const override;
     void OnDestroy() override;
 
 private:

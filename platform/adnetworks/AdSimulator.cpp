@@ -36,6 +36,20 @@ void AdSimulator::Pump(double now) {
     }
 }
 
+double AdSimulator::SecondsUntilNextAnswer(double now) const {
+    double soonest = -1.0;
+    auto consider = [&](double due) {
+        const double wait = std::max(0.0, due - now);
+        if (soonest < 0.0 || wait < soonest) soonest = wait;
+    };
+    for (const Posted& p : posted_)
+        consider(p.due);
+    if (showing_ && showing_->kind == AdKind::REWARDED && !showing_->rewardPaid) {
+        consider(showing_->openedAt + showing_->video);
+    }
+    return soonest;
+}
+
 void AdSimulator::Post(double delay, std::function<void()> answer) {
     posted_.push_back({pumpSerial_, now_ + std::max(0.0, delay), std::move(answer)});
 }

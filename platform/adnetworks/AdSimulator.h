@@ -67,6 +67,9 @@ public:
     void Post(double delay, std::function<void()> answer);
     /// Answers posted and not yet delivered.
     std::size_t Pending() const { return posted_.size(); }
+    /// Game seconds from `now` until something of the networks changes by itself: the next
+    /// answer, the end of a video on show; a negative value when nothing is due.
+    double SecondsUntilNextAnswer(double now) const;
 
     /// Counts a load request and rolls its outcome.
     LoadOutcome RollLoad(AdNetworkId network);
