@@ -23,6 +23,8 @@ public:
 
     /// Frames to wait before each action, so a watcher can follow; 0 plays at once.
     int thinkFrames = 0;
+    /// Takes the first slot that fits: games end in a few dozen turns (soak runs).
+    bool careless = false;
 
     /// All games played and the last one over.
     bool Finished() const { return finished_; }

@@ -29,6 +29,8 @@ std::string UsageText() {
            "  --state            print the state once more when the run ends\n"
            "  --autoplay         let the built-in player make the drops\n"
            "  --games N          with --autoplay, play N games in a row\n"
+           "  --careless         with --autoplay, drop on the first slot that takes the set\n"
+           "                     (short games, for soak runs)\n"
            "  --screenshot FILE  write a PNG of the last frame (window)\n"
            "  --size WxH         window size in pixels (default 540x960)\n"
            "  --ads SPEC         simulated ad networks, e.g. fill=0.9,latency=1.5,admob.fail=1\n"
@@ -69,6 +71,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.printState = true;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
+        } else if (arg == "--careless") {
+            options.careless = true;
         } else if (arg == "--seed") {
             if (!value(text)) return std::nullopt;
             if (!ParseNumber(text, options.seed)) {

@@ -29,6 +29,8 @@ struct Options {
     bool printState = false;
     bool autoplay = false;
     int games = 1;
+    /// The built-in player takes the first slot that fits instead of the best one.
+    bool careless = false;
     std::string screenshot;
     int width = 540;
     int height = 960;

@@ -125,6 +125,11 @@ std::string WindowApp::Open(const Options& options) {
     config.height = options.height;
     std::string error = state_->window.Open(config);
     state_->session = making.get();
+    // A second copy on the same data folder stops before its first frame is drawn.
+    if (!state_->session->DataFolderInUse().empty()) {
+        return "Quorvel is already running with the data folder " +
+               state_->session->DataFolderInUse();
+    }
     if (!error.empty()) return error;
 
     GameSession& session = *state_->session;
@@ -151,6 +156,7 @@ std::string WindowApp::Open(const Options& options) {
         state_->player =
             std::make_unique<AutoPlayer>(session, options.games > 1 ? options.games : INT_MAX);
         state_->player->thinkFrames = 14;
+        state_->player->careless = options.careless;
     }
     state_->input = std::make_unique<WindowInput>(state_->window, state_->player.get());
     session.engine.SetInputSource(state_->input.get());

@@ -1,5 +1,8 @@
 #include "platform/backends/glfw/GlfwWindow.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -10,6 +13,8 @@
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_EGL
 #include <GLFW/glfw3native.h>
+
+#include "platform/backends/glfw/X11WindowWatch.h"
 
 namespace qv {
 
@@ -34,6 +39,21 @@ std::string Reason() {
 // A burst of clicks between two frames is bounded so a stuck event source cannot grow it.
 constexpr std::size_t MAX_PENDING_TRANSITIONS = 16;
 
+// The GL driver that EGL loads keeps a few allocations for good and is unloaded by
+// glfwTerminate; the leak check at exit then sees them with no library to name, so no
+// suppression can match. Marking every library loaded by now as never-unloaded keeps
+// the driver's frames readable (tools/lsan.supp names them) and costs nothing: the
+// process ends soon after the window closes.
+void KeepGraphicsDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 struct GlfwWindow::State {
@@ -54,6 +74,7 @@ struct GlfwWindow::State {
     bool preserved = false;
     // The window was uncovered or damaged: its whole picture must be drawn again.
     bool refreshPending = false;
+    X11WindowWatch watch;
     // Kept from the window's callbacks: asking X11 each frame costs a round trip
     // per question, which alone kept an idle window at a few percent of a core.
     double cursorX = 0.0;
@@ -122,6 +143,7 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
             behaviour == EGL_BUFFER_PRESERVED;
     }
     state_->refreshPending = false;
+    KeepGraphicsDriverLoaded();
 
     glfwSetWindowUserPointer(state_->window, state_.get());
     glfwGetCursorPos(state_->window, &state_->cursorX, &state_->cursorY);
@@ -181,6 +203,7 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
     SetTargetFps(config.targetFps);
     state_->pacer.Reset();
     state_->closeRequested = false;
+    state_->watch = X11WindowWatch();
     return "";
 }
 
@@ -207,6 +230,11 @@ InputState GlfwWindow::Poll() {
     InputState input;
     if (state_->window == nullptr) return input;
     glfwPollEvents();
+    // Destroyed by another client: close as the close button would, saving as usual.
+    if (state_->watch.Gone(state_->window) && !state_->closeRequested) {
+        state_->closeRequested = true;
+        X11WindowWatch::TolerateLostWindow();
+    }
     if (!state_->transitions.empty()) {
         const bool down = state_->transitions.front();
         state_->transitions.pop_front();
@@ -259,7 +287,8 @@ int GlfwWindow::FramebufferHeight() const {
 }
 
 void GlfwWindow::SwapBuffers() {
-    if (state_->window == nullptr) return;
+    // A lost window has nothing to show the frame in.
+    if (state_->window == nullptr || state_->watch.KnownGone()) return;
     glfwSwapBuffers(state_->window);
 }
 
