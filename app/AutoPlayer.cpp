@@ -1,11 +1,13 @@
 #include "app/AutoPlayer.h"
 
+#include "ads/AdOverlay.h"
 #include "app/GameSession.h"
 #include "board/DotManager.h"
 #include "core/BoardModel.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
+#include "platform/adnetworks/AdNetworks.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "services/ScoreManager.h"
@@ -98,6 +100,20 @@ void AutoPlayer::Plan() {
         const Canvas* canvas = button ? Canvas::Of(*button) : nullptr;
         if (canvas != nullptr) Click(canvas->ScreenPointOf(*button));
     };
+
+    // An advertisement is closed as a player would: once its close is live, a video once it paid.
+    if (const auto& showing = session_.Ads().simulator->Showing()) {
+        const AdSimulator& sim = *session_.Ads().simulator;
+        if (const AdOverlay* overlay = session_.engine.FindObjectOfType<AdOverlay>()) {
+            const bool video = showing->kind == AdKind::REWARDED;
+            const Button* close =
+                video ? overlay->rewardedClose.Get() : overlay->interstitialClose.Get();
+            if (close != nullptr && sim.CloseActive() && (!video || showing->rewardPaid)) {
+                clickButton(Ref<GameObject>(&close->Object()));
+            }
+        }
+        return;
+    }
 
     if (game->gameOver) {
         if (!countedThisGame_) {

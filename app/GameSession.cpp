@@ -8,6 +8,7 @@
 #include "assets/Icons.h"
 #include "board/DotManager.h"
 #include "core/GameManager.h"
+#include "platform/adnetworks/AdNetworks.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessGraphicsDevice.h"
@@ -131,6 +132,18 @@ GameSession::GameSession(const Options& options, bool headless) {
     shares_ = std::make_shared<RecordingTextShare>();
     engine.Provide<TextShare>(shares_);
 
+    ads_ = MakeSimulatedNetworks(options.ads, seed_);
+    engine.Provide<AdNetworks>(ads_);
+    if (options.now) {
+        // Runs with game time, so a headless run reads the same clock every time.
+        const Engine* clockOf = &engine;
+        clock_ =
+            std::make_shared<LocalClock>(*options.now, [clockOf] { return clockOf->time.time; });
+    } else {
+        clock_ = std::make_shared<LocalClock>();
+    }
+    engine.Provide<LocalClock>(clock_);
+
     headlessAudio_ = std::make_unique<HeadlessAudioDevice>();
     headlessGraphics_ = std::make_unique<HeadlessGraphicsDevice>();
     UseDevices(*headlessGraphics_, *headlessAudio_);
@@ -194,6 +207,8 @@ void GameSession::Boot() {
 }
 
 void GameSession::Frame(float deltaTime) {
+    // The networks answer between frames, never inside the call that asked.
+    ads_->simulator->Pump(engine.time.time);
     engine.Frame(deltaTime);
     if (audio_) audio_->Pump();
 }

@@ -13,6 +13,7 @@
 
 namespace qv {
 
+struct AdNetworks;
 class AudioDevice;
 class FolderImageShare;
 class GameServicesTables;
@@ -20,6 +21,7 @@ class Font;
 class HeadlessScreenCapture;
 class LocalGameServices;
 class ScreenCapture;
+class LocalClock;
 class GameManager;
 class DotManager;
 class GraphicsDevice;
@@ -74,6 +76,10 @@ public:
     const SceneRenderer& Renderer() const { return *renderer_; }
     /// The local game services (kept across scene loads); null before Boot.
     LocalGameServices* GameServicesStandIn() const;
+    /// The simulated ad networks.
+    AdNetworks& Ads() const { return *ads_; }
+    /// The local clock the no-ads reward is timed by.
+    LocalClock& Clock() const { return *clock_; }
     /// The addresses and text shares recorded while no platform opener or
     /// share sheet replaced them (always so headless).
     const RecordingUrlOpener& RecordedUrls() const { return *urls_; }
@@ -101,6 +107,8 @@ private:
     std::shared_ptr<HeadlessScreenCapture> headlessCapture_;
     std::shared_ptr<const Font> headlessFont_;
     Ref<LocalGameServices> gameServices_;
+    std::shared_ptr<AdNetworks> ads_;
+    std::shared_ptr<LocalClock> clock_;
     std::uint64_t seed_ = 1;
 };
 

@@ -82,6 +82,9 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
         case Kind::STATE:
             out_ << StateJson(session_) << "\n" << std::flush;
             return true;
+        case Kind::CLOCK:
+            session_.Clock().Advance(command.seconds);
+            return true;
         case Kind::SETUP_SLOT:
             return SetupSlot(command, error);
         case Kind::SETUP_HOLDER:

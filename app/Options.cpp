@@ -36,10 +36,20 @@ std::string UsageText() {
            "                     (short games, for soak runs)\n"
            "  --screenshot FILE  write a PNG of the last frame (headless: drawn in software)\n"
            "  --size WxH         window size in pixels (default 540x960)\n"
+           "  --ads SPEC         simulated ad networks, e.g. fill=0.9,latency=1.5,admob.fail=1\n"
+           "                     (keys fill latency fail showfail expiry video configure; 'off')\n"
+           "  --now ISO-8601     start the local clock there, e.g. 2026-12-23T20:33:46+01:00\n"
            "  --help, --version\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    int status = 0;
+    return ParseOptions(args, error, status);
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    int& exitStatus) {
+    exitStatus = 1;
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -112,6 +122,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
             options.width = w;
             options.height = h;
+        } else if (arg == "--ads") {
+            if (!value(text)) return std::nullopt;
+            auto spec = ParseAdsSpec(text, error);
+            if (!spec) {
+                exitStatus = EXIT_BAD_AD_OPTION;
+                return std::nullopt;
+            }
+            options.ads = *spec;
+        } else if (arg == "--now") {
+            if (!value(text)) return std::nullopt;
+            options.now = ParseIso8601(text);
+            if (!options.now) {
+                error = "--now takes a local time such as 2026-12-23T20:33:46+01:00, not '" + text +
+                        "'";
+                exitStatus = EXIT_BAD_AD_OPTION;
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + arg + "' (see --help)";
             return std::nullopt;

@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/adnetworks/AdBehaviour.h"
+#include "platform/engine/LocalTime.h"
+
 namespace qv {
+
+/// Exit status of a bad `--ads` or `--now` text.
+inline constexpr int EXIT_BAD_AD_OPTION = 2;
 
 struct Options {
     bool headless = false;
@@ -28,11 +34,18 @@ struct Options {
     std::string screenshot;
     int width = 540;
     int height = 960;
+    /// How the simulated ad networks behave (`--ads SPEC`).
+    AdsSpec ads;
+    /// The local clock's start (`--now`); nothing: the real clock.
+    std::optional<LocalDateTime> now;
 };
 
 /// Parses the arguments (without the program name). On a bad argument,
 /// returns nothing and sets the message.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+/// The same, also giving the exit status a bad argument calls for.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    int& exitStatus);
 
 /// The usage text printed by --help.
 std::string UsageText();

@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -72,6 +73,7 @@ public:
             return true;
         }
         if (verb == "setup") return Setup(command);
+        if (verb == "clock") return Clock(command);
         if (verb == "click") {
             command.kind = ScriptCommand::Kind::CLICK;
             if (!Count(2)) return false;
@@ -143,6 +145,21 @@ private:
 
     bool Coordinate(const std::string& text, float& out) {
         if (!ParseFloat(text, out)) return Fail(QuoteInput(text) + " is not a number");
+        return true;
+    }
+
+    bool Clock(ScriptCommand& command) {
+        command.kind = ScriptCommand::Kind::CLOCK;
+        if (!Count(2)) return false;
+        const std::string& text = words_[1];
+        double seconds = 0.0;
+        char* end = nullptr;
+        if (text.size() > 1 && text[0] == '+') seconds = std::strtod(text.c_str() + 1, &end);
+        if (end == nullptr || end != text.c_str() + text.size() || !std::isfinite(seconds) ||
+            seconds < 0.0 || seconds > 1e9 || std::isspace(static_cast<unsigned char>(text[1]))) {
+            return Fail("'clock' moves the clock forward: +SECONDS, not '" + text + "'");
+        }
+        command.seconds = seconds;
         return true;
     }
 

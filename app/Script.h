@@ -3,7 +3,7 @@
 //   wait N | play | state
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
-//   click OPERATION | answer N | key back | focus lost | focus gained
+//   click OPERATION | answer N | key back | focus lost | focus gained | clock +SECONDS
 //   key left|right|up|down|enter|space|c|p
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
@@ -31,6 +31,7 @@ struct ScriptCommand {
         MOVE,
         RELEASE,
         DROP,
+        CLOCK,
         CLICK,
         ANSWER,
         KEY_BACK,
@@ -44,6 +45,8 @@ struct ScriptCommand {
     int slot = 0;
     std::vector<std::pair<RingType, int>> rings;
     Vec2 point;
+    /// clock: seconds to move the local clock forward.
+    double seconds = 0.0;
     /// The operation a `click` looks for ("HandlePauseButton").
     std::string operation;
     /// The button index of an `answer`.

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/AdsStateJson.h"
 #include "app/GameSession.h"
 #include "board/DotManager.h"
 #include "board/GameSaver.h"
@@ -260,6 +261,7 @@ std::string StateJson(const GameSession& session) {
     json << OutsideServicesJson(session);
     const GameSaver* saver = engine.FindObjectOfType<GameSaver>();
     json << ",\"saved\":" << (saver && saver->HasSavedGame() ? "true" : "false");
+    json << ",\"ads\":" << AdsStateJson(session);
     json << "}";
     return json.str();
 }

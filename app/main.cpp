@@ -10,10 +10,11 @@
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    const auto options = qv::ParseOptions(args, error);
+    int status = 1;
+    const auto options = qv::ParseOptions(args, error, status);
     if (!options) {
         std::cerr << "quorvel: " << error << "\n";
-        return 1;
+        return status;
     }
     if (options->help) {
         std::cout << qv::UsageText();

@@ -266,6 +266,8 @@ void BuildGameScene(Engine& engine) {
     hint.gameManager = Ref<GameManager>(manager);
     hint.dotManager = Ref<DotManager>(dots);
     hint.pointer = Ref<GameObject>(pointer);
+    BuildAds(engine);
+    BuildAdOverlay(engine);
 }
 
 }  // namespace

@@ -54,4 +54,9 @@ UIManager& BuildScreens(Engine& engine);
 /// Registers the panel templates among the app resources.
 void RegisterPanels(Engine& engine);
 
+/// Makes the advertising components with their scene values.
+void BuildAds(Engine& engine);
+/// Builds the canvas that shows advertisements above everything; built last.
+void BuildAdOverlay(Engine& engine);
+
 }  // namespace qv

@@ -3,6 +3,7 @@
 // the game-over display and the share panel, wired to the screen manager.
 #include "assets/Art.h"
 #include "assets/Icons.h"
+#include "core/AdsEvent.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
@@ -76,9 +77,10 @@ void BuildBottom(Engine& engine, GameObject& canvas, UIManager& ui) {
     Text(engine, "TxtChangeCost", change, {0.0f, -36.0f}, "1 coin each", 15.0f, TEXT_WHITE,
          ORDER_UI + 2);
     ui.btnChangeRing = Ref<GameObject>(change);
+    // The refill comes from a watched rewarded video of the single-network controller.
     GameObject& watch = MakeButton(
         engine, "BtnWatchAd", bottom, {190.0f, 238.0f}, {136.0f, 116.0f}, BUTTON_GREEN,
-        "WatchRewardedAd", [screens] { screens->WatchRewardedAd(); }, ORDER_UI);
+        "ShowRewardedForCoins", [] { AdsEvent::ShowRewardedForCoins.Raise(); }, ORDER_UI);
     Text(engine, "TxtWatchLabel", watch, {0.0f, 30.0f}, "WATCH", 20.0f, TEXT_WHITE, ORDER_UI + 2);
     Text(engine, "TxtWatchGain", watch, {0.0f, -10.0f}, "+5 sets", 30.0f, TEXT_WHITE, ORDER_UI + 2);
     ui.btnWatchAd = Ref<GameObject>(watch);

@@ -84,6 +84,10 @@ struct BadLine {
 
 const BadLine BAD_LINES[] = {
     {"jump 3", "unknown command 'jump'"},
+    {"clock 60", "+SECONDS, not '60'"},
+    {"clock +", "+SECONDS"},
+    {"clock +-5", "+SECONDS"},
+    {"clock +1h", "+SECONDS"},
     {"Wait 3", "unknown command 'Wait'"},
     {"wait", "'wait' takes 1 argument, got 0"},
     {"wait 1 2", "'wait' takes 1 argument, got 2"},

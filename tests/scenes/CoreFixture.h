@@ -88,9 +88,9 @@ protected:
     }
 
     /// A fresh program run whose stored settings are prepared before the scene loads.
-    void BootWithStored(const std::function<void(KeyValueStore&)>& prepare,
-                        const Options& options = {}) {
+    void BootWithStored(const std::function<void(KeyValueStore&)>& prepare, Options options = {}) {
         UIManager::firstLoad = true;
+        QuietAds(options);
         player.reset();
         session.reset();
         session = std::make_unique<GameSession>(options, true);

@@ -25,11 +25,7 @@ protected:
     }
 
     /// Counts the decisions asked of the interstitial manager from now on.
-    InterstitialAdsManager& InstallInterstitials() {
-        return engine()
-            .CreateObject("InterstitialAdsManager")
-            .AddComponent<InterstitialAdsManager>();
-    }
+    InterstitialAdsManager& InstallInterstitials() { return *InterstitialAdsManager::Instance(); }
     /// A point far from home and from every slot.
     static constexpr Vec2 AWAY{2.2f, -4.6f};
 

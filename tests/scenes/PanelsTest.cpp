@@ -84,6 +84,8 @@ TEST_F(Panels, OpeningAPanelTakesTheSoundSwitchFromTheMixer) {
         SCOPED_TRACE(c.name);
         Boot();
         SetSwitch(&session->Mixer(), SOUND_VOLUME, c.mixerOn);
+        // The ad controller has made the switch's key on this first run; the panels leave it.
+        const int stored = session->Store().GetInt(SOUND_KEY, -1);
         Screens().ShowSettingsUI();
         Screens().HandlePauseButton();
         Frames(1);
@@ -93,7 +95,7 @@ TEST_F(Panels, OpeningAPanelTakesTheSoundSwitchFromTheMixer) {
         }
         EXPECT_EQ(Volume(SOUND_VOLUME), c.mixerOn ? VOLUME_ON_DB : VOLUME_OFF_DB)
             << "a switch turned off stays off when a panel opens";
-        EXPECT_FALSE(session->Store().HasKey(SOUND_KEY)) << "opening writes nothing";
+        EXPECT_EQ(session->Store().GetInt(SOUND_KEY, -1), stored) << "opening writes nothing";
     }
 }
 

@@ -33,6 +33,7 @@ protected:
     void Boot(Options options = {}) {
         // Program start: no screen manager has started yet.
         UIManager::firstLoad = true;
+        QuietAds(options);
         player.reset();
         session.reset();
         session = std::make_unique<GameSession>(options, true);
@@ -41,6 +42,15 @@ protected:
         player = std::make_unique<ScriptPlayer>(*session, input, out, 0);
         Frames(1);
     }
+
+    /// Advertisements stay out of the way unless a test asks for them: no network
+    /// answers within a test's time, so no overlay, banner or layout change comes.
+    void QuietAds(Options& options) const {
+        if (adsOn) return;
+        for (NetworkBehaviour& network : options.ads.networks)
+            network.latency = 1e9;
+    }
+    bool adsOn = false;
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
