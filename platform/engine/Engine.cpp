@@ -37,11 +37,13 @@ void Engine::Frame(float deltaTime) {
     time.deltaTime = deltaTime;
     time.time += deltaTime;
     time.realtimeSinceStartup = realClock ? realClock() : time.realtimeSinceStartup + deltaTime;
+    tweens.BeginFrame();
 
     input_ = inputSource_ ? inputSource_->Poll() : InputState{};
     RunStarts();
     RunUpdates();
     RunTimers();
+    tweens.RunCompletions();
     RunSequences(false);
     tweens.Step(deltaTime);
     if (renderer_) renderer_->Draw(*this);
