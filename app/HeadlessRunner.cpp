@@ -304,6 +304,7 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
 
     if (options.autoplay) {
         AutoPlayer autoPlayer(session, options.games);
+        autoPlayer.turnLimit = options.turns;
         session.engine.SetInputSource(&autoPlayer);
         while (!autoPlayer.Finished() && player.Step()) {
         }

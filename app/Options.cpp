@@ -29,6 +29,7 @@ std::string UsageText() {
            "  --state            print the state once more when the run ends\n"
            "  --autoplay         let the built-in player make the drops\n"
            "  --games N          with --autoplay, play N games in a row\n"
+           "  --turns N          with --autoplay, stop after N drops, once the next set waits\n"
            "  --screenshot FILE  write a PNG of the last frame (window)\n"
            "  --size WxH         window size in pixels (default 540x960)\n"
            "  --help, --version\n";
@@ -91,6 +92,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(text)) return std::nullopt;
             if (!ParseNumber(text, options.games) || options.games < 1) {
                 error = "--games takes a number of games from 1, not '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--turns") {
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, options.turns) || options.turns < 1) {
+                error = "--turns takes a number of drops from 1, not '" + text + "'";
                 return std::nullopt;
             }
         } else if (arg == "--size") {

@@ -23,6 +23,8 @@ struct Options {
     bool printState = false;
     bool autoplay = false;
     int games = 1;
+    /// With autoplay, stop once this many drops are made and the board is at rest; 0 = no limit.
+    int turns = 0;
     std::string screenshot;
     int width = 540;
     int height = 960;

@@ -9,13 +9,13 @@
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
-#include "platform/backends/headless/HeadlessInput.h"
 #include "assets/FontLocator.h"
 #include "platform/backends/glfw/ClipboardTextShare.h"
 #include "platform/backends/glfw/DesktopUrlOpener.h"
 #include "platform/backends/glfw/GlRenderer.h"
 #include "platform/backends/glfw/GlfwWindow.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
+#include "platform/backends/headless/HeadlessInput.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteBatcher.h"
 #include "platform/ui/Alert.h"
@@ -127,6 +127,7 @@ std::string WindowApp::Open(const Options& options) {
         state_->player =
             std::make_unique<AutoPlayer>(session, options.games > 1 ? options.games : INT_MAX);
         state_->player->thinkFrames = 14;
+        state_->player->turnLimit = options.turns;
     }
     state_->input = std::make_unique<WindowInput>(state_->window, state_->player.get());
     session.engine.SetInputSource(state_->input.get());
