@@ -32,6 +32,7 @@ int AutoPlayer::ChooseSlot() const {
     for (int i = 0; i < static_cast<int>(dots->dots.size()); ++i) {
         const GameObject* slot = dots->dots[static_cast<std::size_t>(i)].Get();
         if (slot == nullptr || !game->AllowDrop(*slot)) continue;
+        if (careless) return i;
         BoardModel after = board;
         Slot& placed = after.slots[static_cast<std::size_t>(i)];
         placed.rings.insert(placed.rings.end(), set.begin(), set.end());

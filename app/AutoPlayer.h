@@ -26,6 +26,8 @@ public:
     /// Drops to make before finishing, once the next set waits on the holder; 0 = no limit.
     /// A count of drops, not of frames, ends at the same board however fast frames come.
     int turnLimit = 0;
+    /// Takes the first slot that fits: games end in a few dozen turns (soak runs).
+    bool careless = false;
 
     /// All games played and the last one over.
     bool Finished() const { return finished_; }

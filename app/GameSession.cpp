@@ -51,7 +51,12 @@ GameSession::GameSession(const Options& options, bool headless) {
         store_ = std::make_shared<MemoryStore>();
     } else {
         const std::string folder = ResolveDataDir(options.dataDir);
-        std::shared_ptr<SqliteStore> sqlite = SqliteStore::Open(SettingsPath(folder), engine.log);
+        // A second window copy stops and says so; a headless run plays on from memory.
+        const auto whenHeld =
+            headless ? SqliteStore::WhenHeld::PLAY_FROM_MEMORY : SqliteStore::WhenHeld::GIVE_UP;
+        std::shared_ptr<SqliteStore> sqlite =
+            SqliteStore::Open(SettingsPath(folder), engine.log, whenHeld);
+        if (sqlite->HeldByAnotherCopy()) dataFolderInUse_ = folder;
         store_ = std::move(sqlite);
     }
     engine.Provide<KeyValueStore>(store_);

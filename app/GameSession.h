@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/Options.h"
 #include "platform/engine/Engine.h"
@@ -58,6 +59,8 @@ public:
     DotManager* Board() const;
     UIManager* Screens() const;
     KeyValueStore& Store() const { return *store_; }
+    /// The data folder when another copy of the game owned it at start; "" otherwise.
+    const std::string& DataFolderInUse() const { return dataFolderInUse_; }
     SoftwareMixer& Mixer() const { return *mixer_; }
     TextureRegistry& Textures() const { return *textures_; }
     /// The recorder of sounds when the session plays headless; null otherwise.
@@ -70,6 +73,7 @@ public:
 
 private:
     std::shared_ptr<KeyValueStore> store_;
+    std::string dataFolderInUse_;
     std::shared_ptr<SoftwareMixer> mixer_;
     std::shared_ptr<TextureRegistry> textures_;
     std::shared_ptr<RecordingUrlOpener> urls_;

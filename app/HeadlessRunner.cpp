@@ -1,5 +1,7 @@
 #include "app/HeadlessRunner.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iostream>
 
@@ -143,7 +145,7 @@ bool ScriptPlayer::Click(const ScriptCommand& command, ScriptError& error) {
             return true;
         }
     }
-    error.message = "no visible button '" + command.operation + "'";
+    error.message = "no visible button " + QuoteInput(command.operation);
     error.status = EXIT_NO_TARGET;
     return false;
 }
@@ -253,6 +255,12 @@ bool ReadScript(const Options& options, std::istream& in, std::vector<ScriptComm
     const int colours = static_cast<int>(RingColorTable().size());
     std::ifstream file;
     if (options.script != "-") {
+        // A folder opens like a file and reads as empty, which once ran as an empty script.
+        struct stat info {};
+        if (::stat(options.script.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            err << "quorvel: cannot read the script " << options.script << " (it is a folder)\n";
+            return false;
+        }
         file.open(options.script);
         if (!file) {
             err << "quorvel: cannot read the script " << options.script << "\n";
@@ -305,6 +313,7 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
     if (options.autoplay) {
         AutoPlayer autoPlayer(session, options.games);
         autoPlayer.turnLimit = options.turns;
+        autoPlayer.careless = options.careless;
         session.engine.SetInputSource(&autoPlayer);
         while (!autoPlayer.Finished() && player.Step()) {
         }

@@ -30,6 +30,8 @@ std::string UsageText() {
            "  --autoplay         let the built-in player make the drops\n"
            "  --games N          with --autoplay, play N games in a row\n"
            "  --turns N          with --autoplay, stop after N drops, once the next set waits\n"
+           "  --careless         with --autoplay, drop on the first slot that takes the set\n"
+           "                     (short games, for soak runs)\n"
            "  --screenshot FILE  write a PNG of the last frame (window)\n"
            "  --size WxH         window size in pixels (default 540x960)\n"
            "  --help, --version\n";
@@ -60,6 +62,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.printState = true;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
+        } else if (arg == "--careless") {
+            options.careless = true;
         } else if (arg == "--seed") {
             if (!value(text)) return std::nullopt;
             if (!ParseNumber(text, options.seed)) {

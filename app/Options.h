@@ -25,6 +25,8 @@ struct Options {
     int games = 1;
     /// With autoplay, stop once this many drops are made and the board is at rest; 0 = no limit.
     int turns = 0;
+    /// The built-in player takes the first slot that fits instead of the best one.
+    bool careless = false;
     std::string screenshot;
     int width = 540;
     int height = 960;

@@ -1,14 +1,17 @@
 #include "app/Script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
 
 namespace qv {
 
 std::string ScriptError::Text() const {
-    return "script line " + std::to_string(line) + ": " + message;
+    return (line > 0 ? "script line " + std::to_string(line) : std::string("script")) + ": " +
+           message;
 }
 
 namespace {
@@ -85,19 +88,20 @@ public:
         if (verb == "key") {
             command.kind = ScriptCommand::Kind::KEY_BACK;
             if (!Count(2)) return false;
-            if (words_[1] != "back") return Fail("the only key is 'back', not '" + words_[1] + "'");
+            if (words_[1] != "back")
+                return Fail("the only key is 'back', not " + QuoteInput(words_[1]));
             return true;
         }
         if (verb == "focus") {
             command.kind = ScriptCommand::Kind::FOCUS;
             if (!Count(2)) return false;
             if (words_[1] != "lost" && words_[1] != "gained") {
-                return Fail("'focus' takes 'lost' or 'gained', not '" + words_[1] + "'");
+                return Fail("'focus' takes 'lost' or 'gained', not " + QuoteInput(words_[1]));
             }
             command.focused = words_[1] == "gained";
             return true;
         }
-        return Fail("unknown command '" + verb + "'");
+        return Fail("unknown command " + QuoteInput(verb));
     }
 
 private:
@@ -108,7 +112,7 @@ private:
 
     bool Count(std::size_t expected) {
         if (words_.size() == expected) return true;
-        return Fail("'" + words_[0] + "' takes " + std::to_string(expected - 1) + " argument" +
+        return Fail(QuoteInput(words_[0]) + " takes " + std::to_string(expected - 1) + " argument" +
                     (expected == 2 ? "" : "s") + ", got " + std::to_string(words_.size() - 1));
     }
 
@@ -116,13 +120,13 @@ private:
                long long& out) {
         if (!ParseInt(text, out) || out < low || out > high) {
             return Fail(std::string(what) + " must be a whole number from " + std::to_string(low) +
-                        " to " + std::to_string(high) + ", not '" + text + "'");
+                        " to " + std::to_string(high) + ", not " + QuoteInput(text));
         }
         return true;
     }
 
     bool Coordinate(const std::string& text, float& out) {
-        if (!ParseFloat(text, out)) return Fail("'" + text + "' is not a number");
+        if (!ParseFloat(text, out)) return Fail(QuoteInput(text) + " is not a number");
         return true;
     }
 
@@ -142,7 +146,7 @@ private:
             command.kind = ScriptCommand::Kind::SETUP_HOLDER;
             maxRings = 2;
         } else {
-            return Fail("'setup' needs 'slot' or 'holder', not '" + words_[1] + "'");
+            return Fail("'setup' needs 'slot' or 'holder', not " + QuoteInput(words_[1]));
         }
         const std::size_t rest = words_.size() - first;
         if (rest == 0 || rest % 2 != 0) return Fail("rings are given as SIZE COLOR pairs");
@@ -152,7 +156,7 @@ private:
         for (std::size_t i = first; i < words_.size(); i += 2) {
             RingType size{};
             if (!ParseSize(words_[i], size)) {
-                return Fail("ring size must be BIG, NORMAL or SMALL, not '" + words_[i] + "'");
+                return Fail("ring size must be BIG, NORMAL or SMALL, not " + QuoteInput(words_[i]));
             }
             long long color = 0;
             if (!Whole(words_[i + 1], "colour", 0, colorCount_ - 1, color)) return false;
@@ -171,27 +175,118 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The words of one line, up to a '#'.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    const std::size_t end = std::min(text.find('#'), text.size());
+    while (at < end) {
+        while (at < end && IsSpace(text[at]))
+            ++at;
+        std::size_t stop = at;
+        while (stop < end && !IsSpace(text[stop]))
+            ++stop;
+        if (stop > at) words.emplace_back(text, at, stop - at);
+        at = stop;
+    }
+    return words;
+}
+
+// Past a run of empty lines (counting them), a block of bytes at a time: a script of
+// billions of blank lines is read at the speed of memory.
+const char* SkipEmptyLines(const char* at, const char* end, std::int64_t& number) {
+    static const std::string BLOCK(64, '\n');
+    while (end - at >= 64 && std::memcmp(at, BLOCK.data(), 64) == 0) {
+        at += 64;
+        number += 64;
+    }
+    while (at < end && *at == '\n') {
+        ++at;
+        ++number;
+    }
+    return at;
+}
+
+}  // namespace
+
 Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, int colorCount) {
     std::vector<ScriptCommand> commands;
     ScriptError error;
-    std::string text;
-    int number = 0;
-    while (std::getline(in, text)) {
-        ++number;
-        if (const auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
-        std::istringstream words(text);
-        std::vector<std::string> tokens;
-        for (std::string word; words >> word;)
-            tokens.push_back(word);
-        if (tokens.empty()) continue;
+    std::int64_t number = 0;
+    auto parseLine = [&](const std::string& text) {
+        std::vector<std::string> tokens = Words(text);
+        if (tokens.empty()) return true;
         ScriptCommand command;
         command.line = number;
         error.line = number;
         LineParser parser(std::move(tokens), colorCount, error);
-        if (!parser.Parse(command)) return error;
+        if (!parser.Parse(command)) return false;
         commands.push_back(std::move(command));
+        return true;
+    };
+    std::string text;  // The line read so far.
+    std::vector<char> buffer(64 * 1024);
+    bool first = true;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize got = in.gcount();
+        if (got <= 0) break;
+        const char* at = buffer.data();
+        const char* end = at + got;
+        // An editor's UTF-8 byte-order mark is not part of the first command.
+        if (first && got >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) at += 3;
+        first = false;
+        while (at < end) {
+            if (text.empty()) at = SkipEmptyLines(at, end, number);
+            const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+            const char* newline = static_cast<const char*>(found);
+            if (newline == nullptr) {
+                text.append(at, end);
+                break;
+            }
+            text.append(at, newline);
+            ++number;
+            if (!parseLine(text)) return error;
+            text.clear();
+            at = newline + 1;
+        }
+    }
+    // Where the read stopped is unknown: the stream drops the part of a chunk it read.
+    if (in.bad()) {
+        error.line = 0;
+        error.message = "cannot be read to its end (a read error)";
+        return error;
+    }
+    if (!text.empty()) {
+        ++number;
+        if (!parseLine(text)) return error;
     }
     return commands;
+}
+
+std::string QuoteInput(const std::string& text) {
+    constexpr std::size_t SHOWN = 40;
+    static const char HEX[] = "0123456789abcdef";
+    std::string quoted = "'";
+    for (std::size_t i = 0; i < text.size() && i < SHOWN; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // Escape sequences and stray bytes must not reach the terminal as they are.
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            quoted += static_cast<char>(byte);
+        } else {
+            quoted += "\\x";
+            quoted += HEX[byte >> 4];
+            quoted += HEX[byte & 0xf];
+        }
+    }
+    if (text.size() > SHOWN) quoted += "...";
+    return quoted + "'";
 }
 
 }  // namespace qv

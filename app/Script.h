@@ -6,6 +6,7 @@
 //   click OPERATION | answer N | key back | focus lost | focus gained
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
+#include <cstdint>
 #include <istream>
 #include <string>
 #include <utility>
@@ -34,8 +35,8 @@ struct ScriptCommand {
         FOCUS
     };
     Kind kind = Kind::WAIT;
-    /// Line number in the script, from 1.
-    int line = 0;
+    /// Line number in the script, from 1 (64 bits: a generated script may be long).
+    std::int64_t line = 0;
     long long frames = 0;
     int slot = 0;
     std::vector<std::pair<RingType, int>> rings;
@@ -49,17 +50,23 @@ struct ScriptCommand {
 };
 
 struct ScriptError {
-    int line = 0;
+    std::int64_t line = 0;
     std::string message;
     /// Exit status of the run this error stops: 2 for a bad line, 3 for a target
     /// that is not there when the line runs (no such button, no alert).
     int status = 2;
-    /// "script line N: message".
+    /// "script line N: message", or "script: message" for no line (line 0).
     std::string Text() const;
 };
 
 /// Reads the script; colour indices are checked against the colour table's size.
 /// The commands, or the first error when a line is wrong.
+/// A leading UTF-8 byte-order mark is skipped; a read error stops with an error.
 Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, int colorCount);
+
+/// Part of outside input fit to quote in a message: at most 40 bytes, in single
+/// quotes, every byte outside printable ASCII (and the backslash) as \xNN, and "..."
+/// when cut.
+std::string QuoteInput(const std::string& text);
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <iostream>
 #include <ostream>
 
@@ -9,12 +10,15 @@
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "assets/FontCache.h"
 #include "assets/FontLocator.h"
+#include "assets/SoundBank.h"
 #include "platform/backends/glfw/ClipboardTextShare.h"
 #include "platform/backends/glfw/DesktopUrlOpener.h"
 #include "platform/backends/glfw/GlRenderer.h"
 #include "platform/backends/glfw/GlfwWindow.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
+#include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteBatcher.h"
@@ -51,6 +55,11 @@ namespace {
 
 // A stall (a dragged window, a slow disk) must not make a slide jump to its end.
 constexpr float MAX_FRAME_TIME = 1.0f / 30.0f;
+// See WindowApp::settleFrames_.
+constexpr int SETTLE_FRAMES = 3;
+// While sound plays and nothing else moves, the loop wakes this often to feed it: well
+// inside the queued buffers (about 93 ms), far below the frame rate.
+constexpr double SOUND_FEED_SECONDS = 0.03;
 
 // The window's events are read every frame, so closing works while the
 // built-in player holds the pointer.
@@ -92,19 +101,37 @@ WindowApp::~WindowApp() {
 
 std::string WindowApp::Open(const Options& options) {
     started_ = std::chrono::steady_clock::now();
+    countsFrames_ = options.frames > 0;
+    // The sounds are made while the window opens; the scene takes them when it is built.
+    PrefetchSounds();
     const std::string fontPath = LocateFont();
     if (fontPath.empty()) {
         return "no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)";
     }
-    if (const Result<> loaded = state_->font.Load(fontPath); !loaded) return loaded.Error().reason;
+    Log early;  // the session's log does not exist yet
+    early.echo = options.log;
+    if (const Result<> loaded = LoadFontWithCache(fontPath, PrebakedFontPath(), FontCacheFolder(),
+                                                  state_->font, &early);
+        !loaded) {
+        return loaded.Error().reason;
+    }
 
+    // The session (the store's first read, the art) needs no window: it is made on another
+    // thread while this one opens the window, which GLFW wants on the main thread.
+    auto making = std::async(std::launch::async,
+                             [&options] { return std::make_unique<GameSession>(options, false); });
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
     std::string error = state_->window.Open(config);
+    state_->session = making.get();
+    // A second copy on the same data folder stops before its first frame is drawn.
+    if (!state_->session->DataFolderInUse().empty()) {
+        return "Quorvel is already running with the data folder " +
+               state_->session->DataFolderInUse();
+    }
     if (!error.empty()) return error;
 
-    state_->session = std::make_unique<GameSession>(options, false);
     GameSession& session = *state_->session;
     const TextureId atlas = RegisterFontAtlas(session.Textures(), state_->font);
     state_->renderer =
@@ -113,7 +140,9 @@ std::string WindowApp::Open(const Options& options) {
     if (!error.empty()) return error;
     state_->renderer->SetFont({&state_->font, atlas});
     state_->audio = std::make_unique<OpenALAudioDevice>();
-    session.UseDevices(*state_->renderer, *state_->audio);
+    // The sound output opens after the first frame is on screen (Frame); until then the
+    // mixer runs on the silent device, so nothing is lost.
+    session.UseDevices(*state_->renderer, *session.HeadlessAudio());
     session.engine.Provide<UrlOpener>(std::make_shared<DesktopUrlOpener>());
     session.engine.Provide<TextShare>(
         std::make_shared<ClipboardTextShare>(state_->window, session.engine));
@@ -128,6 +157,7 @@ std::string WindowApp::Open(const Options& options) {
             std::make_unique<AutoPlayer>(session, options.games > 1 ? options.games : INT_MAX);
         state_->player->thinkFrames = 14;
         state_->player->turnLimit = options.turns;
+        state_->player->careless = options.careless;
     }
     state_->input = std::make_unique<WindowInput>(state_->window, state_->player.get());
     session.engine.SetInputSource(state_->input.get());
@@ -142,7 +172,11 @@ bool WindowApp::Frame() {
     if (!state_->session || state_->window.ShouldClose()) return false;
     GameSession& session = *state_->session;
     const auto now = std::chrono::steady_clock::now();
-    const float dt = std::min(std::chrono::duration<float>(now - last_).count(), MAX_FRAME_TIME);
+    const float elapsed = std::chrono::duration<float>(now - last_).count();
+    // After an idle wait nothing was moving, so the whole sleep is handed on: a delayed
+    // call or timed wait that woke the loop must find its time reached.
+    const float dt = wokeFromIdle_ ? elapsed : std::min(elapsed, MAX_FRAME_TIME);
+    wokeFromIdle_ = false;
     last_ = now;
     if (state_->window.FramebufferWidth() > 0 && state_->window.FramebufferHeight() > 0) {
         session.engine.screenWidth = state_->window.FramebufferWidth();
@@ -156,6 +190,10 @@ bool WindowApp::Frame() {
     if (firstFrameSeconds_ < 0.0 && state_->renderer->FramesDrawn() > 0) {
         firstFrameSeconds_ =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        session.engine.log.Debug("window: first frame drawn after " +
+                                 std::to_string(static_cast<int>(firstFrameSeconds_ * 1000.0)) +
+                                 " ms");
+        session.UseDevices(*state_->renderer, *state_->audio);
     }
     // The back key leaves the game; the exit confirmation arrives with the panels.
     if (session.engine.Input().backReleased && !alertOpen) state_->window.RequestClose();
@@ -164,7 +202,42 @@ bool WindowApp::Frame() {
 }
 
 void WindowApp::WaitForNextFrame() {
-    state_->window.WaitForNextFrame();
+    GlfwWindow& window = state_->window;
+    Engine& engine = state_->session->engine;
+    const double due = engine.SecondsUntilNextDue();
+    const InputState& input = engine.Input();
+    // The built-in player acts on frame counts, so it keeps the loop running like a finger;
+    // so does a run of a set number of frames (checks and benchmarks count them).
+    const bool busy = state_->player != nullptr || countsFrames_ || due * 1000.0 < 1.0 ||
+                      window.HasPendingInput() || input.pointerHeld || input.pointerPressed ||
+                      input.pointerReleased || input.backReleased || input.focusLost ||
+                      input.focusGained;
+    if (busy) settleFrames_ = SETTLE_FRAMES;
+    if (busy || settleFrames_-- > 0) {
+        window.WaitForNextFrame();
+        return;
+    }
+    ++idleWaits_;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(std::min(due, 3600.0)));
+    const std::uint64_t events = window.EventCount();
+    for (;;) {
+        const bool feeding = state_->audio && !state_->audio->Quiet();
+        double timeout = due >= NEVER_DUE ? -1.0 : 0.0;
+        if (due < NEVER_DUE) {
+            timeout = std::max(
+                0.0,
+                std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count());
+        }
+        if (feeding)
+            timeout = timeout < 0.0 ? SOUND_FEED_SECONDS : std::min(timeout, SOUND_FEED_SECONDS);
+        window.WaitForEvents(timeout);
+        if (window.EventCount() != events || window.ShouldClose()) break;
+        if (due < NEVER_DUE && std::chrono::steady_clock::now() >= deadline) break;
+        if (feeding) state_->audio->Pump();
+    }
+    wokeFromIdle_ = true;
 }
 
 std::string WindowApp::Screenshot(const std::string& path) {
@@ -240,7 +313,9 @@ int RunWindow(const Options& options, std::ostream& err) {
     }
     Log& log = app.Session().engine.log;
     log.Debug("window: drew " + std::to_string(app.Renderer().FramesDrawn()) + " of " +
-              std::to_string(app.Session().engine.time.frameCount) + " frames; first after " +
+              std::to_string(app.Session().engine.time.frameCount) + " frames (" +
+              std::to_string(app.Renderer().PartialFrames()) + " in part, " +
+              std::to_string(app.IdleWaits()) + " idle waits); first after " +
               std::to_string(static_cast<int>(app.SecondsToFirstFrame() * 1000.0)) + " ms");
     int status = 0;
     if (!options.screenshot.empty()) {

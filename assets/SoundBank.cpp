@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <map>
+#include <mutex>
 
 #include "assets/SoundSynth.h"
 
@@ -245,9 +248,42 @@ const Recipe RECIPES[] = {{"dropRing", DropRing},
                           {"rewarded", Rewarded},
                           {"music", Music}};
 
+// Clips under way on other threads, by name; each is handed out once.
+struct Prefetched {
+    std::mutex mutex;
+    std::map<std::string, std::future<std::shared_ptr<const AudioClip>>> clips;
+};
+
+Prefetched& PrefetchedClips() {
+    static Prefetched prefetched;
+    return prefetched;
+}
+
 }  // namespace
 
+void PrefetchSounds() {
+    Prefetched& prefetched = PrefetchedClips();
+    const std::lock_guard<std::mutex> lock(prefetched.mutex);
+    for (const Recipe& recipe : RECIPES) {
+        if (prefetched.clips.count(recipe.name) != 0) continue;
+        prefetched.clips.emplace(recipe.name, std::async(std::launch::async, [recipe] {
+                                     return MakeClip(recipe.name, recipe.make());
+                                 }));
+    }
+}
+
 std::shared_ptr<const AudioClip> MakeSound(const std::string& name) {
+    std::future<std::shared_ptr<const AudioClip>> pending;
+    {
+        Prefetched& prefetched = PrefetchedClips();
+        const std::lock_guard<std::mutex> lock(prefetched.mutex);
+        auto it = prefetched.clips.find(name);
+        if (it != prefetched.clips.end()) {
+            pending = std::move(it->second);
+            prefetched.clips.erase(it);
+        }
+    }
+    if (pending.valid()) return pending.get();
     for (const Recipe& recipe : RECIPES) {
         if (name == recipe.name) return MakeClip(name, recipe.make());
     }

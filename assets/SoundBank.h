@@ -19,6 +19,11 @@ inline constexpr int SOUND_BANK_RATE = 44100;
 /// Costs a few milliseconds (music the most), so build once and share the result.
 std::shared_ptr<const AudioClip> MakeSound(const std::string& name);
 
+/// Starts building every clip on threads of its own, so the program can open its window
+/// meanwhile; a later MakeSound of a name waits for (and takes) that clip instead of
+/// building it again. Calling it twice only starts what is not already under way.
+void PrefetchSounds();
+
 /// The names MakeSound knows, in a fixed order.
 std::vector<std::string> SoundNames();
 

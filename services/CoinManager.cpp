@@ -16,17 +16,17 @@ void CoinManager::Start() {
 }
 
 void CoinManager::Reset() {
-    coins_ = StoredSettings(GetEngine()).GetInt(PPK_COINS, initialCoins);
+    coins_ = ReadStoredCount(GetEngine(), PPK_COINS, initialCoins);
 }
 
 void CoinManager::AddCoins(int amount) {
-    coins_ += amount;
+    coins_ = SaturatingAdd(coins_, amount);
     StoredSettings(GetEngine()).SetInt(PPK_COINS, coins_);
     CoinsUpdated.Raise(coins_);
 }
 
 void CoinManager::RemoveCoins(int amount) {
-    coins_ -= amount;
+    coins_ = SaturatingAdd(coins_, -static_cast<long long>(amount));
     StoredSettings(GetEngine()).SetInt(PPK_COINS, coins_);
     CoinsUpdated.Raise(coins_);
 }

@@ -19,9 +19,11 @@ public:
     /// Balance when nothing is stored; set on the scene.
     int initialCoins = 0;
 
-    /// Reads the stored balance, or initialCoins when nothing is stored.
+    /// Reads the stored balance, or initialCoins when nothing is stored or the stored
+    /// balance is out of range (it is kept aside, see ReadStoredCount).
     void Reset();
-    /// Adds (or, negative, takes) coins, stores and announces the balance. No limit is applied.
+    /// Adds (or, negative, takes) coins, stores and announces the balance. The balance
+    /// saturates at 0 and MAX_STORED_COUNT instead of wrapping.
     void AddCoins(int amount);
     void RemoveCoins(int amount);
 

@@ -1,5 +1,7 @@
 #include "services/ScoreManager.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/SingleInstance.h"
 #include "services/StoredSettings.h"
@@ -17,12 +19,12 @@ void ScoreManager::Start() {
 
 void ScoreManager::Reset() {
     score_ = 0;
-    highScore_ = StoredSettings(GetEngine()).GetInt(HIGHSCORE, 0);
+    highScore_ = ReadStoredCount(GetEngine(), HIGHSCORE, 0);
     hasNewHighScore_ = false;
 }
 
 void ScoreManager::AddScore(int amount) {
-    score_ += amount;
+    score_ = SaturatingAdd(score_, amount);
     // Listeners see the new score with the best score as it was before it.
     ScoreUpdated.Raise(score_);
     if (score_ > highScore_) {
@@ -34,9 +36,14 @@ void ScoreManager::AddScore(int amount) {
 }
 
 void ScoreManager::UpdateHighScore(int newHighScore) {
+    newHighScore = std::min(newHighScore, MAX_STORED_COUNT);
     if (newHighScore <= highScore_) return;
-    highScore_ = newHighScore;
-    StoredSettings(GetEngine()).SetInt(HIGHSCORE, highScore_);
+    // What is stored may be higher than what this run read (an older build, an edited
+    // file): the write never lowers it.
+    KeyValueStore& store = StoredSettings(GetEngine());
+    const int stored = store.GetInt(HIGHSCORE, 0);
+    highScore_ = stored > newHighScore && stored <= MAX_STORED_COUNT ? stored : newHighScore;
+    store.SetInt(HIGHSCORE, highScore_);
     HighscoreUpdated.Raise(highScore_);
 }
 

@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev
   libgl1-mesa-dri libegl-mesa0
-  fonts-comfortaa xvfb xauth
+  fonts-comfortaa xvfb xauth xdotool libx11-dev sqlite3
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal
 # build with warnings as errors, and one under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -18,7 +18,8 @@ run() {
 echo "== normal build"
 run build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitized build"
-# Mesa's driver keeps a few bytes it never frees; leaks in our code still fail the unit tests.
+# Mesa's driver keeps a few bytes it never frees (tools/lsan.supp names it); leaks in our
+# code fail the unit tests and the window test alike.
 ASAN_OPTIONS="detect_leaks=1" \
 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
@@ -26,3 +27,7 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 echo "== configure without the tests"
 # The option for builds without GoogleTest must keep configuring.
 cmake -S . -B build/notests -DQV_TESTS=OFF -DQV_BENCH=OFF >/dev/null
+# All at once, 60 s each; after the tests, whose window run keeps real time and must
+# not share the machine with them.
+echo "== fuzzing"
+tools/fuzz.sh 60

@@ -4,6 +4,10 @@
 
 namespace qv {
 
+double Component::SecondsUntilDue() const {
+    return NEVER_DUE;
+}
+
 Engine& Component::GetEngine() const {
     return object_->GetEngine();
 }

@@ -14,6 +14,9 @@ namespace qv {
 class Engine;
 class GameObject;
 
+/// "Nothing is due": the answer of a due-time query when only input can change anything.
+inline constexpr double NEVER_DUE = 1e30;
+
 class Component : public std::enable_shared_from_this<Component> {
 public:
     Component() = default;
@@ -46,6 +49,12 @@ public:
         C* self = static_cast<C*>(this);
         Invoke([self, operation] { (self->*operation)(); }, delaySeconds);
     }
+
+    /// Seconds until this component next changes something on screen by itself (not in
+    /// answer to input): 0 while it animates every frame, `NEVER_DUE` while it only waits.
+    /// A component whose Update moves or fades things on its own reports it here, so a
+    /// backend can sleep until then (Engine::SecondsUntilNextDue).
+    virtual double SecondsUntilDue() const;
 
 protected:
     virtual void Awake() {}

@@ -55,6 +55,47 @@ void Engine::Frame(float deltaTime) {
     }
 }
 
+double Engine::SecondsUntilNextDue() const {
+    if (!pendingScene_.empty() || !pendingCreation_.empty() || tweens.Count() > 0 ||
+        tweens.CompletionsDue()) {
+        return 0.0;
+    }
+    double soonest = NEVER_DUE;
+    const auto consider = [&soonest](double seconds) {
+        soonest = std::min(soonest, std::max(0.0, seconds));
+    };
+    for (const RunningSequence& entry : sequences_) {
+        if (entry.finished || !entry.owner) continue;
+        switch (entry.request.kind) {
+            case WaitRequest::Kind::GAME_SECONDS:
+                consider(entry.due - time.time);
+                break;
+            case WaitRequest::Kind::REAL_SECONDS:
+                consider(entry.due - (realClock ? realClock() : time.realtimeSinceStartup));
+                break;
+            case WaitRequest::Kind::NEXT_FRAME:
+            case WaitRequest::Kind::END_OF_FRAME:
+            case WaitRequest::Kind::CONDITION:
+                // A condition is only learnt by testing it, once a frame.
+                return 0.0;
+        }
+    }
+    for (const DelayedCall& call : calls_) {
+        if (call.owner) consider(call.due - time.time);
+    }
+    for (const TimedRemoval& removal : removals_) {
+        if (removal.object) consider(removal.due - time.time);
+    }
+    for (const Ref<Component>& ref : components_) {
+        const Component* c = ref.Get();
+        if (c == nullptr || !c->awakened_ || !c->IsActiveAndEnabled()) continue;
+        if (!c->started_) return 0.0;
+        consider(c->SecondsUntilDue());
+        if (soonest <= 0.0) return 0.0;
+    }
+    return soonest;
+}
+
 void Engine::RunStarts() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {

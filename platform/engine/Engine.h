@@ -70,6 +70,15 @@ public:
     /// Input of the current frame.
     const InputState& Input() const { return input_; }
     void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+    /// Game seconds until the next frame could show something new by itself: 0 while anything
+    /// moves every frame (a tween, a sequence waiting for the next frame or a condition, a
+    /// component that animates such as a particle burst or a playing clip, a start step or a
+    /// scene load still to run), else the time to the earliest timed wait, delayed call or
+    /// timed removal; `NEVER_DUE` when only input can change the picture. A backend may sleep
+    /// (and skip drawing) that long, waking early for input; it then hands the whole slept
+    /// time to the next Frame so the due item is reached. Real-time waits are converted
+    /// with the real clock.
+    double SecondsUntilNextDue() const;
     /// Set by a quit request; the backend ends its loop.
     bool quitRequested = false;
 

@@ -46,6 +46,8 @@ public:
     void Cancel(TweenId id);
     bool Running(TweenId id) const;
     std::size_t Count() const { return tweens_.size(); }
+    /// A tween has landed and its completion waits for the next frame.
+    bool CompletionsDue() const { return !landed_.empty(); }
 
     /// The engine calls it as each frame begins, before anything of the frame runs.
     void BeginFrame() {

@@ -34,6 +34,11 @@ bool Animator::Playing() const {
     return clip != nullptr && (clip->loop || elapsed_ < clip->length);
 }
 
+double Animator::SecondsUntilDue() const {
+    const AnimationClip* clip = Clip(current_);
+    return clip != nullptr && clip->sample && Playing() ? 0.0 : NEVER_DUE;
+}
+
 void Animator::OnEnable() {
     if (!states.empty()) Play(states.front().first);
 }

@@ -28,6 +28,8 @@ public:
     float Elapsed() const { return elapsed_; }
     /// True while a non-looping state has not reached its end.
     bool Playing() const;
+    /// A looping clip keeps its object moving for as long as it is enabled.
+    double SecondsUntilDue() const override;
 
 protected:
     void OnEnable() override;

@@ -255,6 +255,7 @@ Result<> Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::str
         }
     }
     pixelHeight_ = static_cast<float>(pixelHeight);
+    padding_ = static_cast<float>(padding);
     int x0 = 0;
     int y0 = 0;
     int x1 = 0;
@@ -269,6 +270,157 @@ Result<> Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::str
         capHeight_ = 0.7f * static_cast<float>(ascent) * scale;
     }
     return {};
+}
+
+namespace {
+
+constexpr char SAVED_MAGIC[8] = {'Q', 'V', 'F', 'O', 'N', 'T', '0', '2'};
+// Limits a damaged header cannot exceed: a field of junk must not allocate gigabytes.
+constexpr std::uint32_t MAX_SAVED_SIDE = 8192;
+constexpr std::uint32_t MAX_SAVED_GLYPHS = 4096;
+constexpr std::uint32_t MAX_SAVED_PAIRS = 1U << 20;
+
+class Writer {
+public:
+    std::vector<std::uint8_t> bytes;
+    template <class T>
+    void Put(T value) {
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(&value);
+        bytes.insert(bytes.end(), raw, raw + sizeof(T));
+    }
+};
+
+class Reader {
+public:
+    explicit Reader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    template <class T>
+    bool Get(T& value) {
+        if (bytes_.size() - pos_ < sizeof(T)) return false;
+        std::memcpy(&value, bytes_.data() + pos_, sizeof(T));
+        pos_ += sizeof(T);
+        return true;
+    }
+    bool Take(std::size_t count, const std::uint8_t*& out) {
+        if (bytes_.size() - pos_ < count) return false;
+        out = bytes_.data() + pos_;
+        pos_ += count;
+        return true;
+    }
+    bool AtEnd() const { return pos_ == bytes_.size(); }
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> Font::Save() const {
+    if (!Loaded()) return {};
+    Writer w;
+    w.bytes.insert(w.bytes.end(), std::begin(SAVED_MAGIC), std::end(SAVED_MAGIC));
+    w.Put(pixelHeight_);
+    w.Put(capHeight_);
+    w.Put(padding_);
+    w.Put(static_cast<std::uint32_t>(atlas_.width));
+    w.Put(static_cast<std::uint32_t>(atlas_.height));
+    // The atlas is white: only its alpha is kept.
+    for (std::size_t i = 3; i < atlas_.pixels.size(); i += 4)
+        w.bytes.push_back(atlas_.pixels[i]);
+    // Sorted, so the same font always saves to the same bytes.
+    std::vector<std::pair<char32_t, Glyph>> glyphs(glyphs_.begin(), glyphs_.end());
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    w.Put(static_cast<std::uint32_t>(glyphs.size()));
+    for (const auto& [codepoint, g] : glyphs) {
+        w.Put(static_cast<std::uint32_t>(codepoint));
+        for (float f : {g.left, g.top, g.width, g.height, g.advance, g.uvTopLeft.x, g.uvTopLeft.y,
+                        g.uvBottomRight.x, g.uvBottomRight.y})
+            w.Put(f);
+    }
+    std::vector<std::pair<std::uint64_t, float>> pairs(kerning_.begin(), kerning_.end());
+    std::sort(pairs.begin(), pairs.end());
+    w.Put(static_cast<std::uint32_t>(pairs.size()));
+    for (const auto& [key, kern] : pairs) {
+        w.Put(key);
+        w.Put(kern);
+    }
+    return std::move(w.bytes);
+}
+
+Result<> Font::Restore(const std::vector<std::uint8_t>& bytes) {
+    atlas_ = Image();
+    glyphs_.clear();
+    kerning_.clear();
+    const auto fail = [](const char* reason) -> Result<> {
+        return Fail(std::string("font: saved atlas ") + reason);
+    };
+    Reader r(bytes);
+    const std::uint8_t* magic = nullptr;
+    if (!r.Take(sizeof SAVED_MAGIC, magic) || std::memcmp(magic, SAVED_MAGIC, sizeof SAVED_MAGIC)) {
+        return fail("is not one this version wrote");
+    }
+    float pixelHeight = 0.0f;
+    float capHeight = 0.0f;
+    float padding = 0.0f;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    if (!r.Get(pixelHeight) || !r.Get(capHeight) || !r.Get(padding) || !r.Get(width) ||
+        !r.Get(height)) {
+        return fail("is cut short");
+    }
+    if (!(pixelHeight > 0.0f) || !(padding > 0.0f) || width == 0 || height == 0 ||
+        width > MAX_SAVED_SIDE || height > MAX_SAVED_SIDE) {
+        return fail("has an impossible size");
+    }
+    const std::uint8_t* alpha = nullptr;
+    if (!r.Take(static_cast<std::size_t>(width) * height, alpha)) return fail("is cut short");
+    std::uint32_t glyphCount = 0;
+    if (!r.Get(glyphCount) || glyphCount == 0 || glyphCount > MAX_SAVED_GLYPHS) {
+        return fail("has no usable glyph table");
+    }
+    std::unordered_map<char32_t, Glyph> glyphs;
+    for (std::uint32_t i = 0; i < glyphCount; ++i) {
+        std::uint32_t codepoint = 0;
+        Glyph g;
+        if (!r.Get(codepoint) || !r.Get(g.left) || !r.Get(g.top) || !r.Get(g.width) ||
+            !r.Get(g.height) || !r.Get(g.advance) || !r.Get(g.uvTopLeft.x) ||
+            !r.Get(g.uvTopLeft.y) || !r.Get(g.uvBottomRight.x) || !r.Get(g.uvBottomRight.y)) {
+            return fail("is cut short");
+        }
+        glyphs.emplace(static_cast<char32_t>(codepoint), g);
+    }
+    std::uint32_t pairCount = 0;
+    if (!r.Get(pairCount) || pairCount > MAX_SAVED_PAIRS)
+        return fail("has a damaged kerning table");
+    std::unordered_map<std::uint64_t, float> kerning;
+    for (std::uint32_t i = 0; i < pairCount; ++i) {
+        std::uint64_t key = 0;
+        float kern = 0.0f;
+        if (!r.Get(key) || !r.Get(kern)) return fail("is cut short");
+        kerning.emplace(key, kern);
+    }
+    if (!r.AtEnd()) return fail("has bytes after its end");
+
+    atlas_ = Image(static_cast<int>(width), static_cast<int>(height));
+    for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) {
+        std::uint8_t* px = atlas_.pixels.data() + i * 4;
+        px[0] = px[1] = px[2] = 255;
+        px[3] = alpha[i];
+    }
+    glyphs_ = std::move(glyphs);
+    kerning_ = std::move(kerning);
+    pixelHeight_ = pixelHeight;
+    capHeight_ = capHeight;
+    padding_ = padding;
+    return {};
+}
+
+float Font::DistancePerWorldUnit(float height) const {
+    if (!Loaded() || !(height > 0.0f)) return 0.0f;
+    // The bake stores 128/padding steps of 1/255 per atlas pixel.
+    const float perAtlasPixel = 128.0f / padding_ / 255.0f;
+    return perAtlasPixel * pixelHeight_ / height;
 }
 
 const Font::Glyph* Font::Find(char32_t codepoint) const {

@@ -44,6 +44,13 @@ public:
     Result<> LoadMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
                         FontBakeOptions options = {});
 
+    /// The baked result (atlas alpha, glyph metrics, kerning) as bytes, so a later start can
+    /// skip the bake; empty when unloaded.
+    std::vector<std::uint8_t> Save() const;
+    /// Takes a font back from Save's bytes. Damaged or foreign bytes fail with the reason and
+    /// leave the font unloaded.
+    Result<> Restore(const std::vector<std::uint8_t>& bytes);
+
     bool Loaded() const { return !glyphs_.empty(); }
     /// The distance-field atlas: white, alpha is the distance (0.5 on the outline).
     const Image& Atlas() const { return atlas_; }
@@ -57,6 +64,9 @@ public:
                                   Vec2 anchor) const;
     /// Advance width of the widest line, world units; 0 when unloaded.
     float Width(std::string_view text, float height) const;
+    /// How fast the atlas's distance (alpha 0..1) changes per world unit for text of the given
+    /// line height: a renderer turns it into an edge one screen pixel wide. 0 when unloaded.
+    float DistancePerWorldUnit(float height) const;
     /// True if the atlas has its own glyph for the code point (others show as '?').
     bool HasGlyph(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
 
@@ -79,6 +89,7 @@ private:
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::unordered_map<std::uint64_t, float> kerning_;
     float pixelHeight_ = 1.0f;
+    float padding_ = 8.0f;
     float capHeight_ = 0.7f;
 };
 

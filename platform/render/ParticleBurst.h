@@ -39,6 +39,7 @@ public:
     const std::vector<Particle>& Particles() const { return particles_; }
     /// True while some particle is alive.
     bool Playing() const { return !particles_.empty(); }
+    double SecondsUntilDue() const override { return Playing() ? 0.0 : NEVER_DUE; }
 
 protected:
     void Update() override;

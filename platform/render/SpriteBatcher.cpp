@@ -15,7 +15,7 @@ std::uint8_t ToByte(float channel) {
 
 // Corners in the order bottom-left, bottom-right, top-right, top-left.
 void EmitQuad(const Vec2 (&corners)[4], Vec2 uvTopLeft, Vec2 uvBottomRight, Color color,
-              TextureId texture, BatchOutput& out) {
+              TextureId texture, BatchOutput& out, float edge = 0.0f) {
     if (out.batches.empty() || out.batches.back().texture != texture) {
         out.batches.push_back({texture, out.vertices.size(), 0});
     }
@@ -30,7 +30,7 @@ void EmitQuad(const Vec2 (&corners)[4], Vec2 uvTopLeft, Vec2 uvBottomRight, Colo
     constexpr int TRIANGLES[VERTICES_PER_QUAD] = {0, 1, 2, 0, 2, 3};
     for (int corner : TRIANGLES) {
         out.vertices.push_back(
-            {corners[corner].x, corners[corner].y, uvs[corner].x, uvs[corner].y, r, g, b, a});
+            {corners[corner].x, corners[corner].y, uvs[corner].x, uvs[corner].y, r, g, b, a, edge});
     }
     out.batches.back().count += VERTICES_PER_QUAD;
 }
@@ -77,10 +77,12 @@ void SpriteBatcher::Build(const DrawList& list, FontBinding font, BatchOutput& o
         const TextItem& text = list.texts[entry.index];
         glyphs_.clear();
         font.font->Layout(text.text, text.height, text.align, text.anchor, glyphs_);
+        const float edge = font.font->DistancePerWorldUnit(text.height);
         for (const GlyphQuad& glyph : glyphs_) {
             const Vec2 corners[4] = {
                 glyph.min, {glyph.max.x, glyph.min.y}, glyph.max, {glyph.min.x, glyph.max.y}};
-            EmitQuad(corners, glyph.uvTopLeft, glyph.uvBottomRight, text.color, font.atlas, out);
+            EmitQuad(corners, glyph.uvTopLeft, glyph.uvBottomRight, text.color, font.atlas, out,
+                     edge);
         }
     }
 }

@@ -20,6 +20,9 @@ struct BatchVertex {
     std::uint8_t g = 255;
     std::uint8_t b = 255;
     std::uint8_t a = 255;
+    /// Text from the distance-field atlas: how fast its distance changes per world unit
+    /// (Font::DistancePerWorldUnit); 0 for a plain sprite.
+    float edge = 0.0f;
 };
 
 /// A run of triangles that share one texture; vertices [first, first + count).

@@ -19,7 +19,13 @@ namespace {
 // commit that returned survives a kill or power loss, and a kill mid-commit leaves a
 // torn frame that recovery ignores by checksum. A rollback journal gives the same
 // safety with more syncs per commit; SQLite keeps it when WAL is not available.
-constexpr const char* CONFIGURE_SQL = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+//
+// The log is folded back into the file every 16 pages instead of SQLite's 1000: a 4 MB
+// log fills a nearly full disk by itself, and then every save fails. Kept up to 128 KB
+// between folds, it reuses its own blocks and asks the disk for nothing new.
+constexpr const char* CONFIGURE_SQL =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+    " PRAGMA wal_autocheckpoint=16; PRAGMA journal_size_limit=131072;";
 // application_id 0x51564B56 ("QVKV") marks the file as ours; user_version is the schema.
 constexpr int APPLICATION_ID = 0x51564B56;
 constexpr int SCHEMA_VERSION = 1;
@@ -68,6 +74,48 @@ bool HasSqliteHeader(const std::string& path) {
     file.read(header, sizeof header);
     return file.gcount() == 0 ||
            (file.gcount() == sizeof header && std::memcmp(header, MAGIC, sizeof MAGIC) == 0);
+}
+
+// "a FIFO" and the like when path names something other than a regular file (which
+// would hang the header check or fail obscurely); "" for a regular file or nothing.
+std::string SpecialFileKind(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISFIFO(info.st_mode)) return "a FIFO";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+    return "not a regular file";
+}
+
+// A write refused for want of space: ENOSPC comes back as SQLITE_FULL, a file size
+// limit (EFBIG) as a write error.
+bool IsOutOfSpace(int extendedCode) {
+    return (extendedCode & 0xff) == SQLITE_FULL || extendedCode == SQLITE_IOERR_WRITE ||
+           extendedCode == SQLITE_IOERR_SHMSIZE || extendedCode == SQLITE_IOERR_TRUNCATE;
+}
+
+// The path as an SQLite URI path: '?', '#' and '%' would start a query, a fragment or
+// an escape.
+std::string UriPath(const std::string& path) {
+    std::string uri;
+    for (const char c : path) {
+        if (c == '?') {
+            uri += "%3f";
+        } else if (c == '#') {
+            uri += "%23";
+        } else if (c == '%') {
+            uri += "%25";
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The file itself is at fault, so moving it aside helps; other failures (no permission,
@@ -138,7 +186,8 @@ bool MoveOrphanedJournals(const std::string& path, Log& log) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log,
+                                               WhenHeld whenHeld) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
     if (path.empty()) {
         log.Error(std::string("storage: no settings file path") + IN_MEMORY);
@@ -148,6 +197,29 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
     if (!folders) {
         log.Error("storage: cannot create the folder for " + path + " (" + folders.Error().reason +
                   ")" + IN_MEMORY);
+        return store;
+    }
+    // Taken before anything in the folder is looked at or made, so two copies starting
+    // together can neither both create the file nor move each other's live file aside.
+    store->lock_ = DataDirLock::Acquire(path + ".lock");
+    if (store->HeldByAnotherCopy() && whenHeld == WhenHeld::GIVE_UP) return store;
+    const std::string kind = SpecialFileKind(path);
+    if (!kind.empty()) {
+        log.Error("storage: " + path + " is " + kind + ", not a settings file; leaving it alone" +
+                  IN_MEMORY);
+        return store;
+    }
+    if (!store->lock_.Owned()) {
+        // Someone else may be writing: read what is there, never write or move it.
+        const std::string readError = store->LoadReadOnly();
+        const std::string read =
+            readError.empty() ? "" : " (cannot read its settings: " + readError + ")";
+        if (store->HeldByAnotherCopy()) {
+            log.Error("storage: Quorvel is already running with the data folder " + FolderOf(path) +
+                      read + "; this copy plays from memory and saves nothing");
+        } else {
+            log.Error("storage: " + store->lock_.Problem() + read + IN_MEMORY);
+        }
         return store;
     }
     if (!MoveOrphanedJournals(path, log)) {
@@ -169,6 +241,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
                   *moved + " and starting from defaults");
         opened = store->TryOpen();
         if (opened) return store;
+    } else if (store->LoadReadOnly().empty()) {
+        // A full disk or a read-only folder or file: the values are fine, only saving is not.
+        log.Error("storage: cannot write settings file " + path + " (" + opened.Error().reason +
+                  "); showing what it holds and keeping changes in memory for this run");
+        return store;
     }
     log.Error("storage: cannot use settings file " + path + " (" + opened.Error().reason + ")" +
               IN_MEMORY);
@@ -177,7 +254,45 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
 
 SqliteStore::~SqliteStore() {
     if (db_ && !pending_.empty()) Flush();
+    if (failedSaves_ > 0) {
+        log_.Error("storage: " + std::to_string(failedSaves_) + " save(s) to " + path_ +
+                   " failed in a row; the latest changes to " + KeyList(pending_) +
+                   " are not on disk");
+    }
     Close();
+}
+
+std::string SqliteStore::LoadReadOnly() {
+    cache_ = MemoryStore();
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+    if (!HasSqliteHeader(path_)) return "not an SQLite database";
+    std::string reason;
+    // A write-ahead log needs its shared-memory file; where that cannot be made (a full
+    // disk, a read-only folder) the main file is read as it stands, which holds all but
+    // the changes since the last fold.
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        const std::string uri = "file:" + UriPath(path_) + query;
+        int rc =
+            sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+            rc = Load();
+        }
+        if (rc == SQLITE_OK) {
+            Close();
+            return "";
+        }
+        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        cache_ = MemoryStore();
+        Close();
+    }
+    return reason;
+}
+
+void SqliteStore::Checkpoint() {
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 Result<void, SqliteStore::OpenProblem> SqliteStore::TryOpen() {
@@ -301,15 +416,29 @@ bool SqliteStore::Flush() {
         return false;
     }
     if (!pending_.empty()) {
-        const Result<> written = WritePending();
+        Result<> written = WritePending();
+        if (!written && IsOutOfSpace(lastErrorCode_)) {
+            // The log may hold the last free space: fold it into the file, give its
+            // blocks back, and try once more.
+            Checkpoint();
+            written = WritePending();
+        }
         if (!written) {
-            log_.Error("storage: could not save " + KeyList(pending_) + " to " + path_ + " (" +
-                       written.Error().reason +
-                       "); keeping the change for this run and retrying on the next save");
+            // A full disk fails every save alike: the first is told, the rest counted.
+            if (failedSaves_++ == 0) {
+                log_.Error("storage: could not save " + KeyList(pending_) + " to " + path_ + " (" +
+                           written.Error().reason +
+                           "); keeping the change for this run and retrying on each save");
+            }
             lastWriteFailed_ = true;
             return false;
         }
         pending_.clear();
+        if (failedSaves_ > 0) {
+            log_.Error("storage: saving to " + path_ + " works again after " +
+                       std::to_string(failedSaves_) + " failed save(s); every change is on disk");
+            failedSaves_ = 0;
+        }
     }
     lastWriteFailed_ = false;
     return true;
@@ -319,6 +448,7 @@ bool SqliteStore::Flush() {
 // it is committed (and synced) before this returns.
 Result<> SqliteStore::WritePending() {
     auto fail = [this]() -> Result<> {
+        lastErrorCode_ = sqlite3_extended_errcode(db_);
         std::string reason = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return Fail(std::move(reason));

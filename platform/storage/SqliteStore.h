@@ -8,6 +8,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Result.h"
+#include "platform/storage/DataDirLock.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/MemoryStore.h"
 
@@ -16,18 +17,31 @@ struct sqlite3;
 namespace qv {
 
 /// A KeyValueStore backed by one SQLite file. Every Set/Delete is committed to disk
-/// before it returns; reads come from a cache loaded at open, so changes made by another
-/// process after that are not seen. Not thread-safe.
+/// before it returns; reads come from a cache loaded at open. The file has one owner at a
+/// time: Open first takes an advisory lock on path + ".lock", so no other process (and no
+/// other store in this one) writes it meanwhile. Not thread-safe.
 class SqliteStore : public KeyValueStore {
 public:
+    /// What Open does when another process owns the file.
+    enum class WhenHeld {
+        /// Reads what the file holds (never changing it) and works in memory, with one
+        /// error line.
+        PLAY_FROM_MEMORY,
+        /// Logs nothing and loads nothing: the caller tells the player and stops.
+        GIVE_UP,
+    };
     /// Opens or creates the store at path, creating missing parent folders. Never fails:
     /// a damaged file (not a database, failed integrity check, unusable schema, read
     /// error) is moved aside to path + ".damaged-YYYYMMDD-HHMMSS[-N]" with its companions,
     /// an error naming the new path is logged, and a fresh store starts from defaults.
-    /// When no file can be used (folder not writable, file locked, path empty) the error
-    /// is logged and the store works in memory for this run: IsPersistent() is false and
-    /// every write reports LastWriteFailed(). log must outlive the store.
-    static std::unique_ptr<SqliteStore> Open(const std::string& path, Log& log);
+    /// When the file cannot be written (another copy owns it, a full disk, a read-only
+    /// folder or file) its values are still read without changing it, one error line
+    /// says so, and the store works in memory for this run: IsPersistent() is false and
+    /// every write reports LastWriteFailed(). Something other than a regular file at path
+    /// (a FIFO, a folder, a socket) is left alone, likewise with one line. log must
+    /// outlive the store.
+    static std::unique_ptr<SqliteStore> Open(const std::string& path, Log& log,
+                                             WhenHeld whenHeld = WhenHeld::PLAY_FROM_MEMORY);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -51,6 +65,14 @@ public:
     bool Flush();
     /// The database file path given to Open.
     const std::string& Path() const { return path_; }
+    /// Another process owned the file when the store opened (see WhenHeld).
+    bool HeldByAnotherCopy() const {
+        return lock_.GetState() == DataDirLock::State::HELD_ELSEWHERE;
+    }
+    /// The open database, for the tables of other services kept in the same file; null
+    /// when the store works in memory. Use this one connection (the folder's lock belongs
+    /// to this store) and leave its kv table to the store.
+    sqlite3* Connection() const { return db_; }
 
 private:
     SqliteStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
@@ -63,6 +85,10 @@ private:
     Result<void, OpenProblem> TryOpen();
     /// Fills the cache from the table; an SQLite result code.
     int Load();
+    /// Fills the cache from the file without writing anything to it; "" or the reason.
+    std::string LoadReadOnly();
+    /// Lets the write-ahead log give back its pages, then the disk space they held.
+    void Checkpoint();
     void Close();
     void Changed(const std::string& key);
     /// Writes every pending key in one transaction.
@@ -70,10 +96,14 @@ private:
 
     std::string path_;
     Log& log_;
+    DataDirLock lock_;
     sqlite3* db_ = nullptr;
     MemoryStore cache_;
     std::set<std::string> pending_;  // Keys whose latest change is not on disk yet.
     bool lastWriteFailed_ = false;
+    int lastErrorCode_ = 0;  // Extended SQLite code of the latest failed write.
+    // Failed saves since the last success: the first is logged, the rest are counted.
+    long long failedSaves_ = 0;
 };
 
 }  // namespace qv

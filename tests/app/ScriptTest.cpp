@@ -3,7 +3,9 @@
 // played or stored.
 #include "app/Script.h"
 
+#include <cstdint>
 #include <sstream>
+#include <streambuf>
 
 #include "scenes/GameScene.h"
 #include "tests/app/RunnerSupport.h"
@@ -237,6 +239,126 @@ TEST(ScriptErrors, AFailedParseLeavesStoredSettingsByteForByte) {
     const RunResult again = RunInProcess(args, "state\n");
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.LineJson(0)["highScore"].Int(), 3);
+}
+
+}  // namespace
+}  // namespace qv::testing
+
+namespace qv::testing {
+namespace {
+
+// Serves `count` empty lines and then `tail`, without holding them in memory.
+class EmptyLines : public std::streambuf {
+public:
+    EmptyLines(std::int64_t count, std::string tail) : left_(count), tail_(std::move(tail)) {}
+
+protected:
+    int_type underflow() override {
+        static const std::string BLOCK(1 << 20, '\n');
+        if (left_ > 0) {
+            const auto n = static_cast<std::size_t>(
+                std::min<std::int64_t>(left_, static_cast<std::int64_t>(BLOCK.size())));
+            left_ -= static_cast<std::int64_t>(n);
+            char* begin = const_cast<char*>(BLOCK.data());
+            setg(begin, begin, begin + n);
+        } else if (!tail_.empty()) {
+            current_ = std::move(tail_);
+            tail_.clear();
+            setg(current_.data(), current_.data(), current_.data() + current_.size());
+        } else {
+            return traits_type::eof();
+        }
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::int64_t left_;
+    std::string tail_;
+    std::string current_;
+};
+
+// Gives `text`, then fails the read as a bad disk would.
+class FailingRead : public std::streambuf {
+public:
+    explicit FailingRead(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string text_;
+};
+
+TEST(ScriptParse, LineNumbersKeepCountingPastTwoBillionLines) {
+    const std::int64_t blank = (std::int64_t{1} << 31) + 5;
+    EmptyLines lines(blank, "wait 1\nbogus\n");
+    std::istream in(&lines);
+    const auto parsed = ParseScript(in, 7);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.Error().line, blank + 2);
+    EXPECT_EQ(parsed.Error().Text().rfind("script line 2147483655: ", 0), 0u)
+        << parsed.Error().Text();
+}
+
+TEST(ScriptParse, AByteOrderMarkAtTheStartIsSkippedAndNowhereElse) {
+    std::istringstream start("\xEF\xBB\xBFwait 2\r\nstate\n");
+    const auto parsed = ParseScript(start, 7);
+    ASSERT_TRUE(parsed) << parsed.Error().Text();
+    ASSERT_EQ(parsed->size(), 2u);
+    EXPECT_EQ((*parsed)[0].kind, Kind::WAIT);
+    EXPECT_EQ((*parsed)[0].frames, 2);
+
+    std::istringstream later("wait 2\n\xEF\xBB\xBFstate\n");
+    const auto refused = ParseScript(later, 7);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.Error().Text(), "script line 2: unknown command '\\xef\\xbb\\xbfstate'");
+}
+
+TEST(ScriptErrors, ErrorLinesQuoteAShortEscapedPieceOfTheInput) {
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const std::string huge(10'000'000, 'w');
+    const Case cases[] = {
+        {"jump\x1b[2J 3", "unknown command 'jump\\x1b[2J'"},
+        {"\x9b"
+         "31m",
+         "unknown command '\\x9b31m'"},
+        {"wait \x07", "not '\\x07'"},
+        {"key C:\\home", "not 'C:\\x5chome'"},
+        {"press caf\xc3\xa9 0", "'caf\\xc3\\xa9' is not a number"},
+        {huge, "unknown command '" + std::string(40, 'w') + "...'"},
+        {"drop " + std::string(39, '1') + "\x1b", "not '" + std::string(39, '1') + "\\x1b'"},
+        {"drop " + std::string(41, '1'), "not '" + std::string(40, '1') + "...'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::istringstream in(c.line + "\n");
+        const auto parsed = ParseScript(in, 7);
+        ASSERT_FALSE(parsed);
+        const std::string text = parsed.Error().Text();
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_LT(text.size(), 200u);
+        for (const char byte : text)
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << static_cast<int>(byte);
+    }
+}
+
+TEST(ScriptErrors, AScriptThatCannotBeReadStopsWithStatusTwo) {
+    FailingRead failing("wait 2\nplay\n");
+    std::istream in(&failing);
+    const auto parsed = ParseScript(in, 7);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.Error().Text(), "script: cannot be read to its end (a read error)");
+
+    ScratchDir dir;
+    const RunResult run = RunInProcess({"--headless", "--script", dir.Str(), "--state"});
+    EXPECT_EQ(run.status, EXIT_BAD_SCRIPT);
+    EXPECT_EQ(run.err, "quorvel: cannot read the script " + dir.Str() + " (it is a folder)\n");
+    EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

@@ -113,5 +113,23 @@ TEST(SoundBank, MusicLoopJoinsWithoutAJump) {
     EXPECT_GT(Peak(s, 0, 44100 / 4), 0.02f);
 }
 
+// Clips made on the prefetch threads are the same clips, named the same, and each is handed
+// out once; asking again builds anew, and prefetching twice is harmless.
+TEST(SoundBankPrefetch, PrefetchedClipsEqualFreshOnes) {
+    PrefetchSounds();
+    PrefetchSounds();
+    for (const std::string& name : SoundNames()) {
+        SCOPED_TRACE(name);
+        const auto prefetched = MakeSound(name);
+        const auto fresh = MakeSound(name);
+        ASSERT_NE(prefetched, nullptr);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_NE(prefetched, fresh);
+        EXPECT_EQ(prefetched->name, name);
+        EXPECT_EQ(prefetched->samples, fresh->samples);
+    }
+    EXPECT_EQ(MakeSound("explosion"), nullptr);
+}
+
 }  // namespace
 }  // namespace qv

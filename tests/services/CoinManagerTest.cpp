@@ -1,10 +1,12 @@
 // The coin balance: where it starts, how each change is stored and announced,
 // and its single instance across scene loads and program runs.
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "services/CoinManager.h"
+#include "services/StoredSettings.h"
 #include "tests/services/ServiceFixture.h"
 
 namespace qv::testing {
@@ -67,15 +69,19 @@ TEST_F(CoinManagerTest, SpendingTheLastCoinStoresAndAnnouncesZero) {
     EXPECT_EQ(announced, std::vector<int>{0});
 }
 
-TEST_F(CoinManagerTest, EveryChangeIsStoredAndAnnouncedWithoutALimit) {
+TEST_F(CoinManagerTest, EveryChangeIsStoredAndAnnouncedAndTheBalanceStopsAtItsEnds) {
     CoinManager& coins = Started(3, -1);
     struct Step {
         bool add;
         int amount;
         int balance;
     };
-    const Step steps[] = {
-        {true, 4, 7}, {false, 2, 5}, {false, 9, -4}, {true, -1, -5}, {true, 0, -5}};
+    constexpr int TOP = MAX_STORED_COUNT;
+    // Amounts near the ends of int would overflow a plain sum.
+    const Step steps[] = {{true, 4, 7},         {false, 2, 5},        {false, 9, 0},
+                          {true, -1, 0},        {true, 0, 0},         {true, TOP - 1, TOP - 1},
+                          {true, INT_MAX, TOP}, {true, INT_MAX, TOP}, {false, INT_MIN, TOP},
+                          {false, 1, TOP - 1},  {true, INT_MIN, 0},   {false, INT_MAX, 0}};
     std::vector<int> expected;
     for (const Step& s : steps) {
         if (s.add) {
@@ -88,7 +94,38 @@ TEST_F(CoinManagerTest, EveryChangeIsStoredAndAnnouncedWithoutALimit) {
         EXPECT_EQ(store->GetInt(KEY), s.balance);
     }
     EXPECT_EQ(announced, expected);
-    EXPECT_EQ(store->intWrites, 5);
+    EXPECT_EQ(store->intWrites, 12);
+}
+
+TEST_F(CoinManagerTest, AStoredBalanceOutOfRangeIsKeptAsideAndTheSceneValueUsed) {
+    const int damaged[] = {-5, INT_MIN, MAX_STORED_COUNT + 1, INT_MAX};
+    for (const int stored : damaged) {
+        SCOPED_TRACE(stored);
+        for (GameObject* root : engine.Roots())
+            engine.Remove(*root);
+        Frame();
+        store->DeleteKey(KEY);
+        store->DeleteKey(std::string(KEY) + ".damaged");
+        engine.log.Clear();
+        store->SetInt(KEY, stored);
+        CoinManager& coins = Started(3, -1);
+        EXPECT_EQ(coins.Coins(), 3);
+        EXPECT_FALSE(store->HasKey(KEY));
+        EXPECT_EQ(store->GetInt(std::string(KEY) + ".damaged"), stored);
+        ASSERT_EQ(engine.log.Lines().size(), 1u);
+        EXPECT_TRUE(engine.log.Mentions(std::to_string(stored)));
+        // The next award starts from the scene value, not from the damaged one.
+        coins.AddCoins(2);
+        EXPECT_EQ(store->GetInt(KEY), 5);
+    }
+}
+
+TEST_F(CoinManagerTest, ASecondDamageDoesNotOverwriteTheFirst) {
+    store->SetInt(std::string(KEY) + ".damaged", -1);
+    store->SetInt(KEY, -2);
+    Started(0, -1);
+    EXPECT_EQ(store->GetInt(std::string(KEY) + ".damaged"), -1);
+    EXPECT_EQ(store->GetInt(std::string(KEY) + ".damaged-2"), -2);
 }
 
 TEST_F(CoinManagerTest, ResetRereadsTheStoredBalanceSilently) {

@@ -1,10 +1,12 @@
 // The score and best-score service: what it reads and stores, the order of
 // its events, its single instance across scene loads and program runs.
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "services/ScoreManager.h"
+#include "services/StoredSettings.h"
 #include "tests/services/ServiceFixture.h"
 
 namespace qv::testing {
@@ -137,6 +139,46 @@ TEST_F(ScoreManagerTest, ABestFromOutsideAboveTheScoreEndsTheNewBest) {
     EXPECT_EQ(score.HighScore(), 100);
     EXPECT_FALSE(score.HasNewHighScore());
     EXPECT_EQ(store->GetInt(KEY), 100);
+}
+
+TEST_F(ScoreManagerTest, WritingANewBestNeverLowersAHigherStoredOne) {
+    ScoreManager& score = Started(50);
+    // Written behind this run's back after it read 50.
+    store->SetInt(KEY, 8635);
+    score.AddScore(60);
+    EXPECT_EQ(store->GetInt(KEY), 8635);
+    EXPECT_EQ(score.HighScore(), 8635);
+    score.AddScore(9000);
+    EXPECT_EQ(store->GetInt(KEY), 9060);
+}
+
+TEST_F(ScoreManagerTest, TheScoreAndTheBestStopAtTheTopInsteadOfWrapping) {
+    ScoreManager& score = Started(MAX_STORED_COUNT - 10);
+    score.AddScore(INT_MAX);
+    score.AddScore(INT_MAX);
+    EXPECT_EQ(score.Score(), MAX_STORED_COUNT);
+    EXPECT_EQ(score.HighScore(), MAX_STORED_COUNT);
+    EXPECT_EQ(store->GetInt(KEY), MAX_STORED_COUNT);
+    score.UpdateHighScore(INT_MAX);
+    EXPECT_EQ(store->GetInt(KEY), MAX_STORED_COUNT);
+}
+
+TEST_F(ScoreManagerTest, AStoredBestOutOfRangeIsKeptAsideAndCountsAsNone) {
+    for (const int stored : {-1, INT_MIN, MAX_STORED_COUNT + 1}) {
+        SCOPED_TRACE(stored);
+        for (GameObject* root : engine.Roots())
+            engine.Remove(*root);
+        Frame();
+        store->DeleteKey(std::string(KEY) + ".damaged");
+        engine.log.Clear();
+        store->SetInt(KEY, stored);
+        ScoreManager& score = Started(-1);
+        EXPECT_EQ(score.HighScore(), 0);
+        EXPECT_EQ(store->GetInt(std::string(KEY) + ".damaged"), stored);
+        EXPECT_EQ(engine.log.Lines().size(), 1u);
+        score.AddScore(7);
+        EXPECT_EQ(store->GetInt(KEY), 7);
+    }
 }
 
 TEST_F(ScoreManagerTest, ASecondCopyRemovesItselfAtOnceAndNeverStarts) {

@@ -1,6 +1,7 @@
 #include "platform/backends/glfw/GlRenderer.h"
 
 #include <cstddef>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -8,6 +9,8 @@
 
 #include "platform/backends/glfw/GlfwWindow.h"
 #include "platform/engine/Log.h"
+#include "platform/render/ChangedRegion.h"
+#include "platform/render/MipChain.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/ViewFit.h"
 
@@ -19,35 +22,40 @@ constexpr const char* VERTEX_SHADER = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aEdge;
 // xy: camera centre, zw: one over the half extents.
 uniform vec4 uView;
+// Framebuffer pixels per world unit.
+uniform float uPixelsPerUnit;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vEdge;
 void main() {
     vUv = aUv;
     vColor = vec4(aColor.rgb * aColor.a, aColor.a);
+    // Text: the distance step of one screen pixel, widened a little and never below one
+    // level of the atlas, gives the slope of an edge about one pixel wide.
+    float perPixel = aEdge / uPixelsPerUnit;
+    float width = max(perPixel * 0.7, 1.0 / 255.0);
+    vEdge = aEdge > 0.0 ? vec2(0.5 / width, 1.0) : vec2(0.0);
     gl_Position = vec4((aPosition - uView.xy) * uView.zw, 0.0, 1.0);
 }
 )";
 
-// Textures hold premultiplied colour; distance-field textures hold the distance in alpha and
-// get an edge one screen pixel wide whatever the text size.
+// Textures hold premultiplied colour; distance-field textures hold the distance in alpha.
+// No branch and no derivatives: the rasteriser runs this for every pixel of every layer, and
+// a branch is paid on both sides there. The edge slope comes from the vertices.
 constexpr const char* FRAGMENT_SHADER = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
-uniform bool uDistanceField;
 in vec2 vUv;
 in vec4 vColor;
+in vec2 vEdge;
 out vec4 outColor;
 void main() {
     vec4 texel = texture(uTexture, vUv);
-    if (uDistanceField) {
-        float distance = texel.a;
-        float width = max(fwidth(distance) * 0.7, 1.0 / 255.0);
-        outColor = vColor * smoothstep(0.5 - width, 0.5 + width, distance);
-    } else {
-        outColor = texel * vColor;
-    }
+    float coverage = clamp((texel.a - 0.5) * vEdge.x + 0.5, 0.0, 1.0);
+    outColor = vColor * mix(texel, vec4(coverage), vEdge.y);
 }
 )";
 
@@ -89,7 +97,7 @@ struct GlRenderer::State {
     GLuint program = 0;
     GLint viewUniform = -1;
     GLint textureUniform = -1;
-    GLint distanceFieldUniform = -1;
+    GLint pixelsPerUnitUniform = -1;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     std::size_t bufferBytes = 0;
@@ -99,6 +107,10 @@ struct GlRenderer::State {
 
     DrawList last;
     bool hasLast = false;
+    // What the back buffer shows: the batches of the last frame drawn and swapped.
+    BatchOutput shown;
+    bool hasShown = false;
+    std::uint64_t partialFrames = 0;
     bool dirty = true;
     int lastWidth = 0;
     int lastHeight = 0;
@@ -147,10 +159,13 @@ struct GlRenderer::State {
         return &texture;
     }
 
+    // Every texture gets the same shape class and sampling (see MipChain.h), so the
+    // distance-field atlas and art without mipmaps of their own get a chain too.
     static void Upload(const Image& image, TextureOptions options) {
+        Image level = ResizeToPowerOfTwo(image);
         // Premultiplied before upload so filtering and mipmaps never bleed dark fringes.
-        std::vector<std::uint8_t> pixels(image.pixels);
         if (!options.distanceField) {
+            std::vector<std::uint8_t>& pixels = level.pixels;
             for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
                 const unsigned alpha = pixels[i + 3];
                 for (std::size_t c = 0; c < 3; ++c) {
@@ -159,32 +174,46 @@ struct GlRenderer::State {
             }
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, pixels.data());
+        for (GLint index = 0;; ++index) {
+            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level.pixels.data());
+            if (level.width == 1 && level.height == 1) break;
+            level = HalveImage(level);
+        }
+        SetSampling();
+    }
+
+    static void SetSampling() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        if (options.mipmaps) {
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        } else {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }
 
-    void Draw(int width, int height) {
+    // Draws the batches, all of the frame or only `region` of it.
+    void Draw(int width, int height, const std::optional<PixelRect>& region = std::nullopt) {
         const ViewParams& view = last.view;
         glViewport(0, 0, width, height);
+        if (region) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(region->x, region->y, region->width, region->height);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         const Color clear = view.clear;
         glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        if (batches.vertices.empty()) return;
+        if (batches.vertices.empty()) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
 
         const ViewFit fit = ViewFit::FromCamera(width, height, view.center, view.halfHeight);
         glUseProgram(program);
         glUniform4f(viewUniform, fit.center.x, fit.center.y, 1.0f / fit.halfWidth,
                     1.0f / fit.halfHeight);
         glUniform1i(textureUniform, 0);
+        glUniform1f(pixelsPerUnitUniform, static_cast<float>(height) / (2.0f * fit.halfHeight));
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -201,12 +230,12 @@ struct GlRenderer::State {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
                         batches.vertices.data());
         for (const Batch& batch : batches.batches) {
-            const GpuTexture* texture = Bind(batch.texture);
-            glUniform1i(distanceFieldUniform, texture->distanceField ? 1 : 0);
+            Bind(batch.texture);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first),
                          static_cast<GLsizei>(batch.count));
         }
         glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
     }
 };
 
@@ -243,7 +272,7 @@ std::string GlRenderer::Init() {
     }
     s.viewUniform = glGetUniformLocation(s.program, "uView");
     s.textureUniform = glGetUniformLocation(s.program, "uTexture");
-    s.distanceFieldUniform = glGetUniformLocation(s.program, "uDistanceField");
+    s.pixelsPerUnitUniform = glGetUniformLocation(s.program, "uPixelsPerUnit");
 
     glGenVertexArrays(1, &s.vertexArray);
     glGenBuffers(1, &s.vertexBuffer);
@@ -259,6 +288,9 @@ std::string GlRenderer::Init() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, STRIDE,
                           reinterpret_cast<const void*>(offsetof(BatchVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, STRIDE,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, edge)));
     glBindVertexArray(0);
     s.bufferBytes = 0;
 
@@ -266,8 +298,7 @@ std::string GlRenderer::Init() {
     glGenTextures(1, &s.whiteTexture);
     glBindTexture(GL_TEXTURE_2D, s.whiteTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    State::SetSampling();
     s.dirty = true;
     if (glGetError() != GL_NO_ERROR) return "render: setting up OpenGL ES failed";
     return "";
@@ -290,6 +321,13 @@ void GlRenderer::Submit(const DrawList& list) {
         generation == s.lastGeneration && list == s.last) {
         return;
     }
+    // Only the changed part is drawn when the back buffer still shows the last frame of the
+    // same size, view and textures; anything else (a new texture, a resize, an uncovered
+    // window) draws the whole frame.
+    const bool refresh = s.window.TakeRefreshRequest();
+    const bool canPatch = s.window.PreservesBackBuffer() && s.hasShown && !s.dirty && !refresh &&
+                          width == s.lastWidth && height == s.lastHeight &&
+                          generation == s.lastGeneration && list.view == s.last.view;
     s.last = list;
     s.hasLast = true;
     s.dirty = false;
@@ -297,14 +335,30 @@ void GlRenderer::Submit(const DrawList& list) {
     s.lastHeight = height;
     s.lastGeneration = generation;
     s.batcher.Build(list, s.font, s.batches);
-    s.Draw(width, height);
+    std::optional<PixelRect> region;
+    if (canPatch) {
+        const ViewFit fit =
+            ViewFit::FromCamera(width, height, list.view.center, list.view.halfHeight);
+        const PixelRect changed = ChangedRegion(s.shown, s.batches, fit);
+        if (changed.Empty()) return;  // the same picture: nothing to show
+        // Past half the screen the scissor saves little.
+        if (changed.Area() * 2 <= static_cast<long long>(width) * height) region = changed;
+    }
+    s.Draw(width, height, region);
     s.window.SwapBuffers();
+    s.shown = s.batches;
+    s.hasShown = true;
+    if (region) ++s.partialFrames;
     s.drew = true;
     ++s.frames;
 }
 
 bool GlRenderer::LastSubmitDrew() const {
     return state_->drew;
+}
+
+std::uint64_t GlRenderer::PartialFrames() const {
+    return state_->partialFrames;
 }
 
 std::uint64_t GlRenderer::FramesDrawn() const {
@@ -315,25 +369,16 @@ void GlRenderer::Invalidate() {
     state_->dirty = true;
 }
 
-bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
-    State& s = *state_;
-    const int width = s.window.FramebufferWidth();
-    const int height = s.window.FramebufferHeight();
-    if (!s.hasLast || s.program == 0 || width <= 0 || height <= 0) {
-        error = "render: no frame to take a screenshot of";
-        return false;
-    }
-    // The back buffer's content after a swap is undefined, so the last frame is drawn again.
-    s.Draw(width, height);
+namespace {
+
+// The framebuffer as an opaque image, top row first.
+bool ReadFrame(int width, int height, Image& shot) {
     glFinish();
-    Image shot(width, height);
+    shot = Image(width, height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<std::uint8_t> rows(shot.pixels.size());
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    if (glGetError() != GL_NO_ERROR) {
-        error = "render: reading the frame back failed";
-        return false;
-    }
+    if (glGetError() != GL_NO_ERROR) return false;
     // GL rows run bottom-up; PNG rows top-down.
     const std::size_t stride = static_cast<std::size_t>(width) * 4U;
     for (int y = 0; y < height; ++y) {
@@ -342,6 +387,47 @@ bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
     }
     for (std::size_t i = 3; i < shot.pixels.size(); i += 4)
         shot.pixels[i] = 255;
+    return true;
+}
+
+}  // namespace
+
+bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
+    State& s = *state_;
+    const int width = s.window.FramebufferWidth();
+    const int height = s.window.FramebufferHeight();
+    if (!s.hasLast || s.program == 0 || width <= 0 || height <= 0) {
+        error = "render: no frame to take a screenshot of";
+        return false;
+    }
+    // A preserved back buffer holds the frame as shown, drawn in parts; it must equal the
+    // whole frame drawn at once, which is what the picture is taken from.
+    Image shown;
+    const bool checkParts = s.window.PreservesBackBuffer() && s.hasShown && s.partialFrames > 0 &&
+                            s.lastWidth == width && s.lastHeight == height;
+    if (checkParts && !ReadFrame(width, height, shown)) {
+        error = "render: reading the frame back failed";
+        return false;
+    }
+    s.Draw(width, height);
+    Image shot;
+    if (!ReadFrame(width, height, shot)) {
+        error = "render: reading the frame back failed";
+        return false;
+    }
+    if (checkParts && !(shown == shot)) {
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < shot.pixels.size(); i += 4) {
+            if (!std::equal(shot.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                            shot.pixels.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                            shown.pixels.begin() + static_cast<std::ptrdiff_t>(i))) {
+                ++differing;
+            }
+        }
+        error = "render: the frame drawn in parts differs from a whole redraw at " +
+                std::to_string(differing) + " pixels";
+        return false;
+    }
     const Result<> written = WritePng(shot, pngPath);
     if (!written) error = written.Error().reason;
     return written.Ok();

@@ -37,6 +37,8 @@ public:
     bool LastSubmitDrew() const;
     /// Frames drawn and swapped so far.
     std::uint64_t FramesDrawn() const;
+    /// Of those, the frames that redrew only their changed part.
+    std::uint64_t PartialFrames() const;
     /// Makes the next Submit draw even when nothing changed (e.g. after the window was exposed).
     void Invalidate();
 

@@ -1,13 +1,20 @@
 #include "platform/backends/glfw/GlfwWindow.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
-#include <thread>
+#include <utility>
 
 #define GLFW_INCLUDE_NONE
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_EGL
+#include <GLFW/glfw3native.h>
+
+#include "platform/backends/glfw/X11WindowWatch.h"
 
 namespace qv {
 
@@ -32,6 +39,21 @@ std::string Reason() {
 // A burst of clicks between two frames is bounded so a stuck event source cannot grow it.
 constexpr std::size_t MAX_PENDING_TRANSITIONS = 16;
 
+// The GL driver that EGL loads keeps a few allocations for good and is unloaded by
+// glfwTerminate; the leak check at exit then sees them with no library to name, so no
+// suppression can match. Marking every library loaded by now as never-unloaded keeps
+// the driver's frames readable (tools/lsan.supp names them) and costs nothing: the
+// process ends soon after the window closes.
+void KeepGraphicsDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 struct GlfwWindow::State {
@@ -46,7 +68,13 @@ struct GlfwWindow::State {
     bool focusLostPending = false;
     bool focusGainedPending = false;
     bool closeRequested = false;
-    bool swapPaced = false;
+    // Counts every event the window received; tells an idle wait that ended early why.
+    std::uint64_t events = 0;
+    // The back buffer keeps the shown frame across a swap, so a frame may redraw only a part.
+    bool preserved = false;
+    // The window was uncovered or damaged: its whole picture must be drawn again.
+    bool refreshPending = false;
+    X11WindowWatch watch;
     // Kept from the window's callbacks: asking X11 each frame costs a round trip
     // per question, which alone kept an idle window at a few percent of a core.
     double cursorX = 0.0;
@@ -55,8 +83,7 @@ struct GlfwWindow::State {
     int windowHeight = 0;
     int framebufferWidth = 0;
     int framebufferHeight = 0;
-    std::chrono::steady_clock::duration framePeriod{};
-    std::chrono::steady_clock::time_point nextFrame{};
+    FramePacer pacer;
 
     void Queue(bool down) {
         if (down == queuedDown || transitions.size() >= MAX_PENDING_TRANSITIONS) return;
@@ -105,6 +132,18 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
         return "window: the GL context is not OpenGL ES 3 (got " + got + ")";
     }
     glfwSwapInterval(1);
+    state_->preserved = false;
+    const EGLDisplay display = glfwGetEGLDisplay();
+    const EGLSurface surface = glfwGetEGLSurface(state_->window);
+    if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE &&
+        eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE) {
+        EGLint behaviour = 0;
+        state_->preserved =
+            eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE &&
+            behaviour == EGL_BUFFER_PRESERVED;
+    }
+    state_->refreshPending = false;
+    KeepGraphicsDriverLoaded();
 
     glfwSetWindowUserPointer(state_->window, state_.get());
     glfwGetCursorPos(state_->window, &state_->cursorX, &state_->cursorY);
@@ -113,41 +152,58 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
     glfwSetCursorPosCallback(state_->window, [](GLFWwindow* w, double x, double y) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
         state->cursorX = x;
+        ++state->events;
         state->cursorY = y;
     });
     glfwSetWindowSizeCallback(state_->window, [](GLFWwindow* w, int newWidth, int newHeight) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
         state->windowWidth = newWidth;
+        ++state->events;
         state->windowHeight = newHeight;
     });
     glfwSetFramebufferSizeCallback(state_->window, [](GLFWwindow* w, int newWidth, int newHeight) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
         state->framebufferWidth = newWidth;
+        ++state->events;
         state->framebufferHeight = newHeight;
     });
     glfwSetMouseButtonCallback(state_->window, [](GLFWwindow* w, int button, int action, int) {
-        if (button == GLFW_MOUSE_BUTTON_LEFT)
-            static_cast<State*>(glfwGetWindowUserPointer(w))->Queue(action == GLFW_PRESS);
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        ++state->events;
+        if (button == GLFW_MOUSE_BUTTON_LEFT) state->Queue(action == GLFW_PRESS);
     });
     glfwSetKeyCallback(state_->window, [](GLFWwindow* w, int key, int, int action, int) {
-        if (key == GLFW_KEY_ESCAPE && action == GLFW_RELEASE)
-            static_cast<State*>(glfwGetWindowUserPointer(w))->backPending = true;
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        ++state->events;
+        if (key == GLFW_KEY_ESCAPE && action == GLFW_RELEASE) state->backPending = true;
     });
     // A release outside a focused window may never arrive; losing focus ends the press.
     glfwSetWindowFocusCallback(state_->window, [](GLFWwindow* w, int focused) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        ++state->events;
         if (focused == GLFW_FALSE) state->Queue(false);
         (focused == GLFW_FALSE ? state->focusLostPending : state->focusGainedPending) = true;
     });
     // A minimised window may keep its focus on some desktops; to the game it is looked away from.
     glfwSetWindowIconifyCallback(state_->window, [](GLFWwindow* w, int iconified) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        ++state->events;
         (iconified == GLFW_TRUE ? state->focusLostPending : state->focusGainedPending) = true;
+    });
+    glfwSetWindowCloseCallback(state_->window, [](GLFWwindow* w) {
+        ++static_cast<State*>(glfwGetWindowUserPointer(w))->events;
+    });
+    // Uncovered or damaged: the picture has to be drawn again though nothing changed.
+    glfwSetWindowRefreshCallback(state_->window, [](GLFWwindow* w) {
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        ++state->events;
+        state->refreshPending = true;
     });
 
     SetTargetFps(config.targetFps);
-    state_->nextFrame = std::chrono::steady_clock::now();
+    state_->pacer.Reset();
     state_->closeRequested = false;
+    state_->watch = X11WindowWatch();
     return "";
 }
 
@@ -174,6 +230,11 @@ InputState GlfwWindow::Poll() {
     InputState input;
     if (state_->window == nullptr) return input;
     glfwPollEvents();
+    // Destroyed by another client: close as the close button would, saving as usual.
+    if (state_->watch.Gone(state_->window) && !state_->closeRequested) {
+        state_->closeRequested = true;
+        X11WindowWatch::TolerateLostWindow();
+    }
     if (!state_->transitions.empty()) {
         const bool down = state_->transitions.front();
         state_->transitions.pop_front();
@@ -226,31 +287,43 @@ int GlfwWindow::FramebufferHeight() const {
 }
 
 void GlfwWindow::SwapBuffers() {
-    if (state_->window == nullptr) return;
-    const auto before = std::chrono::steady_clock::now();
+    // A lost window has nothing to show the frame in.
+    if (state_->window == nullptr || state_->watch.KnownGone()) return;
     glfwSwapBuffers(state_->window);
-    // A swap that blocked for a good part of a frame was paced by vsync already.
-    state_->swapPaced = std::chrono::steady_clock::now() - before > state_->framePeriod / 4;
 }
 
 void GlfwWindow::WaitForNextFrame() {
-    const auto now = std::chrono::steady_clock::now();
-    if (state_->swapPaced) {
-        // Sleeping on top of vsync would drift against the display and drop frames.
-        state_->swapPaced = false;
-        state_->nextFrame = now;
-        return;
+    state_->pacer.Wait();
+}
+
+void GlfwWindow::WaitForEvents(double seconds) {
+    if (state_->window == nullptr) return;
+    if (seconds < 0.0) {
+        glfwWaitEvents();
+    } else {
+        glfwWaitEventsTimeout(seconds);
     }
-    state_->nextFrame += state_->framePeriod;
-    // After a long stall start afresh instead of racing to catch up.
-    if (state_->nextFrame + state_->framePeriod < now) state_->nextFrame = now;
-    std::this_thread::sleep_until(state_->nextFrame);
+    state_->pacer.Reset();
+}
+
+bool GlfwWindow::PreservesBackBuffer() const {
+    return state_->window != nullptr && state_->preserved;
+}
+
+bool GlfwWindow::TakeRefreshRequest() {
+    return std::exchange(state_->refreshPending, false);
+}
+
+std::uint64_t GlfwWindow::EventCount() const {
+    return state_->events;
+}
+
+bool GlfwWindow::HasPendingInput() const {
+    return !state_->transitions.empty() || state_->backPending;
 }
 
 void GlfwWindow::SetTargetFps(int fps) {
-    const int rate = fps > 0 ? std::min(fps, 1000) : 60;
-    state_->framePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / rate));
+    state_->pacer.SetTargetFps(fps);
 }
 
 }  // namespace qv

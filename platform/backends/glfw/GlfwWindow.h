@@ -1,8 +1,10 @@
 #pragma once
 // The desktop window: GLFW with an OpenGL ES 3.0 context made through EGL, and its input.
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/engine/FramePacer.h"
 #include "platform/engine/Input.h"
 #include "platform/render/ViewFit.h"
 
@@ -53,9 +55,22 @@ public:
 
     /// Shows the frame drawn into the back buffer.
     void SwapBuffers();
-    /// Sleeps until the next frame is due at the target rate; never spins. Returns at once
-    /// after a swap that vsync already held back, so the two never add up.
+    /// Sleeps until the next frame is due at the target rate; never spins. Time the swap
+    /// spent blocked (vsync or slow drawing) counts toward the frame, so the two never add up
+    /// and the rate never rises above the target.
     void WaitForNextFrame();
+    /// Blocks in the window's event wait until an event arrives or `seconds` have passed
+    /// (negative: no limit). The frame count starts afresh afterwards.
+    void WaitForEvents(double seconds);
+    /// Pointer presses or releases already received but not yet handed out by Poll.
+    bool HasPendingInput() const;
+    /// True when a swap leaves the shown frame in the back buffer (EGL's preserved swap), so
+    /// a renderer may redraw only what changed.
+    bool PreservesBackBuffer() const;
+    /// True once after the window was uncovered or damaged and needs a whole redraw.
+    bool TakeRefreshRequest();
+    /// Number of window events received so far (input, resizing, focus, exposure).
+    std::uint64_t EventCount() const;
     /// Frames per second the limiter sleeps to; 0 or less means the display's 60.
     void SetTargetFps(int fps);
 

@@ -47,6 +47,9 @@ struct OpenALAudioDevice::State {
     bool hasSource = false;
     bool hasBuffers = false;
     bool canDetectDisconnect = false;
+    LPALCDEVICEPAUSESOFT pauseDevice = nullptr;
+    LPALCDEVICERESUMESOFT resumeDevice = nullptr;
+    bool devicePaused = false;
     bool idlePaused = false;
     bool reportedError = false;
     int silentBuffers = 0;
@@ -62,6 +65,8 @@ struct OpenALAudioDevice::State {
 
     void ReleaseOutput() {
         if (context != nullptr) {
+            if (devicePaused && resumeDevice != nullptr) resumeDevice(device);
+            devicePaused = false;
             if (hasSource) {
                 alSourceStop(source);
                 alSourcei(source, AL_BUFFER, 0);
@@ -98,6 +103,10 @@ struct OpenALAudioDevice::State {
     // Throws away whatever is queued (stale silence or nothing) and starts the
     // source on freshly rendered buffers, so a new sound is heard at once.
     void Restart() {
+        if (devicePaused) {
+            resumeDevice(device);
+            devicePaused = false;
+        }
         alSourceStop(source);
         alSourcei(source, AL_BUFFER, 0);  // unqueues every buffer of a stopped source
         for (ALuint buffer : buffers)
@@ -153,6 +162,11 @@ struct OpenALAudioDevice::State {
         if (silentBuffers >= IDLE_BUFFERS) {
             alSourcePause(source);
             idlePaused = true;
+            // A paused source alone still has the library mix silence into the server.
+            if (pauseDevice != nullptr && resumeDevice != nullptr) {
+                pauseDevice(device);
+                devicePaused = true;
+            }
         }
         ReportError();
     }
@@ -212,6 +226,12 @@ bool OpenALAudioDevice::Open(SoftwareMixer& mixer, Log& log) {
         return false;
     }
     s.canDetectDisconnect = alcIsExtensionPresent(s.device, "ALC_EXT_disconnect") == ALC_TRUE;
+    if (alcIsExtensionPresent(s.device, "ALC_SOFT_pause_device") == ALC_TRUE) {
+        s.pauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
+            alcGetProcAddress(s.device, "alcDevicePauseSOFT"));
+        s.resumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(
+            alcGetProcAddress(s.device, "alcDeviceResumeSOFT"));
+    }
     // Stereo buffers are not positioned, but keep the source at the listener anyway.
     alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
     s.Restart();
@@ -242,6 +262,16 @@ bool OpenALAudioDevice::HasOutput() const {
 
 bool OpenALAudioDevice::IdlePaused() const {
     return state_->idlePaused;
+}
+
+bool OpenALAudioDevice::DevicePaused() const {
+    return state_->devicePaused;
+}
+
+bool OpenALAudioDevice::Quiet() const {
+    const State& s = *state_;
+    if (s.mixer == nullptr) return true;
+    return s.HasOutput() ? s.idlePaused : s.mixer->Silent();
 }
 
 int OpenALAudioDevice::Underruns() const {

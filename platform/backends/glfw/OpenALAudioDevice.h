@@ -6,6 +6,9 @@
 //     mixer advancing on the wall clock so voices still end and music moves on
 // [X] idle: the source is paused once the mixer has been silent for IDLE_SECONDS,
 //     and restarted with freshly rendered buffers on the first Pump that has sound
+// [X] idle with ALC_SOFT_pause_device: the whole device is paused too, so the
+//     library's mixing thread stops and the sound server's stream goes quiet;
+//     resumed before the fresh buffers are queued, so the sound starts at once
 // [X] underrun (the queue ran dry during a long frame): buffers refilled, source restarted
 // [X] device unplugged (ALC_EXT_disconnect): one debug line, then as if there was none
 // [ ] no device switching, no output rate other than 44100 Hz
@@ -39,6 +42,12 @@ public:
     bool HasOutput() const;
     /// True while the source is paused because the mixer is silent.
     bool IdlePaused() const;
+    /// True while the whole device is paused (ALC_SOFT_pause_device), not just the source.
+    bool DevicePaused() const;
+    /// True while nothing needs pumping: paused when idle, or silent with no output.
+    /// The frame loop may then sleep as long as it likes; otherwise Pump must run
+    /// well within the queue's length (BUFFER_COUNT buffers).
+    bool Quiet() const;
     /// Number of times the queue ran dry and the source was restarted.
     int Underruns() const;
 

@@ -290,16 +290,24 @@ int FailedWriteScenario(const std::string& path) {
     if (!store->LastWriteFailed()) return 2;
     if (store->GetString("Big") != big) return 3;
     if (log.Lines().size() != 1 || !log.Mentions("\"Big\"")) return 4;
+    // Every save fails alike while the disk is full; the log tells it once.
+    for (int i = 0; i < 20; ++i) {
+        store->SetInt("Coins", i);
+        if (!store->LastWriteFailed()) return 8;
+    }
+    if (log.Lines().size() != 1) return 9;
     limit.rlim_cur = unlimited;
     ::setrlimit(RLIMIT_FSIZE, &limit);
     store->SetInt("After", 2);
     if (store->LastWriteFailed()) return 5;
+    // ... and once more when it clears, with the count.
+    if (log.Lines().size() != 2 || !log.Mentions("after 21 failed save")) return 10;
     store.reset();
     auto reopened = SqliteStore::Open(path, log);
     if (reopened->GetString("Big") != big || reopened->GetInt("After") != 2 ||
-        reopened->GetInt("Before") != 1)
+        reopened->GetInt("Before") != 1 || reopened->GetInt("Coins") != 19)
         return 6;
-    return log.Lines().size() == 1 ? 0 : 7;
+    return log.Lines().size() == 2 ? 0 : 7;
 }
 
 TEST_F(SqliteStoreTest, FailedWriteIsReportedKeptAndRetried) {

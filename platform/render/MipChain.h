@@ -1,0 +1,20 @@
+#pragma once
+// Textures prepared on the CPU for a software rasteriser. Every texture is uploaded as a
+// power-of-two square-or-not with a full mipmap chain and the same sampling: the rasteriser
+// then compiles a single fragment program for the whole game instead of one for each
+// combination of size class and filter, which cost the first frame hundreds of
+// milliseconds. The chain is built here rather than by the driver, whose mipmap
+// generation runs through shaders of its own that would have to be compiled too.
+#include "platform/render/Image.h"
+
+namespace qv {
+
+/// The image stretched to the next power of two in each direction (bilinear); unchanged when
+/// already a power of two. Texture coordinates 0..1 keep meaning the same picture.
+Image ResizeToPowerOfTwo(const Image& image);
+
+/// The next smaller mipmap level: each pixel the mean of a 2x2 block (edges repeat);
+/// a 1-pixel side stays 1. An empty image stays empty.
+Image HalveImage(const Image& image);
+
+}  // namespace qv

@@ -1,0 +1,70 @@
+// The sound output on OpenAL's null device: it pauses the whole device once the mixer
+// has been silent a while, so nothing keeps mixing silence, and a new sound wakes it
+// with fresh buffers. Runs in real time (the null device consumes buffers as a
+// sound card would), about a second.
+#include "platform/backends/glfw/OpenALAudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "platform/audio/SoftwareMixer.h"
+#include "platform/engine/Log.h"
+
+namespace qv {
+namespace {
+
+std::shared_ptr<const AudioClip> Beep(float seconds) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "beep";
+    clip->samples.assign(static_cast<std::size_t>(seconds * 44100.0f), 0.25f);
+    return clip;
+}
+
+// Pumps at frame pace until the test holds or the time is up.
+template <class Test>
+bool PumpUntil(OpenALAudioDevice& device, Test test, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        device.Pump();
+        if (test()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return false;
+}
+
+TEST(OpenALAudioDevice, SilencePausesTheDeviceAndASoundResumesIt) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    SoftwareMixer mixer;
+    Log log;
+    OpenALAudioDevice device;
+    if (!device.Open(mixer, log)) GTEST_SKIP() << "no OpenAL device";
+
+    mixer.PlayOneShot(Beep(0.1f), 1.0f);
+    device.Pump();
+    EXPECT_FALSE(device.Quiet());
+    ASSERT_TRUE(PumpUntil(
+        device, [&] { return device.Quiet(); }, 3.0))
+        << "still pumping after the sound ended";
+    EXPECT_TRUE(device.IdlePaused());
+    // OpenAL Soft (the null device included) can pause the device itself.
+    EXPECT_TRUE(device.DevicePaused());
+
+    // The next sound is taken up by the very next pump.
+    mixer.PlayOneShot(Beep(0.1f), 1.0f);
+    device.Pump();
+    EXPECT_FALSE(device.Quiet());
+    EXPECT_FALSE(device.IdlePaused());
+    EXPECT_FALSE(device.DevicePaused());
+    EXPECT_TRUE(PumpUntil(
+        device, [&] { return device.Quiet(); }, 3.0));
+    EXPECT_FALSE(log.Mentions("OpenAL error"));
+    device.Close();
+    EXPECT_TRUE(device.Quiet());
+}
+
+}  // namespace
+}  // namespace qv
