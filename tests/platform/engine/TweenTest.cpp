@@ -305,6 +305,7 @@ TEST_F(TweenCompletionTest, ALandedTweenWhoseOwnerGoesOrThatIsCancelledNeverComp
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject& owner = engine.CreateObject("owner");
+        const Ref<GameObject> kept(owner);
         int completions = 0;
         float last = 0.0f;
         TweenId id = 0;
@@ -322,7 +323,7 @@ TEST_F(TweenCompletionTest, ALandedTweenWhoseOwnerGoesOrThatIsCancelledNeverComp
         c.end(engine, owner, id);
         Run(3);
         EXPECT_EQ(completions, 0);
-        engine.Remove(owner);
+        if (kept) engine.Remove(*kept);
     }
 }
 
