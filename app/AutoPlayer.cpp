@@ -153,6 +153,10 @@ void AutoPlayer::Plan() {
                        PlanarDistance(game->randomPoint->Position().XY(),
                                       game->FirstRandomPointPosition()) < 0.01f;
     if (!ready) return;
+    if (turnLimit > 0 && turns_ >= turnLimit) {
+        finished_ = true;
+        return;
+    }
     const int slot = ChooseSlot();
     if (slot < 0) return;
     const GameObject* target = dots->dots[static_cast<std::size_t>(slot)].Get();

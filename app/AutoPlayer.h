@@ -23,6 +23,9 @@ public:
 
     /// Frames to wait before each action, so a watcher can follow; 0 plays at once.
     int thinkFrames = 0;
+    /// Drops to make before finishing, once the next set waits on the holder; 0 = no limit.
+    /// A count of drops, not of frames, ends at the same board however fast frames come.
+    int turnLimit = 0;
     /// Takes the first slot that fits: games end in a few dozen turns (soak runs).
     bool careless = false;
 

@@ -323,6 +323,7 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out, std
 
     if (options.autoplay) {
         AutoPlayer autoPlayer(session, options.games);
+        autoPlayer.turnLimit = options.turns;
         autoPlayer.careless = options.careless;
         session.engine.SetInputSource(&autoPlayer);
         while (!autoPlayer.Finished() && player.Step()) {

@@ -32,6 +32,7 @@ std::string UsageText() {
            "  --state            print the state once more when the run ends\n"
            "  --autoplay         let the built-in player make the drops\n"
            "  --games N          with --autoplay, play N games in a row\n"
+           "  --turns N          with --autoplay, stop after N drops, once the next set waits\n"
            "  --careless         with --autoplay, drop on the first slot that takes the set\n"
            "                     (short games, for soak runs)\n"
            "  --screenshot FILE  write a PNG of the last frame (headless: drawn in software)\n"
@@ -108,6 +109,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(text)) return std::nullopt;
             if (!ParseNumber(text, options.games) || options.games < 1) {
                 error = "--games takes a number of games from 1, not '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--turns") {
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, options.turns) || options.turns < 1) {
+                error = "--turns takes a number of drops from 1, not '" + text + "'";
                 return std::nullopt;
             }
         } else if (arg == "--size") {

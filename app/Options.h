@@ -29,6 +29,8 @@ struct Options {
     bool printState = false;
     bool autoplay = false;
     int games = 1;
+    /// With autoplay, stop once this many drops are made and the board is at rest; 0 = no limit.
+    int turns = 0;
     /// The built-in player takes the first slot that fits instead of the best one.
     bool careless = false;
     std::string screenshot;

@@ -182,6 +182,7 @@ std::string WindowApp::Open(const Options& options) {
         state_->player =
             std::make_unique<AutoPlayer>(session, options.games > 1 ? options.games : INT_MAX);
         state_->player->thinkFrames = 14;
+        state_->player->turnLimit = options.turns;
         state_->player->careless = options.careless;
     }
     state_->input = std::make_unique<WindowInput>(state_->window, state_->player.get());

@@ -103,9 +103,9 @@ public:
     /// Adds one colour when the score has passed its step.
     void UpdateColorNumber();
     /// Makes one ring from the template and slides it onto the holder.
-    Sequence CreateAndMoveRing(Template ringTemplate);
+    void CreateAndMoveRing(Template ringTemplate);
     /// Slides the waiting set away, fading, then makes a new one.
-    Sequence ChangeRing();
+    void ChangeRing();
 
     // --- drag and drop --------------------------------------------------------
     /// The slot nearest to the point; the lower board index wins a tie.
@@ -116,8 +116,10 @@ public:
     /// the same rule, sound and handshake; refused while paused or while the pointer drags.
     /// True when a slot took the set.
     bool ReleaseAt(Vec2 point);
-    Sequence MoveRingToTheDot(GameObject& theRing, Vec2 endPos);
-    Sequence MoveRandomPointBack(GameObject& holder, Vec2 endPos);
+    /// Slides a dropped ring into the slot; on arrival finishDrop goes up for the board.
+    void MoveRingToTheDot(GameObject& theRing, Vec2 endPos);
+    /// Slides the holder home; on arrival its half of the turn handshake goes up.
+    void MoveRandomPointBack(GameObject& holder, Vec2 endPos);
 
     // --- read-only views of private state, for the screens, tests and the runner --
     const std::vector<int>& ListCreateRings() const { return listCreateRings_; }

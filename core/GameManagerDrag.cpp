@@ -85,13 +85,13 @@ bool GameManager::HandleRelease(Vec2 point) {
         const Vec2 end = slot->Position().XY();
         while (randomPoint && randomPoint->ChildCount() > 0) {
             GameObject& ring = *randomPoint->Child(0);
-            StartSequence(MoveRingToTheDot(ring, end));
+            MoveRingToTheDot(ring, end);
             ring.SetParent(slot, true);
         }
     } else if (slot != nullptr && PlanarDistance(point, slot->Position().XY()) < TOUCH_RADIUS) {
         RejectCue();
     }
-    if (randomPoint) StartSequence(MoveRandomPointBack(*randomPoint, firstRandomPointPosition_));
+    if (randomPoint) MoveRandomPointBack(*randomPoint, firstRandomPointPosition_);
     if (accepted) SetDropped.Raise(slotIndex);
     return accepted;
 }
@@ -179,39 +179,43 @@ bool GameManager::AllowDrop(const GameObject& theNearestDot) const {
     return BoardModel::Fits(dot->HeldSizes(), set);
 }
 
-Sequence GameManager::MoveRingToTheDot(GameObject& theRing, Vec2 endPos) {
+void GameManager::MoveRingToTheDot(GameObject& theRing, Vec2 endPos) {
+    Engine& engine = GetEngine();
     const Ref<GameObject> ring(theRing);
-    const Vec3 start = theRing.Position();
-    float t = 0.0f;
-    for (;;) {
-        if (!ring) co_return;
-        if (!(t < DROP_MOVE_TIME)) {
-            finishDrop = true;
-            AdsEvent::RingDropped.Raise();
-            co_return;
-        }
-        t += GetEngine().time.deltaTime;
-        const float p = ApplyEase(DEFAULT_EASE, std::min(1.0f, t / DROP_MOVE_TIME));
-        ring->SetPosition(AtDepthZero(Lerp(start.XY(), endPos, p)));
-        co_await NextFrame();
-    }
+    const Vec2 start = theRing.Position().XY();
+    const Ref<GameManager> self(*this);
+    const TweenId slide = engine.tweens.Value(
+        theRing, 0.0f, 1.0f, DROP_MOVE_TIME,
+        [self, ring, start, endPos](float p) {
+            if (self && ring) ring->SetPosition(AtDepthZero(Lerp(start, endPos, p)));
+        },
+        DEFAULT_EASE);
+    // A ring taken away on its way raises nothing: the other one of its set still does.
+    engine.tweens.OnComplete(slide, [self] {
+        if (!self) return;
+        self->finishDrop = true;
+        AdsEvent::RingDropped.Raise();
+    });
+    // Under way in the frame that starts it: the first step counts this frame's time.
+    engine.tweens.StepAtOnce(slide, engine.time.deltaTime);
 }
 
-Sequence GameManager::MoveRandomPointBack(GameObject& holder, Vec2 endPos) {
+void GameManager::MoveRandomPointBack(GameObject& holder, Vec2 endPos) {
+    Engine& engine = GetEngine();
     const Ref<GameObject> moved(holder);
-    const Vec3 start = holder.Position();
-    float t = 0.0f;
-    for (;;) {
-        if (!moved) co_return;
-        if (!(t < DROP_MOVE_TIME)) {
-            finishMoveRandomPointBack_ = true;
-            co_return;
-        }
-        t += GetEngine().time.deltaTime;
-        const float p = ApplyEase(DEFAULT_EASE, std::min(1.0f, t / DROP_MOVE_TIME));
-        moved->SetPosition(AtDepthZero(Lerp(start.XY(), endPos, p)));
-        co_await NextFrame();
-    }
+    const Vec2 start = holder.Position().XY();
+    const Ref<GameManager> self(*this);
+    const TweenId slide = engine.tweens.Value(
+        holder, 0.0f, 1.0f, DROP_MOVE_TIME,
+        [self, moved, start, endPos](float p) {
+            if (self && moved) moved->SetPosition(AtDepthZero(Lerp(start, endPos, p)));
+        },
+        DEFAULT_EASE);
+    engine.tweens.OnComplete(slide, [self] {
+        if (self) self->finishMoveRandomPointBack_ = true;
+    });
+    // Under way in the frame that starts it: the first step counts this frame's time.
+    engine.tweens.StepAtOnce(slide, engine.time.deltaTime);
 }
 
 }  // namespace qv

@@ -62,7 +62,7 @@ void GameManager::GenerateRings() {
     } else {
         const int k = GetEngine().random.Range(static_cast<int>(listCreateRings_.size()));
         for (RingType type : RingsOfSet(listCreateRings_[static_cast<std::size_t>(k)])) {
-            StartSequence(CreateAndMoveRing(TemplateOf(type)));
+            CreateAndMoveRing(TemplateOf(type));
         }
     }
     listCreateRings_.clear();
@@ -78,7 +78,7 @@ void GameManager::UpdateColorNumber() {
     }
 }
 
-Sequence GameManager::CreateAndMoveRing(Template ringTemplate) {
+void GameManager::CreateAndMoveRing(Template ringTemplate) {
     finishMoveRing = false;
     Engine& engine = GetEngine();
     GameObject& made =
@@ -93,29 +93,30 @@ Sequence GameManager::CreateAndMoveRing(Template ringTemplate) {
     }
     if (auto* record = made.GetComponent<RingController>()) record->colorIndex = c;
 
-    float t = 0.0f;
-    const Vec3 start = made.Position();
     // The set slides to the holder's home and comes to rest at the holder's
     // centre, wherever the holder was meanwhile.
-    const Vec3 end = AtDepthZero(firstRandomPointPosition_);
-    for (;;) {
-        if (!ring) co_return;
-        if (!(t < ringMovingTime)) {
-            if (randomPoint) {
-                ring->SetParent(randomPoint.Get(), true);
-                ring->SetLocalPosition({});
-            }
-            finishMoveRing = true;
-            co_return;
+    const Vec2 start = made.Position().XY();
+    const Vec2 end = firstRandomPointPosition_;
+    const Ref<GameManager> self(*this);
+    const TweenId slide = engine.tweens.Value(
+        made, 0.0f, 1.0f, ringMovingTime,
+        [self, ring, start, end](float p) {
+            if (self && ring) ring->SetPosition(AtDepthZero(Lerp(start, end, p)));
+        },
+        DEFAULT_EASE);
+    engine.tweens.OnComplete(slide, [self, ring] {
+        if (!self || !ring) return;
+        if (self->randomPoint) {
+            ring->SetParent(self->randomPoint.Get(), true);
+            ring->SetLocalPosition({});
         }
-        t += engine.time.deltaTime;
-        const float p = ApplyEase(DEFAULT_EASE, std::min(1.0f, t / ringMovingTime));
-        ring->SetPosition(AtDepthZero(Lerp(start.XY(), end.XY(), p)));
-        co_await NextFrame();
-    }
+        self->finishMoveRing = true;
+    });
+    // Under way in the frame that starts it: the first step counts this frame's time.
+    engine.tweens.StepAtOnce(slide, engine.time.deltaTime);
 }
 
-Sequence GameManager::ChangeRing() {
+void GameManager::ChangeRing() {
     Engine& engine = GetEngine();
     GameObject* holder = randomPoint.Get();
     GameObject& carrierObject = engine.CreateObject("DiscardCarrier");
@@ -125,28 +126,29 @@ Sequence GameManager::ChangeRing() {
         holder->Child(0)->SetParent(&carrierObject, true);
     }
 
-    const Vec3 start = carrierObject.Position();
-    const Vec3 end{theLeftPosition_.x + 1.0f + start.x, start.y, 0.0f};
-    float t = 0.0f;
-    for (;;) {
-        if (!carrier) co_return;
-        if (!(t < ringMovingTime)) {
-            GenerateRings();
-            engine.Remove(*carrier);
-            co_return;
-        }
-        t += engine.time.deltaTime;
-        const float u = t / ringMovingTime;
-        const float p = std::min(1.0f, u);
-        carrier->SetPosition(AtDepthZero(Lerp(start.XY(), end.XY(), p)));
-        // Multiplying last frame's alpha fades faster than a straight line.
-        for (GameObject* ringObject : carrier->Children()) {
-            if (auto* sprite = ringObject->GetComponent<SpriteRenderer>()) {
-                sprite->color.a *= 1.0f - p;
+    const Vec2 start = carrierObject.Position().XY();
+    const Vec2 end{theLeftPosition_.x + 1.0f + start.x, start.y};
+    const Ref<GameManager> self(*this);
+    const TweenId slide = engine.tweens.Value(
+        carrierObject, 0.0f, 1.0f, ringMovingTime,
+        [self, carrier, start, end](float p) {
+            if (!self || !carrier) return;
+            carrier->SetPosition(AtDepthZero(Lerp(start, end, p)));
+            // Multiplying last frame's alpha fades faster than a straight line.
+            for (GameObject* ringObject : carrier->Children()) {
+                if (auto* sprite = ringObject->GetComponent<SpriteRenderer>()) {
+                    sprite->color.a *= 1.0f - p;
+                }
             }
-        }
-        co_await NextFrame();
-    }
+        },
+        Ease::LINEAR);
+    engine.tweens.OnComplete(slide, [self, carrier] {
+        if (!self || !carrier) return;
+        self->GenerateRings();
+        self->GetEngine().Remove(*carrier);
+    });
+    // Under way in the frame that starts it: the first step counts this frame's time.
+    engine.tweens.StepAtOnce(slide, engine.time.deltaTime);
 }
 
 }  // namespace qv

@@ -30,7 +30,7 @@ void UIManager::HandleChangeRingButton() {
     if (!gameManager->randomPoint || gameManager->randomPoint->ChildCount() == 0) return;
     gameManager->combo = 0;
     gameManager->finishMoveRing = false;
-    StartSequence(gameManager->ChangeRing());
+    gameManager->ChangeRing();
     coins->AddCoins(-1);
 }
 

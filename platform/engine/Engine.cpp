@@ -37,11 +37,13 @@ void Engine::Frame(float deltaTime) {
     time.deltaTime = deltaTime;
     time.time += deltaTime;
     time.realtimeSinceStartup = realClock ? realClock() : time.realtimeSinceStartup + deltaTime;
+    tweens.BeginFrame();
 
     input_ = inputSource_ ? inputSource_->Poll() : InputState{};
     RunStarts();
     RunUpdates();
     RunTimers();
+    tweens.RunCompletions();
     RunSequences(false);
     tweens.Step(deltaTime);
     if (renderer_) renderer_->Draw(*this);
@@ -54,7 +56,10 @@ void Engine::Frame(float deltaTime) {
 }
 
 double Engine::SecondsUntilNextDue() const {
-    if (!pendingScene_.empty() || !pendingCreation_.empty() || tweens.Count() > 0) return 0.0;
+    if (!pendingScene_.empty() || !pendingCreation_.empty() || tweens.Count() > 0 ||
+        tweens.CompletionsDue()) {
+        return 0.0;
+    }
     double soonest = NEVER_DUE;
     const auto consider = [&soonest](double seconds) {
         soonest = std::min(soonest, std::max(0.0, seconds));

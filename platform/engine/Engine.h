@@ -5,7 +5,8 @@
 //   1. read input
 //   2. start steps of components that have not started
 //   3. per-frame steps, in creation order
-//   4. timed removals that fall due, then delayed calls, then sequences that are due
+//   4. timed removals that fall due, then delayed calls, then the completions of
+//      tweens that reached their end last frame, then sequences that are due
 //   5. tweens
 //   6. draw; then sequences waiting for the end of the frame
 //   7. free removed objects; a requested scene load

@@ -37,6 +37,10 @@ const GoodCase GOOD_CASES[] = {
          o.autoplay = true;
          o.games = 3;
      })},
+    {{"--autoplay", "--turns", "8"}, With([](Options& o) {
+         o.autoplay = true;
+         o.turns = 8;
+     })},
     {{"--headless", "--script", "-", "--data-dir", "/tmp/q v"}, With([](Options& o) {
          o.headless = true;
          o.script = "-";
@@ -79,6 +83,7 @@ void ExpectSame(const Options& got, const Options& want) {
     EXPECT_EQ(got.printState, want.printState);
     EXPECT_EQ(got.autoplay, want.autoplay);
     EXPECT_EQ(got.games, want.games);
+    EXPECT_EQ(got.turns, want.turns);
     EXPECT_EQ(got.screenshot, want.screenshot);
     EXPECT_EQ(got.width, want.width);
     EXPECT_EQ(got.height, want.height);
@@ -131,6 +136,8 @@ const BadCase BAD_CASES[] = {
     {{"--frames", "ten"}, "'ten'"},
     {{"--games", "0"}, "--games"},
     {{"--games", "two"}, "'two'"},
+    {{"--turns", "0"}, "--turns"},
+    {{"--turns", "-2"}, "'-2'"},
     {{"--size", "10x10"}, "'10x10'"},
     {{"--size", "100"}, "'100'"},
     {{"--size", "100x"}, "'100x'"},

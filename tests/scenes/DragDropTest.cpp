@@ -261,7 +261,7 @@ TEST_F(DragDropTest, ReleasingAnEmptyHolderIsNoDropAndStartsNoTurn) {
     InterstitialAdsManager& ads = InstallInterstitials();
     Board().dotIndex = -1;
     // During a discard the holder is empty.
-    Game().StartSequence(Game().ChangeRing());
+    Game().ChangeRing();
     ASSERT_TRUE(HolderChildren().empty());
     generations = 0;
     Drop(3);

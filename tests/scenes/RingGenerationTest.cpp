@@ -425,7 +425,7 @@ TEST_F(RingGenerationTest, ADiscardSlidesTheSetRightFadingAndThenMakesANewOne) {
     const Vec2 start = Game().randomPoint->Position().XY();
     const float endX = Game().TheLeftPosition().x + 1.0f + start.x;
 
-    Game().StartSequence(Game().ChangeRing());
+    Game().ChangeRing();
     EXPECT_TRUE(HolderChildren().empty());
     GameObject* carrier = old.front()->Parent();
     ASSERT_NE(carrier, nullptr);

@@ -129,6 +129,12 @@ TEST_F(DueTimeTest, AnythingThatMovesEveryFrameIsDueNow) {
          [](Waiter& w, Engine& e) {
              e.tweens.MoveTo(w.Object(), {1.0f, 0.0f, 0.0f}, 5.0f);
          }},
+        {"completion of a tween that has landed",
+         [](Waiter& w, Engine& e) {
+             const TweenId id = e.tweens.Value(w.Object(), 0.0f, 1.0f, 0.0f, [](float) {});
+             e.tweens.OnComplete(id, [] {});
+             e.tweens.StepAtOnce(id, 0.0f);
+         }},
         {"animating component",
          [](Waiter& w, Engine&) { w.Object().AddComponent<Mover>().due = 0.0; }},
         {"component not yet started",

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "tests/platform/engine/EngineTestSupport.h"
@@ -10,11 +12,13 @@
 namespace qv {
 namespace {
 
+using test::CallbackRenderer;
 using test::EngineFixture;
 using test::Near;
+using test::Probe;
 
-const Ease ALL_EASES[] = {Ease::LINEAR, Ease::OUT_QUAD, Ease::IN_OUT_QUAD, Ease::OUT_CUBIC,
-                          Ease::OUT_BACK, Ease::IN_BACK};
+const Ease ALL_EASES[] = {Ease::LINEAR,    Ease::OUT_QUAD, Ease::IN_OUT_QUAD,
+                          Ease::OUT_CUBIC, Ease::OUT_BACK, Ease::IN_BACK};
 
 TEST(EaseTest, EveryEaseStartsAtZeroEndsAtOneAndClampsOutside) {
     for (Ease ease : ALL_EASES) {
@@ -168,6 +172,159 @@ TEST_F(TweenTest, ZeroDurationJumpsToTheEndInTheNextStep) {
     Run(1);
     EXPECT_EQ(object.Position(), (Vec3{2.0f, 2.0f, 0.0f}));
     EXPECT_EQ(engine.tweens.Count(), 0u);
+}
+
+// --- completions and the first step at once -------------------------------------
+
+// The shape of a hand-made slide: a step at once, one a frame, and the end noted
+// in the frame after the one that reached it. Play's turn handshake was built on
+// this timing, so a tween with a completion has to keep it to the frame.
+Sequence ReferenceSlide(Engine& engine, float duration, float* progress, bool* done) {
+    float t = 0.0f;
+    for (;;) {
+        if (!(t < duration)) {
+            *done = true;
+            co_return;
+        }
+        t += engine.time.deltaTime;
+        *progress = ApplyEase(DEFAULT_EASE, std::min(1.0f, t / duration));
+        co_await NextFrame();
+    }
+}
+
+struct Sighting {
+    std::uint64_t frame;
+    const char* where;  // "update" (what the next component step sees) or "draw"
+    float reference;
+    float tween;
+    bool referenceDone;
+    bool tweenDone;
+};
+
+class TweenCompletionTest : public EngineFixture {
+protected:
+    void StartBoth(Probe& starter, GameObject& owner, float duration) {
+        starter.StartSequence(ReferenceSlide(engine, duration, &reference, &referenceDone));
+        const TweenId id = engine.tweens.Value(
+            owner, 0.0f, 1.0f, duration, [this](float p) { tween = p; }, DEFAULT_EASE);
+        engine.tweens.OnComplete(id, [this] { tweenDone = true; });
+        engine.tweens.StepAtOnce(id, engine.time.deltaTime);
+    }
+    void Watch(Probe& watcher) {
+        watcher.onUpdate = [this](Probe&) { Note("update"); };
+        engine.SetRenderer(&renderer);
+    }
+    void Note(const char* where) {
+        sightings.push_back({FrameCount(), where, reference, tween, referenceDone, tweenDone});
+    }
+
+    float reference = 0.0f;
+    float tween = 0.0f;
+    bool referenceDone = false;
+    bool tweenDone = false;
+    std::vector<Sighting> sightings;
+    CallbackRenderer renderer{[this](Engine&) { Note("draw"); }};
+};
+
+TEST_F(TweenCompletionTest, AStepAtOnceAndACompletionKeepAHandMadeSlidesFrames) {
+    enum class From { BETWEEN_FRAMES, AN_UPDATE, A_SEQUENCE_STEP, A_COMPLETION };
+    struct Case {
+        const char* name;
+        From from;
+        float duration;
+    };
+    const Case cases[] = {{"between frames", From::BETWEEN_FRAMES, 0.1f},
+                          {"an update", From::AN_UPDATE, 0.1f},
+                          {"an update, longer", From::AN_UPDATE, 0.3f},
+                          {"an update, one frame long", From::AN_UPDATE, 1.0f / 60.0f},
+                          {"a sequence step", From::A_SEQUENCE_STEP, 0.1f},
+                          {"a completion", From::A_COMPLETION, 0.3f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reference = tween = 0.0f;
+        referenceDone = tweenDone = false;
+        sightings.clear();
+        GameObject& owner = engine.CreateObject("owner");
+        Probe& starter = NewProbe("starter");
+        Probe& watcher = NewProbe("watcher");
+        Run(2);
+        Watch(watcher);
+        const std::uint64_t at = FrameCount() + 1;
+        auto start = [&, duration = c.duration] { StartBoth(starter, owner, duration); };
+        switch (c.from) {
+            case From::BETWEEN_FRAMES:
+                start();
+                break;
+            case From::AN_UPDATE:
+                starter.onUpdate = [&, at](Probe&) {
+                    if (FrameCount() == at) start();
+                };
+                break;
+            case From::A_SEQUENCE_STEP:
+                starter.StartSequence([](std::function<void()> go) -> Sequence {
+                    co_await NextFrame();
+                    go();
+                }(start));
+                break;
+            case From::A_COMPLETION: {
+                const TweenId first = engine.tweens.Value(owner, 0.0f, 1.0f, 0.05f, [](float) {});
+                engine.tweens.OnComplete(first, start);
+                break;
+            }
+        }
+        Run(40);
+        ASSERT_TRUE(referenceDone);
+        EXPECT_TRUE(tweenDone);
+        for (const Sighting& seen : sightings) {
+            SCOPED_TRACE(std::string(seen.where) + " of frame " + std::to_string(seen.frame));
+            EXPECT_NEAR(seen.tween, seen.reference, 1e-5f);
+            EXPECT_EQ(seen.tweenDone, seen.referenceDone);
+        }
+        starter.onUpdate = nullptr;
+        watcher.onUpdate = nullptr;
+        engine.SetRenderer(nullptr);
+        engine.Remove(owner);
+        engine.Remove(starter.Object());
+        engine.Remove(watcher.Object());
+    }
+}
+
+TEST_F(TweenCompletionTest, ALandedTweenWhoseOwnerGoesOrThatIsCancelledNeverCompletes) {
+    struct Case {
+        const char* name;
+        bool byEarlierCompletion;  // a completion due just before it cancels it
+        std::function<void(Engine&, GameObject&, TweenId)> end;
+    };
+    const auto nothing = [](Engine&, GameObject&, TweenId) {};
+    const Case cases[] = {
+        {"owner removed", false, [](Engine& e, GameObject& o, TweenId) { e.Remove(o); }},
+        {"cancelled by id", false, [](Engine& e, GameObject&, TweenId id) { e.tweens.Cancel(id); }},
+        {"cancelled by object", false,
+         [](Engine& e, GameObject& o, TweenId) { e.tweens.Cancel(o); }},
+        {"cancelled by an earlier completion", true, nothing}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& owner = engine.CreateObject("owner");
+        const Ref<GameObject> kept(owner);
+        int completions = 0;
+        float last = 0.0f;
+        TweenId id = 0;
+        if (c.byEarlierCompletion) {
+            const TweenId earlier = engine.tweens.Value(owner, 0.0f, 1.0f, 0.0f, [](float) {});
+            engine.tweens.OnComplete(earlier, [this, &id] { engine.tweens.Cancel(id); });
+            engine.tweens.StepAtOnce(earlier, 0.0f);
+        }
+        // Landing at once, between frames: due in the next frame.
+        id = engine.tweens.Value(
+            owner, 0.0f, 1.0f, 0.0f, [&](float p) { last = p; }, Ease::LINEAR);
+        engine.tweens.OnComplete(id, [&] { ++completions; });
+        engine.tweens.StepAtOnce(id, engine.time.deltaTime);
+        EXPECT_EQ(last, 1.0f);
+        c.end(engine, owner, id);
+        Run(3);
+        EXPECT_EQ(completions, 0);
+        if (kept) engine.Remove(*kept);
+    }
 }
 
 }  // namespace
