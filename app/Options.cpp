@@ -37,7 +37,7 @@ std::string UsageText() {
            "                     (short games, for soak runs)\n"
            "  --screenshot FILE  write a PNG of the last frame (headless: drawn in software)\n"
            "  --size WxH         window size in pixels (default 540x960)\n"
-           "  --ads SPEC         simulated ad networks, e.g. fill=0.9,latency=1.5,admob.fail=1\n"
+           "  --ads SETTINGS     simulated ad networks, e.g. fill=0.9,latency=1.5,admob.fail=1\n"
            "                     (keys fill latency fail showfail expiry video configure; 'off')\n"
            "  --now ISO-8601     start the local clock there, e.g. 2026-12-23T20:33:46+01:00\n"
            "  --help, --version\n";
@@ -131,12 +131,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.height = h;
         } else if (arg == "--ads") {
             if (!value(text)) return std::nullopt;
-            auto spec = ParseAdsSpec(text, error);
-            if (!spec) {
+            auto settings = ParseAdsSettings(text, error);
+            if (!settings) {
                 exitStatus = EXIT_BAD_AD_OPTION;
                 return std::nullopt;
             }
-            options.ads = *spec;
+            options.ads = *settings;
         } else if (arg == "--now") {
             if (!value(text)) return std::nullopt;
             options.now = ParseIso8601(text);

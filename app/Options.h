@@ -36,8 +36,8 @@ struct Options {
     std::string screenshot;
     int width = 540;
     int height = 960;
-    /// How the simulated ad networks behave (`--ads SPEC`).
-    AdsSpec ads;
+    /// How the simulated ad networks behave (`--ads SETTINGS`).
+    AdsSettings ads;
     /// The local clock's start (`--now`); nothing: the real clock.
     std::optional<LocalDateTime> now;
 };

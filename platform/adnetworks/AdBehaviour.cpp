@@ -80,8 +80,8 @@ bool KnownKey(const std::string& key) {
 
 }  // namespace
 
-std::optional<AdsSpec> ParseAdsSpec(const std::string& text, std::string& error) {
-    AdsSpec spec;
+std::optional<AdsSettings> ParseAdsSettings(const std::string& text, std::string& error) {
+    AdsSettings settings;
     std::size_t start = 0;
     while (start <= text.size() && !text.empty()) {
         const std::size_t comma = text.find(',', start);
@@ -93,7 +93,7 @@ std::optional<AdsSpec> ParseAdsSpec(const std::string& text, std::string& error)
             return std::nullopt;
         }
         if (item == "off") {
-            for (NetworkBehaviour& b : spec.networks)
+            for (NetworkBehaviour& b : settings.networks)
                 b.fill = 0.0;
             continue;
         }
@@ -127,13 +127,13 @@ std::optional<AdsSpec> ParseAdsSpec(const std::string& text, std::string& error)
         }
         for (int i = 0; i < AD_NETWORK_COUNT; ++i) {
             if (only >= 0 && i != only) continue;
-            if (!Apply(spec.networks[static_cast<std::size_t>(i)], key, value, error)) {
+            if (!Apply(settings.networks[static_cast<std::size_t>(i)], key, value, error)) {
                 error = "--ads: " + error;
                 return std::nullopt;
             }
         }
     }
-    return spec;
+    return settings;
 }
 
 }  // namespace qv

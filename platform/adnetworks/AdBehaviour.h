@@ -2,7 +2,7 @@
 // How the simulated ad networks behave: per network a fill rate, a load
 // latency, load and show failure rates, an expiry time, the length of a
 // rewarded video and how long the client takes to initialise. Set from one
-// text, `--ads SPEC`: a comma list of KEY=VALUE where a bare key applies to
+// text, `--ads SETTINGS`: a comma list of KEY=VALUE where a bare key applies to
 // every network and `admob.`, `adcolony.`, `chartboost.`, `ironsource.` or
 // `front.` narrows it to one; `off` means no network ever fills.
 #include <array>
@@ -36,7 +36,7 @@ struct NetworkBehaviour {
     double configure = 1.0;
 };
 
-struct AdsSpec {
+struct AdsSettings {
     std::array<NetworkBehaviour, AD_NETWORK_COUNT> networks{};
     const NetworkBehaviour& Of(AdNetworkId id) const {
         return networks[static_cast<std::size_t>(id)];
@@ -46,6 +46,6 @@ struct AdsSpec {
 
 /// Reads a `--ads` text; an empty text gives the defaults. On a bad text,
 /// returns nothing and says what is wrong in `error`.
-std::optional<AdsSpec> ParseAdsSpec(const std::string& text, std::string& error);
+std::optional<AdsSettings> ParseAdsSettings(const std::string& text, std::string& error);
 
 }  // namespace qv

@@ -30,6 +30,6 @@ struct AdNetworks {
 };
 
 /// The five simulated clients sharing one simulation.
-std::shared_ptr<AdNetworks> MakeSimulatedNetworks(const AdsSpec& spec, std::uint64_t seed);
+std::shared_ptr<AdNetworks> MakeSimulatedNetworks(const AdsSettings& settings, std::uint64_t seed);
 
 }  // namespace qv

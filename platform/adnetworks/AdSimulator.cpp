@@ -9,9 +9,9 @@ namespace {
 constexpr double TIME_SLACK = 1e-6;
 }  // namespace
 
-AdSimulator::AdSimulator(AdsSpec spec, std::uint64_t seed)
+AdSimulator::AdSimulator(AdsSettings settings, std::uint64_t seed)
     // The networks roll their own dice, so switching ads on or off never changes the game's draws.
-    : spec_(spec), dice_(seed ^ 0x5eedad5ULL) {}
+    : settings_(settings), dice_(seed ^ 0x5eedad5ULL) {}
 
 void AdSimulator::Pump(double now) {
     now_ = now;

@@ -6,7 +6,7 @@
 //   [X] Answers arrive on the main thread in a later frame, never inside the
 //       call that caused them (Pump runs between frames).
 //   [X] Fill, latency, load and show failures, expiry, video length and
-//       initialisation time per network, from an AdsSpec.
+//       initialisation time per network, from an AdsSettings.
 //   [X] One overlay at a time: an interstitial whose close button works after
 //       2 s, a rewarded video that pays only when watched to its end.
 //   [ ] No real network traffic, creatives, clicks or leaving the app.
@@ -52,12 +52,12 @@ public:
     /// Seconds before an interstitial's close button works.
     static constexpr double CLOSE_DELAY = 2.0;
 
-    AdSimulator(AdsSpec spec, std::uint64_t seed);
+    AdSimulator(AdsSettings settings, std::uint64_t seed);
 
-    const AdsSpec& Spec() const { return spec_; }
-    const NetworkBehaviour& Behaviour(AdNetworkId network) const { return spec_.Of(network); }
+    const AdsSettings& Settings() const { return settings_; }
+    const NetworkBehaviour& Behaviour(AdNetworkId network) const { return settings_.Of(network); }
     /// Changes the behaviour while running (tests).
-    NetworkBehaviour& Behaviour(AdNetworkId network) { return spec_.Of(network); }
+    NetworkBehaviour& Behaviour(AdNetworkId network) { return settings_.Of(network); }
 
     /// Game seconds as of the last pump.
     double Now() const { return now_; }
@@ -109,7 +109,7 @@ private:
         std::function<bool()> visible;
     };
 
-    AdsSpec spec_;
+    AdsSettings settings_;
     std::mt19937_64 dice_;
     double now_ = 0.0;
     std::uint64_t pumpSerial_ = 0;

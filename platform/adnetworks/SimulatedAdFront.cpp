@@ -79,9 +79,9 @@ std::shared_ptr<adfront::AdFrontClient> MakeAdFront(std::shared_ptr<AdSimulator>
 
 namespace qv {
 
-std::shared_ptr<AdNetworks> MakeSimulatedNetworks(const AdsSpec& spec, std::uint64_t seed) {
+std::shared_ptr<AdNetworks> MakeSimulatedNetworks(const AdsSettings& settings, std::uint64_t seed) {
     auto networks = std::make_shared<AdNetworks>();
-    networks->simulator = std::make_shared<AdSimulator>(spec, seed);
+    networks->simulator = std::make_shared<AdSimulator>(settings, seed);
     networks->decisions.Seed(seed ^ 0xdec1de5ULL);
     networks->admob = sim::MakeAdMob(networks->simulator);
     networks->adcolony = sim::MakeAdColony(networks->simulator);

@@ -38,9 +38,9 @@ protected:
         bool testMode = true;
     };
 
-    void Start(Parts parts, const std::string& spec = "") {
+    void Start(Parts parts, const std::string& settings = "") {
         std::string error;
-        const auto parsed = ParseAdsSpec(spec, error);
+        const auto parsed = ParseAdsSettings(settings, error);
         ASSERT_TRUE(parsed) << error;
         networks = MakeSimulatedNetworks(*parsed, 11);
         engine.Provide<AdNetworks>(networks);

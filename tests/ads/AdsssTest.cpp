@@ -8,10 +8,10 @@ namespace {
 
 class SingleNetwork : public AdsFixture {
 protected:
-    void Make(const std::string& spec = "") {
+    void Make(const std::string& settings = "") {
         Parts parts;
         parts.controller = true;
-        Start(parts, spec);
+        Start(parts, settings);
         Frames(1);
     }
 };

@@ -10,11 +10,11 @@ namespace {
 
 class Interstitial : public AdsFixture {
 protected:
-    void Make(const std::string& spec = "", bool chartboost = true) {
+    void Make(const std::string& settings = "", bool chartboost = true) {
         Parts parts;
         parts.interstitials = true;
         parts.chartboost = chartboost;
-        Start(parts, spec);
+        Start(parts, settings);
     }
 };
 

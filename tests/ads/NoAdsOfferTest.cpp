@@ -11,10 +11,10 @@ namespace {
 
 class NoAdsOffer : public AdsFixture {
 protected:
-    void Make(const std::string& spec = "video=3") {
+    void Make(const std::string& settings = "video=3") {
         Parts parts;
         parts.rewarded = true;
-        Start(parts, spec);
+        Start(parts, settings);
     }
     RewardedAdsManager& Manager() { return *RewardedAdsManager::Instance(); }
     Alert* Open() { return alerts::Topmost(engine); }

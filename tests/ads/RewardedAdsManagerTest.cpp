@@ -8,11 +8,11 @@ namespace {
 
 class Rewarded : public AdsFixture {
 protected:
-    void Make(const std::string& spec = "video=3") {
+    void Make(const std::string& settings = "video=3") {
         Parts parts;
         parts.rewarded = true;
         parts.interstitials = true;  // so the chance decision can read the reward
-        Start(parts, spec);
+        Start(parts, settings);
     }
     void Front(int network) {
         auto& queue = RewardedAds().availableAds;

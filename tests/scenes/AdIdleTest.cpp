@@ -15,7 +15,7 @@ TEST(AdIdle, TheEngineWakesForTheNextAnswerAndEveryFrameOfAVideo) {
     UIManager::firstLoad = true;
     Options options;
     std::string error;
-    options.ads = *ParseAdsSpec("latency=5,configure=0.5", error);
+    options.ads = *ParseAdsSettings("latency=5,configure=0.5", error);
     GameSession session(options, true);
     session.Boot();
     auto frames = [&](int n) {

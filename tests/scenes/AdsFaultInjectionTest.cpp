@@ -25,12 +25,12 @@ namespace {
 
 class AdsFaults : public ::testing::Test {
 protected:
-    void Boot(const std::string& spec) {
+    void Boot(const std::string& settings) {
         UIManager::firstLoad = true;
         AdDisplayer::gameCount = 0;
         Options options;
         std::string error;
-        options.ads = *ParseAdsSpec(spec, error);
+        options.ads = *ParseAdsSettings(settings, error);
         options.now = ParseIso8601("2026-12-23T20:33:46+01:00");
         session = std::make_unique<GameSession>(options, true);
         session->Boot();

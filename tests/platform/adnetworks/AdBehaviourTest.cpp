@@ -7,35 +7,35 @@
 namespace qv {
 namespace {
 
-TEST(AdsSpecText, EmptyGivesEveryNetworkAFillAfterAboutASecond) {
+TEST(AdsSettingsText, EmptyGivesEveryNetworkAFillAfterAboutASecond) {
     std::string error;
-    const auto spec = ParseAdsSpec("", error);
-    ASSERT_TRUE(spec);
-    for (const NetworkBehaviour& b : spec->networks) {
+    const auto settings = ParseAdsSettings("", error);
+    ASSERT_TRUE(settings);
+    for (const NetworkBehaviour& b : settings->networks) {
         EXPECT_EQ(b.fill, 1.0);
         EXPECT_EQ(b.latency, 1.0);
         EXPECT_EQ(b.video, 5.0);
     }
 }
 
-TEST(AdsSpecText, BareKeysApplyEverywhereAndPrefixedKeysToOneNetwork) {
+TEST(AdsSettingsText, BareKeysApplyEverywhereAndPrefixedKeysToOneNetwork) {
     std::string error;
-    const auto spec = ParseAdsSpec(
+    const auto settings = ParseAdsSettings(
         "fill=0.9,latency=1.5,fail=0.05,video=5,admob.fill=0,adcolony.configure=never", error);
-    ASSERT_TRUE(spec) << error;
-    EXPECT_EQ(spec->Of(AdNetworkId::ADMOB).fill, 0.0);
-    EXPECT_EQ(spec->Of(AdNetworkId::IRONSOURCE).fill, 0.9);
-    EXPECT_EQ(spec->Of(AdNetworkId::CHARTBOOST).latency, 1.5);
-    EXPECT_EQ(spec->Of(AdNetworkId::FRONT).fail, 0.05);
-    EXPECT_LT(spec->Of(AdNetworkId::ADCOLONY).configure, 0.0);
-    EXPECT_GE(spec->Of(AdNetworkId::CHARTBOOST).configure, 0.0);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->Of(AdNetworkId::ADMOB).fill, 0.0);
+    EXPECT_EQ(settings->Of(AdNetworkId::IRONSOURCE).fill, 0.9);
+    EXPECT_EQ(settings->Of(AdNetworkId::CHARTBOOST).latency, 1.5);
+    EXPECT_EQ(settings->Of(AdNetworkId::FRONT).fail, 0.05);
+    EXPECT_LT(settings->Of(AdNetworkId::ADCOLONY).configure, 0.0);
+    EXPECT_GE(settings->Of(AdNetworkId::CHARTBOOST).configure, 0.0);
 }
 
-TEST(AdsSpecText, OffMeansNoNetworkFills) {
+TEST(AdsSettingsText, OffMeansNoNetworkFills) {
     std::string error;
-    const auto spec = ParseAdsSpec("off", error);
-    ASSERT_TRUE(spec);
-    for (const NetworkBehaviour& b : spec->networks)
+    const auto settings = ParseAdsSettings("off", error);
+    ASSERT_TRUE(settings);
+    for (const NetworkBehaviour& b : settings->networks)
         EXPECT_EQ(b.fill, 0.0);
 }
 
@@ -43,7 +43,7 @@ class BadSpec : public ::testing::TestWithParam<std::pair<const char*, const cha
 
 TEST_P(BadSpec, IsRefusedWithAMessageNamingTheFault) {
     std::string error;
-    EXPECT_FALSE(ParseAdsSpec(GetParam().first, error));
+    EXPECT_FALSE(ParseAdsSettings(GetParam().first, error));
     EXPECT_NE(error.find(GetParam().second), std::string::npos) << error;
 }
 

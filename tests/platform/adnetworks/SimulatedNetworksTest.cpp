@@ -13,9 +13,9 @@ namespace {
 
 class Networks : public ::testing::Test {
 protected:
-    void Make(const std::string& spec = "") {
+    void Make(const std::string& settings = "") {
         std::string error;
-        auto parsed = ParseAdsSpec(spec, error);
+        auto parsed = ParseAdsSettings(settings, error);
         ASSERT_TRUE(parsed) << error;
         networks = MakeSimulatedNetworks(*parsed, 7);
     }
@@ -64,7 +64,7 @@ TEST_F(Networks, ARequestMadeFromAnAnswerWaitsForTheNextPump) {
 }
 
 struct Outcome {
-    const char* spec;
+    const char* settings;
     bool filled;
     const char* error;
 };
@@ -72,7 +72,7 @@ struct Outcome {
 class LoadOutcomes : public Networks, public ::testing::WithParamInterface<Outcome> {};
 
 TEST_P(LoadOutcomes, FillAndFailureFollowTheBehaviourOnEveryNetwork) {
-    Make(GetParam().spec);
+    Make(GetParam().settings);
     std::vector<std::string> events;
     auto record = [&](const std::string& what) { events.push_back(what); };
 
@@ -111,7 +111,7 @@ TEST_P(LoadOutcomes, FillAndFailureFollowTheBehaviourOnEveryNetwork) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Spec, LoadOutcomes,
+INSTANTIATE_TEST_SUITE_P(Settings, LoadOutcomes,
                          ::testing::Values(Outcome{"", true, ""}, Outcome{"off", false, "No fill"},
                                            Outcome{"fill=0", false, "No fill"},
                                            Outcome{"fail=1", false, "Network error"}),
