@@ -157,7 +157,7 @@ private:
         if (text.size() > 1 && text[0] == '+') seconds = std::strtod(text.c_str() + 1, &end);
         if (end == nullptr || end != text.c_str() + text.size() || !std::isfinite(seconds) ||
             seconds < 0.0 || seconds > 1e9 || std::isspace(static_cast<unsigned char>(text[1]))) {
-            return Fail("'clock' moves the clock forward: +SECONDS, not '" + text + "'");
+            return Fail("'clock' moves the clock forward: +SECONDS, not " + QuoteInput(text));
         }
         command.seconds = seconds;
         return true;
