@@ -22,6 +22,8 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "services/CoinManager.h"
+#include "services/DailyPuzzle.h"
+#include "services/PlayStats.h"
 #include "services/ScoreManager.h"
 #include "ui/ScreenshotSharer.h"
 #include "ui/UIManager.h"
@@ -262,6 +264,26 @@ std::string StateJson(const GameSession& session) {
     const GameSaver* saver = engine.FindObjectOfType<GameSaver>();
     json << ",\"saved\":" << (saver && saver->HasSavedGame() ? "true" : "false");
     json << ",\"ads\":" << AdsStateJson(session);
+    {
+        // The day of the game on the board while a daily one is played, else today.
+        const bool daily = game && !game->dailyDate.empty();
+        const std::string today = DailyPuzzle::Today(engine);
+        const std::string date = daily ? game->dailyDate : today;
+        KeyValueStore& store = session.Store();
+        const DailyPuzzle records(store);
+        json << ",\"daily\":{\"date\":" << Quoted(date) << ",\"best\":" << records.Best(date)
+             << ",\"streak\":" << records.Streak(today) << ",\"playing\":"
+             << (daily && game->GetGameState() == GameState::Playing && !game->gameOver ? "true"
+                                                                                         : "false")
+             << "}";
+        const PlayStats stats = PlayStats::Read(store);
+        json << ",\"stats\":{\"gamesPlayed\":" << stats.gamesPlayed
+             << ",\"averageScore\":" << stats.AverageScore() << ",\"bestScore\":" << stats.bestScore
+             << ",\"bestCombo\":" << stats.bestCombo << ",\"ringsCleared\":" << stats.ringsCleared
+             << ",\"coinsEarned\":" << stats.coinsEarned << ",\"coinsSpent\":" << stats.coinsSpent
+             << ",\"dailyStreak\":" << records.Streak(today) << ",\"bestStreak\":" << stats.bestStreak
+             << "}";
+    }
     json << "}";
     return json.str();
 }

@@ -101,6 +101,7 @@ SavedGame GameSaver::Capture() const {
         game.combo = gameManager->combo;
         game.colorCount = gameManager->initialColorNumber;
         game.colorStep = gameManager->ScoreCounter();
+        game.dailyDate = gameManager->dailyDate;
     }
     const ScoreManager* score = ScoreManager::Instance();
     game.score = score ? score->Score() : 0;
@@ -176,6 +177,7 @@ bool GameSaver::Continue() {
     if (ScoreManager* score = ScoreManager::Instance()) score->RestoreScore(game->score);
     coinsSpent_ = game->coinsSpent;
     gameManager->combo = game->combo;
+    gameManager->dailyDate = game->dailyDate;
     GetEngine().random.SetState(game->randomState);
     gameManager->ContinueGame(game->colorCount, game->colorStep);
     return true;

@@ -4,6 +4,7 @@
 // core, the board evaluation and the screens hand a turn to one another.
 // A game lasts as long as its scene; a restart reloads the scene and makes a
 // fresh GameManager with its constructor defaults and scene values.
+#include <string>
 #include <vector>
 
 #include "core/BoardLink.h"
@@ -80,6 +81,9 @@ public:
     bool gameOver = false;
     /// Stops drags and the turn handshake.
     bool isPaused = false;
+    /// The UTC day ("YYYY-MM-DD") whose daily game this is; empty for a free game. A game
+    /// started before midnight stays that day's to its end.
+    std::string dailyDate;
 
     GameState GetGameState() const { return gameState_; }
     /// Stores the state and raises GameStateChanged, only when it differs.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/engine/Random.h"
+#include "services/DailyPuzzle.h"
 
 namespace qv {
 
@@ -101,6 +102,7 @@ std::string SavedGame::Encode() const {
     out << "colorStep " << colorStep << "\n";
     out << "coinsSpent " << coinsSpent << "\n";
     out << "random " << randomState << "\n";
+    if (!dailyDate.empty()) out << "daily " << dailyDate << "\n";
     return out.str();
 }
 
@@ -161,6 +163,8 @@ std::optional<SavedGame> SavedGame::Decode(const std::string& text, std::string&
             }
         } else if (key == "random") {
             std::getline(words >> std::ws, game.randomState);
+        } else if (key == "daily") {
+            std::getline(words >> std::ws, game.dailyDate);
         } else {
             why = "unknown entry '" + key + "'";
             return std::nullopt;
@@ -221,6 +225,9 @@ std::string SavedGame::Misfit(int colorTableSize) const {
     }
     if (score < 0 || combo < 0 || coinsSpent < 0 || colorStep < 0) return "a counter is negative";
     if (!Random::IsState(randomState)) return "the random generator's state is unreadable";
+    if (!dailyDate.empty() && !DailyPuzzle::DayNumber(dailyDate)) {
+        return "its daily day '" + dailyDate + "' is no date";
+    }
     return "";
 }
 

@@ -33,6 +33,9 @@ struct SavedGame {
     int coinsSpent = 0;
     /// The random generator's state as Random::State() gives it.
     std::string randomState;
+    /// The day of a daily game ("YYYY-MM-DD"); empty for a free game, and then not written,
+    /// so the text of a free game reads as it always did.
+    std::string dailyDate;
 
     bool operator==(const SavedGame&) const = default;
 
@@ -42,7 +45,7 @@ struct SavedGame {
     static std::optional<SavedGame> Decode(const std::string& text, std::string& why);
     /// Why the game cannot be played on with a colour table of that size: a slot
     /// with two rings of one size, a colour outside the table, a match left
-    /// uncleared, a holder that is no set. Empty when it fits.
+    /// uncleared, a holder that is no set, a daily day that is no date. Empty when it fits.
     std::string Misfit(int colorTableSize) const;
 };
 

@@ -5,6 +5,7 @@
 #include "board/CameraController.h"
 #include "board/DotManager.h"
 #include "board/GameSaver.h"
+#include "board/PlayRecords.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
@@ -240,6 +241,8 @@ void BuildGameScene(Engine& engine) {
     saver.gameManager = Ref<GameManager>(manager);
     saver.dotManager = Ref<DotManager>(dots);
     screens.gameSaver = Ref<GameSaver>(saver);
+    engine.CreateObject("PlayRecords").AddComponent<PlayRecords>().gameManager =
+        Ref<GameManager>(manager);
 
     GameObject& keyboardObject = engine.CreateObject("KeyboardPlay");
     KeyboardPlay& keyboard = keyboardObject.AddComponent<KeyboardPlay>();
@@ -275,6 +278,7 @@ void BuildGameScene(Engine& engine) {
 void RegisterGameScene(Engine& engine) {
     engine.RegisterScene(GAME_SCENE, BuildGameScene);
     RegisterPanels(engine);
+    RegisterStatsPanel(engine);
 }
 
 }  // namespace qv

@@ -53,6 +53,8 @@ void BuildOutsideServices(Engine& engine);
 UIManager& BuildScreens(Engine& engine);
 /// Registers the panel templates among the app resources.
 void RegisterPanels(Engine& engine);
+/// The statistics panel's template, "StatsWindow".
+void RegisterStatsPanel(Engine& engine);
 
 /// Makes the advertising components with their scene values.
 void BuildAds(Engine& engine);

@@ -102,35 +102,51 @@ void BuildMenu(Engine& engine, GameObject& canvas, UIManager& ui) {
     const Color colours[] = {ColorFromHex(0xE69F00), ColorFromHex(0x56B4E9),
                              ColorFromHex(0x009E73)};
     for (int i = 0; i < 3; ++i) {
-        GameObject& ring = Element(engine, "LogoRing" + std::to_string(i), menu, {0.0f, 260.0f});
+        GameObject& ring = Element(engine, "LogoRing" + std::to_string(i), menu, {0.0f, 330.0f});
         const float d = ArtRingWorldSize(sizes[i]) * 92.0f;
         Sprite(ring, ArtRingTexture(sizes[i]), {d, d}, colours[i], ORDER_MENU + 2 + i);
     }
-    Text(engine, "TxtTitle", menu, {0.0f, 108.0f}, "Quorvel", 108.0f, TEXT_WHITE, ORDER_MENU + 6);
-    Text(engine, "TxtTagline", menu, {0.0f, 42.0f}, "fill a slot or a line with one colour", 24.0f,
+    Text(engine, "TxtTitle", menu, {0.0f, 185.0f}, "Quorvel", 108.0f, TEXT_WHITE, ORDER_MENU + 6);
+    Text(engine, "TxtTagline", menu, {0.0f, 122.0f}, "fill a slot or a line with one colour", 24.0f,
          TEXT_SOFT, ORDER_MENU + 6);
-    Text(engine, "TxtMenuBest", menu, {0.0f, -22.0f}, "BEST", 22.0f, TEXT_SOFT, ORDER_MENU + 6);
-    Text(engine, "MMBestScore", menu, {0.0f, -60.0f}, "0", 50.0f, TEXT_GOLD, ORDER_MENU + 6);
+    Text(engine, "TxtMenuBest", menu, {0.0f, 66.0f}, "BEST", 22.0f, TEXT_SOFT, ORDER_MENU + 6);
+    Text(engine, "MMBestScore", menu, {0.0f, 30.0f}, "0", 50.0f, TEXT_GOLD, ORDER_MENU + 6);
+    // Below the world origin (a little right of and below the middle): a press there on
+    // the menu takes no button.
     MakeButton(
-        engine, "BtnStart", menu, {0.0f, -148.0f}, {300.0f, 112.0f}, BUTTON_FACE,
+        engine, "BtnStart", menu, {0.0f, -76.0f}, {300.0f, 112.0f}, BUTTON_FACE,
         "HandlePlayButtonOnPause", [screens] { screens->HandlePlayButtonOnPause(); },
         ORDER_MENU + 6, "PLAY", 56.0f, ICON_PLAY);
     // Shown by the screen manager only while a saved game waits.
     ui.btnContinue = Ref<GameObject>(MakeButton(
-        engine, "BtnContinue", menu, {0.0f, -241.0f}, {260.0f, 58.0f}, BUTTON_WARM, "Continue",
+        engine, "BtnContinue", menu, {0.0f, -160.0f}, {260.0f, 54.0f}, BUTTON_WARM, "Continue",
         [screens] { screens->HandleContinueButton(); }, ORDER_MENU + 6, "CONTINUE", 30.0f));
+    // The day's game, with the streak and the day's best on its second line.
+    GameObject& daily = MakeButton(
+        engine, "BtnDaily", menu, {0.0f, -236.0f}, {300.0f, 76.0f}, BUTTON_GREEN,
+        "HandleDailyButton", [screens] { screens->HandleDailyButton(); }, ORDER_MENU + 6);
+    Text(engine, "TxtDailyLabel", daily, {0.0f, 13.0f}, "DAILY", 32.0f, TEXT_WHITE, ORDER_MENU + 8);
+    ui.txtDaily = Ref<TextRenderer>(Text(engine, "TxtDaily", daily, {0.0f, -21.0f}, "", 18.0f,
+                                         TEXT_WHITE, ORDER_MENU + 8));
     IconButton(
-        engine, "BtnSettings", menu, {-110.0f, -318.0f}, 84.0f, BUTTON_QUIET, ICON_GEAR,
+        engine, "BtnSettings", menu, {-165.0f, -320.0f}, 84.0f, BUTTON_QUIET, ICON_GEAR,
         "ShowSettingsUI", [screens] { screens->ShowSettingsUI(); }, ORDER_MENU + 6);
     IconButton(
-        engine, "BtnAudio", menu, {0.0f, -318.0f}, 84.0f, BUTTON_QUIET, ICON_MUSIC,
+        engine, "BtnAudio", menu, {-55.0f, -320.0f}, 84.0f, BUTTON_QUIET, ICON_MUSIC,
         "ShowAudioWindow", [screens] { screens->ShowAudioWindow(); }, ORDER_MENU + 6);
     ui.leaderboardBtn2 = Ref<GameObject>(IconButton(
-        engine, "BtnLeaderboardMenu", menu, {110.0f, -318.0f}, 84.0f, BUTTON_QUIET,
+        engine, "BtnLeaderboardMenu", menu, {55.0f, -320.0f}, 84.0f, BUTTON_QUIET,
         ICON_LEADERBOARD, "ShowLeaderboardUI", [screens] { screens->ShowLeaderboardUI(); },
         ORDER_MENU + 6));
+    // A disc like its neighbours, with a word for the icon it has none of.
+    GameObject& stats = Element(engine, "BtnStats", menu, {165.0f, -320.0f});
+    Sprite(stats, ICON_DISC, {84.0f, 84.0f}, BUTTON_QUIET, ORDER_MENU + 6);
+    Button& statsButton = stats.AddComponent<Button>();
+    statsButton.size = {84.0f, 84.0f};
+    statsButton.Bind("ShowStatsUI", [screens] { screens->ShowStatsUI(); });
+    Text(engine, "BtnStatsLabel", stats, {0.0f, 0.0f}, "STATS", 19.0f, TEXT_WHITE, ORDER_MENU + 7);
     MakeButton(
-        engine, "BtnVantile", menu, {0.0f, -412.0f}, {330.0f, 70.0f}, ColorFromHex(0x5B3FA8),
+        engine, "BtnVantile", menu, {0.0f, -400.0f}, {330.0f, 60.0f}, ColorFromHex(0x5B3FA8),
         "ShowVantileConfirmation", [screens] { screens->ShowVantileConfirmation(); },
         ORDER_MENU + 6, "Try Vantile", 28.0f, ICON_STAR);
     ui.mainMenu = Ref<GameObject>(menu);

@@ -12,6 +12,7 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "services/CoinManager.h"
+#include "services/DailyPuzzle.h"
 #include "services/PlayerOptions.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
@@ -98,6 +99,10 @@ void UIManager::Start() {
     } else {
         GetEngine().log.Error("no MMBestScore object on the scene; the menu shows no best score");
     }
+    const std::string today = DailyPuzzle::Today(GetEngine());
+    const DailyPuzzle daily(StoredSettings(GetEngine()));
+    SetText(txtDaily, "streak " + std::to_string(daily.Streak(today)) + "   |   today's best " +
+                          std::to_string(daily.Best(today)));
 }
 
 void UIManager::Update() {
@@ -207,6 +212,22 @@ void UIManager::UpdateUI() {
 }
 
 void UIManager::HandlePlayButtonOnPause() {
+    if (gameManager) gameManager->dailyDate.clear();
+    StartNewGame();
+}
+
+void UIManager::HandleDailyButton() {
+    if (!gameManager || !mainMenu || !mainMenu->ActiveSelf()) return;
+    Engine& engine = GetEngine();
+    const std::string today = DailyPuzzle::Today(engine);
+    gameManager->dailyDate = today;
+    // Everything the game draws comes after this: the day's sets, whoever plays them.
+    engine.random.Seed(DailyPuzzle::Seed(today));
+    engine.log.Debug("daily game of " + today);
+    StartNewGame();
+}
+
+void UIManager::StartNewGame() {
     if (gameSaver) gameSaver->Discard();
     SetShown(mainMenu, false);
     if (gameManager) StartSequence(gameManager->CRStartGame());
@@ -277,6 +298,10 @@ void UIManager::HandlePauseButton() {
 void UIManager::ShowSettingsUI() {
     OpenPanel("SettingsWindow");
     AdsEvent::HideBannerAd.Raise();
+}
+
+void UIManager::ShowStatsUI() {
+    if (OpenPanel("StatsWindow")) AdsEvent::HideBannerAd.Raise();
 }
 
 void UIManager::ShowAudioWindow() {

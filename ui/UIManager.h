@@ -91,6 +91,8 @@ public:
     Ref<GameSaver> gameSaver;
     /// The main menu's Continue, shown only while a saved game waits; may be absent.
     Ref<GameObject> btnContinue;
+    /// The line under the menu's DAILY: the streak and today's best; may be absent.
+    Ref<TextRenderer> txtDaily;
 
     /// The game-over display has been scheduled for this game.
     bool HasCheckedGameOver() const { return hasCheckedGameOver_; }
@@ -99,6 +101,9 @@ public:
     void OnScoreUpdated(int newScore);
     /// The main menu's play button: starts a new game and drops any saved one.
     void HandlePlayButtonOnPause();
+    /// The main menu's DAILY: starts today's game (UTC) from the day's seed; any saved
+    /// game is dropped, as PLAY drops it.
+    void HandleDailyButton();
     /// The main menu's Continue: goes on with the saved game; does nothing when none waits.
     void HandleContinueButton();
     /// The game-over display's play-again button: reloads the scene.
@@ -146,6 +151,8 @@ public:
     void ShowShareUI();
     void HideShareUI();
     void ShareScreenshot();
+    /// The main menu's statistics panel.
+    void ShowStatsUI();
     /// Beyond the screen table: the main menu's audio window.
     void ShowAudioWindow();
 
@@ -166,6 +173,8 @@ private:
     /// Copies the app resource template under this manager's parent, tagged, on top.
     bool OpenPanel(const std::string& name);
     void ShowChangeRingCost();
+    /// Starts a new game: the saved one dropped, the menu hidden, the music on.
+    void StartNewGame();
     /// The floating "+N" and the coins flying to the counter.
     void ShowClearingAward(Vec3 at, int points, int coins);
     void OnFocusLost();

@@ -219,6 +219,19 @@ TEST(KillAndResume, ASecondRunContinuesWithTheBoardOfTheLastFinishedTurn) {
         for (const std::string& line : lines) {
             ASSERT_TRUE(line.rfind("T ", 0) != 0 || ParseJson(line.substr(2))) << line;
         }
+        // The statistics shown at the last finished turn survive the kill, none of them lower.
+        std::string lastTurn;
+        for (const std::string& line : lines) {
+            if (line.rfind("T ", 0) == 0) lastTurn = line.substr(2);
+        }
+        if (!lastTurn.empty()) {
+            const Json before = (*ParseJson(lastTurn))["stats"];
+            const Json after = (*ParseJson(StateJson(session)))["stats"];
+            ASSERT_FALSE(before.order.empty());
+            for (const std::string& field : before.order) {
+                EXPECT_GE(after[field].Int(), before[field].Int()) << field;
+            }
+        }
         std::string now = "none";
         if (saver->HasSavedGame()) {
             session.Screens()->HandleContinueButton();

@@ -51,6 +51,18 @@ TEST(SavedGame, EveryFieldComesBackFromItsText) {
     EXPECT_EQ(read->Misfit(TABLE), "");
 }
 
+TEST(SavedGame, ADailyGameKeepsItsDayAndAFreeGameWritesNone) {
+    SavedGame daily = GameInProgress();
+    daily.dailyDate = "2026-12-24";
+    std::string why;
+    const auto read = SavedGame::Decode(daily.Encode(), why);
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(read->dailyDate, "2026-12-24");
+    EXPECT_EQ(read->Misfit(TABLE), "");
+    // A free game's text is the one earlier versions wrote and read.
+    EXPECT_EQ(GameInProgress().Encode().find("daily"), std::string::npos);
+}
+
 TEST(SavedGame, TheTextStartsWithItsFormatVersion) {
     EXPECT_EQ(GameInProgress().Encode().rfind("version 1\n", 0), 0u);
 }
@@ -151,6 +163,8 @@ TEST(SavedGame, GamesTheRulesCouldNotHaveLeftAreNamedAsMisfits) {
          "colours in play"},
         {"a negative score", [](SavedGame& g) { g.score = -5; }, "negative"},
         {"an unreadable generator", [](SavedGame& g) { g.randomState = "12 x"; }, "random"},
+        {"a daily day that is no date", [](SavedGame& g) { g.dailyDate = "2026-02-30"; },
+         "daily"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
