@@ -1,5 +1,6 @@
 #include "ads/AdsInitializer.h"
 
+#include "ads/AdConsent.h"
 #include "platform/adnetworks/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SingleInstance.h"
@@ -8,6 +9,8 @@ namespace qv {
 
 void AdsInitializer::Awake() {
     InitializeSingleton();
+    // Before any client starts: the first requests already carry the stored choice.
+    ApplyAdConsent(GetEngine());
     // A second copy still starts the clients with its own values.
     InitializeGoogleAdMob();
     InitializeAdColony();

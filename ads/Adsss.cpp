@@ -1,5 +1,6 @@
 #include "ads/Adsss.h"
 
+#include "ads/AdConsent.h"
 #include "ads/AdGate.h"
 #include "ads/NoAdsTimestamp.h"
 #include "core/AdsEvent.h"
@@ -114,7 +115,7 @@ void Adsss::RequestBanner(const std::string& adUnit, int index) {
     }
     pendingUnit_ = 0;
     if (!bannerView) return;
-    bannerView->LoadAd(admob::AdRequest{});
+    bannerView->LoadAd(ConsentedAdRequest(GetEngine()));
     // Joined once per view: a reload of the same view must not double its handlers.
     bannerConnections_.clear();
     bannerConnections_.push_back(
@@ -220,7 +221,7 @@ void Adsss::RequestInterstitial() {
     interstitialConnections_.clear();
     if (interstitial) interstitial->Destroy();
     interstitial = client->CreateInterstitial(InterstitialId);
-    interstitial->LoadAd(admob::AdRequest{});
+    interstitial->LoadAd(ConsentedAdRequest(GetEngine()));
     interstitialConnections_.push_back(
         interstitial->OnAdClosed.Join(Bound(*this, &Adsss::HandleInterstitialClosed)));
     interstitialConnections_.push_back(
@@ -272,7 +273,7 @@ std::shared_ptr<admob::RewardedAd> Adsss::MakeRewarded(std::shared_ptr<admob::Re
     connections.clear();
     if (slot) slot->Destroy();
     slot = client->CreateRewarded(unit);
-    slot->LoadAd(admob::AdRequest{});
+    slot->LoadAd(ConsentedAdRequest(GetEngine()));
     if (first) {
         connections.push_back(
             slot->OnUserEarnedReward.Join(Bound(*this, &Adsss::HandleRewarded1EarnedReward)));

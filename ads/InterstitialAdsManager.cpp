@@ -1,5 +1,6 @@
 #include "ads/InterstitialAdsManager.h"
 
+#include "ads/AdConsent.h"
 #include <algorithm>
 
 #include "ads/AdGate.h"
@@ -118,7 +119,7 @@ void InterstitialAdsManager::RequestAdmobInterstitialAd() {
         ad.OnAdClosed.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdClosed)));
     admobConnections_.push_back(ad.OnAdLeavingApplication.Join(
         Bound(*this, &InterstitialAdsManager::HandleOnAdLeavingApplication)));
-    ad.LoadAd(admob::AdRequest{});
+    ad.LoadAd(ConsentedAdRequest(GetEngine()));
     engine.log.Debug("Load ad invoked");
 }
 

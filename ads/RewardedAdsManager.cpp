@@ -1,5 +1,6 @@
 #include "ads/RewardedAdsManager.h"
 
+#include "ads/AdConsent.h"
 #include <algorithm>
 
 #include "ads/AdGate.h"
@@ -188,7 +189,7 @@ void RewardedAdsManager::RequestRewardedAd() {
     list.push_back(
         ad.OnUserEarnedReward.Join(Bound(*this, &RewardedAdsManager::HandleUserEarnedReward)));
     list.push_back(ad.OnAdClosed.Join(Bound(*this, &RewardedAdsManager::HandleRewardedAdClosed)));
-    ad.LoadAd(admob::AdRequest{});
+    ad.LoadAd(ConsentedAdRequest(GetEngine()));
     engine.log.Debug("Load ad invoked");
 }
 

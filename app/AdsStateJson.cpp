@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "ads/AdConsent.h"
 #include "ads/AdDisplayer.h"
 #include "ads/Adsss.h"
 #include "ads/InterstitialAdsManager.h"
@@ -62,6 +63,18 @@ std::string AdsStateJson(const GameSession& session) {
         if (i > 0) json += ",";
         json += std::string("\"") + AdNetworkName(networks[i]) +
                 "\":" + std::to_string(sim.Requests(networks[i]));
+    }
+    // The stored answer (null while unanswered) and the flag each request carried.
+    const std::string consent = StoredAdConsent(engine);
+    json += "},\"consent\":{\"answer\":" + (consent.empty() ? std::string("null") : "\"" + consent + "\"");
+    for (const bool personalised : {true, false}) {
+        json += personalised ? ",\"personalised\":{" : ",\"nonPersonalised\":{";
+        for (std::size_t i = 0; i <= 4; ++i) {
+            const std::size_t slot = i < 4 ? static_cast<std::size_t>(networks[i]) : AdSimulator::FRONT_SLOT;
+            json += std::string(i > 0 ? "," : "") + "\"" + (i < 4 ? AdNetworkName(networks[i]) : "FRONT") +
+                    "\":" + std::to_string(personalised ? sim.PersonalisedRequests(slot) : sim.NonPersonalisedRequests(slot));
+        }
+        json += "}";
     }
     json += "},\"noAdsUntil\":";
     if (const auto until = NoAdsUntil(engine)) {

@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "ads/AdConsent.h"
 #include "assets/Art.h"
 #include "assets/FontLocator.h"
 #include "assets/Icons.h"
@@ -143,6 +144,8 @@ GameSession::GameSession(const Options& options, bool headless) {
         clock_ = std::make_shared<LocalClock>();
     }
     engine.Provide<LocalClock>(clock_);
+    engine.Provide<AdConsentPolicy>(
+        std::make_shared<AdConsentPolicy>(AdConsentPolicy{options.askAdConsent}));
 
     headlessAudio_ = std::make_unique<HeadlessAudioDevice>();
     headlessGraphics_ = std::make_unique<HeadlessGraphicsDevice>();

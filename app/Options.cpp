@@ -40,6 +40,8 @@ std::string UsageText() {
            "  --ads SETTINGS     simulated ad networks, e.g. fill=0.9,latency=1.5,admob.fail=1\n"
            "                     (keys fill latency fail showfail expiry video configure; 'off')\n"
            "  --now ISO-8601     start the local clock there, e.g. 2026-12-23T20:33:46+01:00\n"
+           "  --ask-consent      ask about personalised ads at a first start, as the window does\n"
+           "                     when played by hand\n"
            "  --help, --version\n";
 }
 
@@ -77,6 +79,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.autoplay = true;
         } else if (arg == "--careless") {
             options.careless = true;
+        } else if (arg == "--ask-consent") {
+            options.askAdConsent = true;
         } else if (arg == "--seed") {
             if (!value(text)) return std::nullopt;
             if (!ParseNumber(text, options.seed)) {

@@ -33,6 +33,9 @@ struct Options {
     int turns = 0;
     /// The built-in player takes the first slot that fits instead of the best one.
     bool careless = false;
+    /// Ask the advertising question at a first start (a window or page played by a person
+    /// asks without it).
+    bool askAdConsent = false;
     std::string screenshot;
     int width = 540;
     int height = 960;

@@ -316,7 +316,11 @@ int RunWindow(const Options& options, std::ostream& err) {
     std::vector<ScriptCommand> commands;
     if (!ReadScript(options, std::cin, commands, err)) return EXIT_BAD_SCRIPT;
     WindowApp app;
-    const std::string error = app.Open(options);
+    // A person at the window is asked about personalised ads at the first start; a script
+    // or the built-in player would only meet the question in its way.
+    Options played = options;
+    if (options.script.empty() && !options.autoplay) played.askAdConsent = true;
+    const std::string error = app.Open(played);
     if (!error.empty()) {
         err << "quorvel: " << error << "\n";
         return 1;

@@ -3,6 +3,7 @@
 #include "ads/AdDisplayer.h"
 #include "ads/AdOverlay.h"
 #include "ads/AdOverlayGuard.h"
+#include "ads/AdConsent.h"
 #include "ads/AdsInitializer.h"
 #include "ads/Adsss.h"
 #include "ads/InterstitialAdsManager.h"
@@ -187,6 +188,7 @@ void BuildAds(Engine& engine) {
     init.adColonyInterstitialId = ids.adColonyInterstitialId;
     init.ironSourceAppKey = ids.ironSourceAppKey;
     init.ChartboostInUse = true;
+    engine.CreateObject("AdConsentPrompt").AddComponent<AdConsentPrompt>();
 
     InterstitialAdsManager& interstitials =
         engine.CreateObject("InterstitialAdsManager").AddComponent<InterstitialAdsManager>();

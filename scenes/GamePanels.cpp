@@ -1,6 +1,7 @@
 // The app resource templates of the panels: "SettingsWindow", "PauseWindow"
 // and the audio window ("AudioWindow") of the main menu. Each copy is a fresh
 // build, placed by the screen manager under its canvas and above its siblings.
+#include "ads/AdConsent.h"
 #include "assets/Art.h"
 #include "assets/ArtSymbols.h"
 #include "assets/Icons.h"
@@ -66,10 +67,10 @@ Template SettingsWindow() {
                 SettingsController& panel = root.AddComponent<SettingsController>();
                 SettingsController* self = &panel;
                 GameObject* backdrop = nullptr;
-                GameObject& content = Frame(engine, root, "SETTINGS", {420.0f, 780.0f}, backdrop);
+                GameObject& content = Frame(engine, root, "SETTINGS", {420.0f, 860.0f}, backdrop);
                 GameObject* soundOn = nullptr;
                 SwitchRow(
-                    engine, content, "BtnSound", {0.0f, 220.0f}, ICON_SPEAKER, "SOUND",
+                    engine, content, "BtnSound", {0.0f, 262.0f}, ICON_SPEAKER, "SOUND",
                     "ToggleSound", [self] { self->ToggleSound(); }, soundOn);
                 // The player's comfort switches, each stored under its own key.
                 Engine* owner = &engine;
@@ -91,20 +92,25 @@ Template SettingsWindow() {
                     state.read = read;
                     on->SetActive((PlayerOptions::Of(engine).*read)());
                 };
-                comfort("BtnSymbols", {0.0f, 110.0f}, ART_RING_SYMBOLS[3], "Symbols",
+                comfort("BtnSymbols", {0.0f, 164.0f}, ART_RING_SYMBOLS[3], "Symbols",
                         "HandleSymbolsButton", &UIManager::HandleSymbolsButton,
                         &PlayerOptions::Symbols);
-                comfort("BtnReduceMotion", {0.0f, 0.0f}, ICON_EYE, "Reduce motion",
+                comfort("BtnReduceMotion", {0.0f, 66.0f}, ICON_EYE, "Reduce motion",
                         "HandleReduceMotionButton", &UIManager::HandleReduceMotionButton,
                         &PlayerOptions::ReduceMotion);
                 MakeButton(
-                    engine, "BtnShareText", content, {0.0f, -110.0f}, {320.0f, 92.0f}, BUTTON_QUIET,
+                    engine, "BtnShareText", content, {0.0f, -32.0f}, {320.0f, 88.0f}, BUTTON_QUIET,
                     "Share", [self] { self->Share(); }, ORDER + 2, "SHARE", 30.0f, ICON_SHARE);
                 MakeButton(
-                    engine, "BtnRateUs", content, {0.0f, -220.0f}, {320.0f, 92.0f}, BUTTON_QUIET,
+                    engine, "BtnRateUs", content, {0.0f, -128.0f}, {320.0f, 88.0f}, BUTTON_QUIET,
                     "Review", [self] { self->Review(); }, ORDER + 2, "RATE US", 30.0f, ICON_STAR);
+                // The question about personalised ads, asked again; the answer is stored.
                 MakeButton(
-                    engine, "BtnClose", content, {0.0f, -325.0f}, {220.0f, 80.0f}, BUTTON_FACE,
+                    engine, "BtnAdChoices", content, {0.0f, -224.0f}, {320.0f, 88.0f},
+                    BUTTON_QUIET, "AdChoices", [owner] { AskAdConsent(*owner); }, ORDER + 2,
+                    "Ad choices", 28.0f, ICON_EYE);
+                MakeButton(
+                    engine, "BtnClose", content, {0.0f, -338.0f}, {220.0f, 80.0f}, BUTTON_FACE,
                     "Close", [self] { self->Close(); }, ORDER + 2, "CLOSE", 32.0f);
                 panel.content = Ref<GameObject>(content);
                 panel.panel = Ref<GameObject>(backdrop);

@@ -339,6 +339,10 @@ int main(int argc, char** argv) {
         std::cerr << "error: quorvel: " << error << "\n";
         options = qv::Options();
     }
+    // A person at the page is asked about personalised ads at the first start; a page
+    // driven by automation (the browser says so in navigator.webdriver) is not.
+    const bool automated = EM_ASM_INT({ return navigator.webdriver ? 1 : 0; }) != 0;
+    if (!automated && !options->autoplay) options->askAdConsent = true;
     static qv::WebApp app;
     app.options = *options;
     app.drawEveryFrame = drawEveryFrame;

@@ -38,6 +38,9 @@ public:
 
     /// Configures the client for the app and its zones (no app options).
     virtual void Configure(const std::string& appId, const std::vector<std::string>& zoneIds) = 0;
+    /// Whether the requests from now on may ask for personalised advertising; until this
+    /// is called with true, none does.
+    virtual void SetPersonalisedAds(bool personalised) = 0;
     virtual void RequestInterstitialAd(const std::string& zoneId) = 0;
     virtual void ShowAd(const Ad& ad) = 0;
     virtual void DestroyAd(const Ad& ad) = 0;

@@ -23,6 +23,9 @@ public:
     /// network, placement.
     AdEvent<std::string, std::string> RewardedAdCompleted;
 
+    /// Whether the requests from now on may ask for personalised advertising; until this
+    /// is called with true, none does.
+    virtual void SetPersonalisedAds(bool personalised) = 0;
     virtual bool IsShowingBannerAd() const = 0;
     virtual void ShowBannerAd(BannerAdPosition position) = 0;
     virtual bool IsInterstitialAdReady() const = 0;

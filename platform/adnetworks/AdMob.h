@@ -11,7 +11,11 @@
 namespace qv::admob {
 
 /// A load request; the game sends no targeting.
-struct AdRequest {};
+struct AdRequest {
+    /// False asks for advertising that is not personalised, as every request is until the
+    /// player allows more.
+    bool personalised = false;
+};
 struct AdError {
     std::string message;
 };

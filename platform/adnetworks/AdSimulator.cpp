@@ -54,8 +54,13 @@ void AdSimulator::Post(double delay, std::function<void()> answer) {
     posted_.push_back({pumpSerial_, now_ + std::max(0.0, delay), std::move(answer)});
 }
 
-LoadOutcome AdSimulator::RollLoad(AdNetworkId network) {
+void AdSimulator::RecordConsent(std::size_t slot, bool personalised) {
+    ++(personalised ? personalised_ : nonPersonalised_).at(slot);
+}
+
+LoadOutcome AdSimulator::RollLoad(AdNetworkId network, bool personalised) {
     ++requests_[static_cast<std::size_t>(network)];
+    RecordConsent(static_cast<std::size_t>(network), personalised);
     const NetworkBehaviour& b = Behaviour(network);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     if (unit(dice_) < b.fail) return {false, "Network error"};

@@ -71,8 +71,15 @@ public:
     /// answer, the end of a video on show; a negative value when nothing is due.
     double SecondsUntilNextAnswer(double now) const;
 
-    /// Counts a load request and rolls its outcome.
-    LoadOutcome RollLoad(AdNetworkId network);
+    /// Counts a load request, made as personalised or not, and rolls its outcome.
+    LoadOutcome RollLoad(AdNetworkId network, bool personalised);
+    /// Where the front's loads are counted by consent, beside the four networks.
+    static constexpr std::size_t FRONT_SLOT = AD_NETWORK_COUNT;
+    /// Records one request's consent flag: a network's by its number, the front's at FRONT_SLOT.
+    void RecordConsent(std::size_t slot, bool personalised);
+    /// Requests made as personalised, and as non-personalised, by the same numbering.
+    int PersonalisedRequests(std::size_t slot) const { return personalised_.at(slot); }
+    int NonPersonalisedRequests(std::size_t slot) const { return nonPersonalised_.at(slot); }
     /// True when a show should fail, by the network's show-failure rate.
     bool RollShowFailure(AdNetworkId network);
     /// Load requests made to the network so far.
@@ -115,6 +122,8 @@ private:
     std::uint64_t pumpSerial_ = 0;
     std::vector<Posted> posted_;
     std::array<int, AD_NETWORK_COUNT> requests_{};
+    std::array<int, AD_NETWORK_COUNT + 1> personalised_{};
+    std::array<int, AD_NETWORK_COUNT + 1> nonPersonalised_{};
     std::optional<AdShowing> showing_;
     std::vector<Banner> banners_;
 };

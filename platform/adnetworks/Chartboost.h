@@ -23,6 +23,9 @@ public:
     /// location, reward amount.
     AdEvent<std::string, int> DidCompleteRewardedVideo;
 
+    /// Whether the requests from now on may ask for personalised advertising; until this
+    /// is called with true, none does.
+    virtual void SetPersonalisedAds(bool personalised) = 0;
     virtual bool IsInitialized() const = 0;
     virtual void CacheInterstitial(const std::string& location) = 0;
     virtual bool HasInterstitial(const std::string& location) const = 0;

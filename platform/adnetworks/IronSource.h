@@ -42,6 +42,9 @@ public:
     AdEvent<Error> OnRewardedVideoAdShowFailed;
 
     virtual void Init(const std::string& appKey, const std::vector<AdUnit>& adUnits) = 0;
+    /// Whether the requests from now on may ask for personalised advertising; until this
+    /// is called with true, none does.
+    virtual void SetPersonalisedAds(bool personalised) = 0;
     virtual void LoadInterstitial() = 0;
     virtual bool IsInterstitialReady() const = 0;
     virtual void ShowInterstitial() = 0;

@@ -29,6 +29,7 @@ private:
 
 class Client : public adcolony::AdColonyClient, public std::enable_shared_from_this<Client> {
 public:
+    void SetPersonalisedAds(bool personalised) override { personalised_ = personalised; }
     explicit Client(std::shared_ptr<AdSimulator> sim) : simulator_(std::move(sim)) {}
 
     void Configure(const std::string&, const std::vector<std::string>& zoneIds) override {
@@ -48,7 +49,7 @@ public:
     }
 
     void RequestInterstitialAd(const std::string& zoneId) override {
-        LoadOutcome outcome = simulator_->RollLoad(NET);
+        LoadOutcome outcome = simulator_->RollLoad(NET, personalised_);
         if (!configured_) outcome = {false, "Not configured"};
         const NetworkBehaviour& b = simulator_->Behaviour(NET);
         std::weak_ptr<Client> weak = weak_from_this();
@@ -92,6 +93,7 @@ public:
     }
 
 private:
+    bool personalised_ = false;
     void Loaded(const std::string& zoneId) {
         const double expiry = simulator_->Behaviour(NET).expiry;
         auto ad = std::make_shared<Ad>(zoneId, expiry > 0.0 ? simulator_->Now() + expiry : 0.0);

@@ -12,10 +12,18 @@ constexpr AdNetworkId NET = AdNetworkId::FRONT;
 class Front : public adfront::AdFrontClient, public std::enable_shared_from_this<Front> {
 public:
     explicit Front(std::shared_ptr<AdSimulator> sim) : simulator_(std::move(sim)) {}
+    void SetPersonalisedAds(bool personalised) override { personalised_ = personalised; }
 
     void Begin() {
-        Load(interstitialReady_);
-        Load(rewardedReady_);
+        // The first loads go out between frames, once the game has told the front the
+        // player's choice about personalised ads; the answers take as long as before.
+        std::weak_ptr<Front> weak = weak_from_this();
+        simulator_->Post(0.0, [weak] {
+            if (auto live = weak.lock()) {
+                live->Load(live->interstitialReady_);
+                live->Load(live->rewardedReady_);
+            }
+        });
     }
 
     bool IsShowingBannerAd() const override { return bannerShowing_; }
@@ -52,6 +60,7 @@ public:
 private:
     // The front's loads are its own business; they do not count as the game's requests.
     void Load(bool& ready) {
+        simulator_->RecordConsent(AdSimulator::FRONT_SLOT, personalised_);
         const NetworkBehaviour& b = simulator_->Behaviour(NET);
         const bool filled = b.fill > 0.0;
         std::weak_ptr<Front> weak = weak_from_this();
@@ -62,6 +71,7 @@ private:
     }
 
     std::shared_ptr<AdSimulator> simulator_;
+    bool personalised_ = false;
     bool bannerShowing_ = false;
     bool interstitialReady_ = false;
     bool rewardedReady_ = false;

@@ -23,11 +23,11 @@ struct LoadState {
 
 // Rolls a load and posts its answer; the answer is dropped once the object is gone.
 template <class Self>
-void StartLoad(Self& self, LoadState& state) {
+void StartLoad(Self& self, LoadState& state, const admob::AdRequest& request) {
     AdSimulator& sim = *self.simulator;
     if (state.destroyed) return;
     state.loading = true;
-    const LoadOutcome outcome = sim.RollLoad(NET);
+    const LoadOutcome outcome = sim.RollLoad(NET, request.personalised);
     std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(self.shared_from_this());
     sim.Post(sim.Behaviour(NET).latency, [weak, outcome] {
         auto live = weak.lock();
@@ -47,7 +47,7 @@ class Interstitial : public admob::InterstitialAd,
                      public std::enable_shared_from_this<Interstitial> {
 public:
     explicit Interstitial(std::shared_ptr<AdSimulator> sim) : simulator(std::move(sim)) {}
-    void LoadAd(const admob::AdRequest&) override { StartLoad(*this, state); }
+    void LoadAd(const admob::AdRequest& request) override { StartLoad(*this, state, request); }
     bool IsLoaded() const override { return state.Usable(*simulator); }
     void Show() override {
         if (!IsLoaded()) return;
@@ -73,7 +73,7 @@ public:
 class Rewarded : public admob::RewardedAd, public std::enable_shared_from_this<Rewarded> {
 public:
     explicit Rewarded(std::shared_ptr<AdSimulator> sim) : simulator(std::move(sim)) {}
-    void LoadAd(const admob::AdRequest&) override { StartLoad(*this, state); }
+    void LoadAd(const admob::AdRequest& request) override { StartLoad(*this, state, request); }
     bool IsLoaded() const override { return state.Usable(*simulator); }
     void Show() override {
         std::weak_ptr<Rewarded> weak = weak_from_this();
@@ -117,7 +117,7 @@ class Banner : public admob::BannerView, public std::enable_shared_from_this<Ban
 public:
     Banner(std::shared_ptr<AdSimulator> sim, std::string unit)
         : simulator(std::move(sim)), unit_(std::move(unit)) {}
-    void LoadAd(const admob::AdRequest&) override { StartLoad(*this, state); }
+    void LoadAd(const admob::AdRequest& request) override { StartLoad(*this, state, request); }
     // A loaded banner stays off screen until it is asked to show.
     void Show() override { hidden_ = false; }
     void Hide() override { hidden_ = true; }

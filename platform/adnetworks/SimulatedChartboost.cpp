@@ -12,6 +12,7 @@ constexpr AdNetworkId NET = AdNetworkId::CHARTBOOST;
 
 class Client : public chartboost::ChartboostClient, public std::enable_shared_from_this<Client> {
 public:
+    void SetPersonalisedAds(bool personalised) override { personalised_ = personalised; }
     explicit Client(std::shared_ptr<AdSimulator> sim) : simulator_(std::move(sim)) {}
 
     bool IsInitialized() const override {
@@ -30,6 +31,7 @@ public:
     void ShowRewardedVideo(const std::string& location) override { Show(location, true); }
 
 private:
+    bool personalised_ = false;
     using Cached = std::map<std::string, double>;  // location -> cached at
 
     bool Has(const Cached& cache, const std::string& location) const {
@@ -40,7 +42,7 @@ private:
     }
 
     void Cache(const std::string& location, bool video) {
-        LoadOutcome outcome = simulator_->RollLoad(NET);
+        LoadOutcome outcome = simulator_->RollLoad(NET, personalised_);
         if (!IsInitialized()) outcome = {false, "Not initialized"};
         std::weak_ptr<Client> weak = weak_from_this();
         simulator_->Post(simulator_->Behaviour(NET).latency, [weak, location, video, outcome] {

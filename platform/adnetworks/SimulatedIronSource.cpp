@@ -14,6 +14,7 @@ constexpr double RETRY_LIMIT = 60.0;
 
 class Client : public ironsource::IronSourceClient, public std::enable_shared_from_this<Client> {
 public:
+    void SetPersonalisedAds(bool personalised) override { personalised_ = personalised; }
     explicit Client(std::shared_ptr<AdSimulator> sim) : simulator_(std::move(sim)) {}
 
     void Init(const std::string&, const std::vector<ironsource::AdUnit>& adUnits) override {
@@ -26,7 +27,7 @@ public:
     }
 
     void LoadInterstitial() override {
-        const LoadOutcome outcome = simulator_->RollLoad(NET);
+        const LoadOutcome outcome = simulator_->RollLoad(NET, personalised_);
         std::weak_ptr<Client> weak = weak_from_this();
         simulator_->Post(simulator_->Behaviour(NET).latency, [weak, outcome] {
             auto live = weak.lock();
@@ -109,6 +110,7 @@ public:
     }
 
 private:
+    bool personalised_ = false;
     bool Fresh(double at) const {
         if (at < 0.0) return false;
         const double expiry = simulator_->Behaviour(NET).expiry;
@@ -116,7 +118,7 @@ private:
     }
 
     void LoadVideo() {
-        const LoadOutcome outcome = simulator_->RollLoad(NET);
+        const LoadOutcome outcome = simulator_->RollLoad(NET, personalised_);
         std::weak_ptr<Client> weak = weak_from_this();
         simulator_->Post(simulator_->Behaviour(NET).latency, [weak, outcome] {
             auto live = weak.lock();

@@ -3,6 +3,7 @@
 // the one overlay, rewards come only for a video watched to its end.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,69 @@ TEST_F(Networks, ABannerIsOnScreenOnlyWhenLoadedAndShown) {
     banner->Show();
     banner->Destroy();
     EXPECT_FALSE(Sim().BannerVisible());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Each network's way of asking for one advertisement, and of being told the choice.
+struct ConsentCase {
+    const char* name;
+    std::size_t slot;
+    std::function<void(AdNetworks&, bool)> tell;
+    std::function<void(AdNetworks&, bool personalised)> request;
+};
+
+TEST_F(Networks, EveryNetworkRecordsOnEachRequestTheFlagItWasToldLast) {
+    const ConsentCase cases[] = {
+        {"AdMob", static_cast<std::size_t>(AdNetworkId::ADMOB), [](AdNetworks&, bool) {},
+         [](AdNetworks& n, bool personalised) {
+             admob::AdRequest request;
+             request.personalised = personalised;
+             n.admob->CreateInterstitial("unit")->LoadAd(request);
+         }},
+        {"AdColony", static_cast<std::size_t>(AdNetworkId::ADCOLONY),
+         [](AdNetworks& n, bool p) { n.adcolony->SetPersonalisedAds(p); },
+         [](AdNetworks& n, bool) { n.adcolony->RequestInterstitialAd("zone"); }},
+        {"Chartboost", static_cast<std::size_t>(AdNetworkId::CHARTBOOST),
+         [](AdNetworks& n, bool p) { n.chartboost->SetPersonalisedAds(p); },
+         [](AdNetworks& n, bool) { n.chartboost->CacheInterstitial(chartboost::DEFAULT_LOCATION); }},
+        {"ironSource", static_cast<std::size_t>(AdNetworkId::IRONSOURCE),
+         [](AdNetworks& n, bool p) { n.ironsource->SetPersonalisedAds(p); },
+         [](AdNetworks& n, bool) { n.ironsource->LoadInterstitial(); }},
+    };
+    for (const ConsentCase& c : cases) {
+        Make();
+        Run(0.1);  // the front's own first loads
+        AdSimulator& sim = Sim();
+        // Never told: non-personalised.
+        c.request(*networks, false);
+        EXPECT_EQ(sim.NonPersonalisedRequests(c.slot), 1) << c.name;
+        EXPECT_EQ(sim.PersonalisedRequests(c.slot), 0) << c.name;
+        c.tell(*networks, true);
+        c.request(*networks, true);
+        c.request(*networks, true);
+        EXPECT_EQ(sim.PersonalisedRequests(c.slot), 2) << c.name;
+        c.tell(*networks, false);
+        c.request(*networks, false);
+        EXPECT_EQ(sim.NonPersonalisedRequests(c.slot), 2) << c.name;
+        EXPECT_EQ(sim.PersonalisedRequests(c.slot), 2) << c.name;
+        // No other network's count moved.
+        for (std::size_t other = 0; other < AD_NETWORK_COUNT; ++other) {
+            if (other == c.slot) continue;
+            EXPECT_EQ(sim.PersonalisedRequests(other), 0) << c.name << " moved " << other;
+        }
+    }
+}
+
+TEST_F(Networks, TheFrontsFirstLoadsCarryTheChoiceGivenBeforeTheFirstPump) {
+    networks->front->SetPersonalisedAds(true);
+    Run(0.1);
+    EXPECT_EQ(Sim().PersonalisedRequests(AdSimulator::FRONT_SLOT), 2);
+    EXPECT_EQ(Sim().NonPersonalisedRequests(AdSimulator::FRONT_SLOT), 0);
 }
 
 }  // namespace
