@@ -5,7 +5,7 @@
 # browser build's tests in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh
+tools/deps.sh test
 jobs="$(nproc)"
 
 run() {
