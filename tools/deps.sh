@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages one purpose needs, skipping the ones already there.
 #   tools/deps.sh play    the compiler, CMake and what the window build links (tools/play.sh)
 #   tools/deps.sh web     what the browser build needs (tools/web.sh)
+#   tools/deps.sh package the play list and what builds and checks the .deb (tools/package.sh)
 #   tools/deps.sh test    everything the tests use, the two above included (tools/test.sh);
 #                         also what a bare tools/deps.sh installs, as it always has
 #   tools/deps.sh --list PURPOSE   prints the list instead of installing it
@@ -40,12 +41,13 @@ fi
 case "$purpose" in
   play) packages=("${build[@]}" "${window[@]}") ;;
   web) packages=("${build[@]}" "${web[@]}") ;;
+  package) packages=("${build[@]}" "${window[@]}" "${packaging[@]}") ;;
   test)
     packages=("${build[@]}" "${window[@]}" "${web[@]}" "${tests[@]}" "${fuzzing[@]}"
               "${web_tests[@]}" "${packaging[@]}")
     ;;
   *)
-    echo "usage: tools/deps.sh [--list] play|web|test" >&2
+    echo "usage: tools/deps.sh [--list] play|web|package|test" >&2
     exit 2
     ;;
 esac
