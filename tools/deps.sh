@@ -3,7 +3,7 @@
 #   tools/deps.sh play    the compiler, CMake and what the window build links (tools/play.sh)
 #   tools/deps.sh web     what the browser build needs (tools/web.sh)
 #   tools/deps.sh package the play list and what builds and checks the .deb (tools/package.sh)
-#   tools/deps.sh test    everything the tests use, the two above included (tools/test.sh);
+#   tools/deps.sh test    everything the tests use, every list below (tools/test.sh);
 #                         also what a bare tools/deps.sh installs, as it always has
 #   tools/deps.sh --list PURPOSE   prints the list instead of installing it
 # Uses sudo only when not root. A new package goes in the one list below that says
@@ -29,8 +29,9 @@ tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool sqlite3)
 fuzzing=(clang-14 libclang-rt-14-dev)
 # The browser build's tests: its page in Chromium, its store tests under npm's test runner.
 web_tests=(chromium)
-# The Debian package's build and checks (tools/package.sh, tools/package-check.sh).
-packaging=(dpkg-dev lintian appstream desktop-file-utils)
+# The Debian package's build and checks (tools/package.sh, tools/package-check.sh, which
+# also opens the unpacked game's window on a virtual display).
+packaging=(dpkg-dev lintian appstream desktop-file-utils xvfb xauth)
 
 purpose="${1:-test}"
 list_only=0
