@@ -42,7 +42,7 @@ std::string UsageText() {
            "  --now ISO-8601     start the local clock there, e.g. 2026-12-23T20:33:46+01:00\n"
            "  --ask-consent      ask about personalised ads at a first start, as the window does\n"
            "                     when played by hand\n"
-           "  --help, --version\n";
+           "  --help, --version  print this text, or the version, and exit\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
