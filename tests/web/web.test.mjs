@@ -330,3 +330,24 @@ test('after one visit the game starts offline', async () => {
   assert.equal((await state(page)).state, 'Prepare');
   await context.close();
 });
+
+test('a person at the page is asked about personalised ads once, and the answer is kept', async () => {
+  const context = await browser.newContext(DESKTOP);
+  // As a browser nobody automates: the page then asks at its first start.
+  await context.addInitScript(() => Object.defineProperty(navigator, 'webdriver', { get: () => false }));
+  const page = await openGame(context, server.url);
+  const asked = (await state(page)).alert;
+  assert.ok(asked && asked.buttons[0] === 'Allow', JSON.stringify(asked));
+  assert.equal((await state(page)).ads.consent.answer, null);
+  await run(page, 'answer 0');
+  const answered = await state(page);
+  assert.equal(answered.store.AdConsent, 'personalised');
+  assert.equal(answered.ads.consent.answer, 'personalised');
+  // The next visit keeps the answer in localStorage and asks nothing.
+  await page.reload();
+  await page.waitForFunction(() => window.quorvel && window.quorvel.firstFrameMs > 0, null, { timeout: 20000 });
+  assert.equal((await state(page)).alert, null);
+  assert.equal((await state(page)).ads.consent.answer, 'personalised');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
