@@ -218,8 +218,10 @@ void BuildAds(Engine& engine) {
 
     engine.CreateObject("AdOverlayGuard").AddComponent<AdOverlayGuard>();
 
-    // The settings panel's "No ads today" button, under the panel's card.
+    // The settings panel's "No ads today" button.
     NoAdsTodayOffer& offer = engine.CreateObject("NoAdsTodayOffer").AddComponent<NoAdsTodayOffer>();
+    // Between the panel's last row and its close, which it would cover at its default place.
+    offer.position = {0.0f, -306.0f};
     offer.button = {"BtnNoAdsToday", [](Engine& e) -> GameObject& {
                         GameObject& o = e.CreateObject("BtnNoAdsToday");
                         SpriteRenderer& face = o.AddComponent<SpriteRenderer>();

@@ -67,10 +67,10 @@ Template SettingsWindow() {
                 SettingsController& panel = root.AddComponent<SettingsController>();
                 SettingsController* self = &panel;
                 GameObject* backdrop = nullptr;
-                GameObject& content = Frame(engine, root, "SETTINGS", {420.0f, 860.0f}, backdrop);
+                GameObject& content = Frame(engine, root, "SETTINGS", {420.0f, 880.0f}, backdrop);
                 GameObject* soundOn = nullptr;
                 SwitchRow(
-                    engine, content, "BtnSound", {0.0f, 262.0f}, ICON_SPEAKER, "SOUND",
+                    engine, content, "BtnSound", {0.0f, 272.0f}, ICON_SPEAKER, "SOUND",
                     "ToggleSound", [self] { self->ToggleSound(); }, soundOn);
                 // The player's comfort switches, each stored under its own key.
                 Engine* owner = &engine;
@@ -92,25 +92,27 @@ Template SettingsWindow() {
                     state.read = read;
                     on->SetActive((PlayerOptions::Of(engine).*read)());
                 };
-                comfort("BtnSymbols", {0.0f, 164.0f}, ART_RING_SYMBOLS[3], "Symbols",
+                comfort("BtnSymbols", {0.0f, 174.0f}, ART_RING_SYMBOLS[3], "Symbols",
                         "HandleSymbolsButton", &UIManager::HandleSymbolsButton,
                         &PlayerOptions::Symbols);
-                comfort("BtnReduceMotion", {0.0f, 66.0f}, ICON_EYE, "Reduce motion",
+                comfort("BtnReduceMotion", {0.0f, 76.0f}, ICON_EYE, "Reduce motion",
                         "HandleReduceMotionButton", &UIManager::HandleReduceMotionButton,
                         &PlayerOptions::ReduceMotion);
                 MakeButton(
-                    engine, "BtnShareText", content, {0.0f, -32.0f}, {320.0f, 88.0f}, BUTTON_QUIET,
+                    engine, "BtnShareText", content, {0.0f, -22.0f}, {320.0f, 88.0f}, BUTTON_QUIET,
                     "Share", [self] { self->Share(); }, ORDER + 2, "SHARE", 30.0f, ICON_SHARE);
                 MakeButton(
-                    engine, "BtnRateUs", content, {0.0f, -128.0f}, {320.0f, 88.0f}, BUTTON_QUIET,
+                    engine, "BtnRateUs", content, {0.0f, -118.0f}, {320.0f, 88.0f}, BUTTON_QUIET,
                     "Review", [self] { self->Review(); }, ORDER + 2, "RATE US", 30.0f, ICON_STAR);
                 // The question about personalised ads, asked again; the answer is stored.
                 MakeButton(
-                    engine, "BtnAdChoices", content, {0.0f, -224.0f}, {320.0f, 88.0f},
+                    engine, "BtnAdChoices", content, {0.0f, -214.0f}, {320.0f, 88.0f},
                     BUTTON_QUIET, "AdChoices", [owner] { AskAdConsent(*owner); }, ORDER + 2,
                     "Ad choices", 28.0f, ICON_EYE);
+                // Room at -306 for the ad layer's "No ads today" button, which it adds
+                // while a rewarded video is ready (NoAdsTodayOffer::position).
                 MakeButton(
-                    engine, "BtnClose", content, {0.0f, -338.0f}, {220.0f, 80.0f}, BUTTON_FACE,
+                    engine, "BtnClose", content, {0.0f, -392.0f}, {220.0f, 80.0f}, BUTTON_FACE,
                     "Close", [self] { self->Close(); }, ORDER + 2, "CLOSE", 32.0f);
                 panel.content = Ref<GameObject>(content);
                 panel.panel = Ref<GameObject>(backdrop);
