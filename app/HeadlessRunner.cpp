@@ -120,8 +120,8 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
         case Kind::DROP: {
             const GameManager* game = session_.Game();
             const DotManager* board = session_.Board();
-            const GameObject* slot =
-                board ? board->dots[static_cast<std::size_t>(command.slot)].Get() : nullptr;
+            const DotController* dot = board ? board->Dot(command.slot) : nullptr;
+            const GameObject* slot = dot ? &dot->Object() : nullptr;
             if (game == nullptr || slot == nullptr) {
                 error.message = "the scene has no board to drop on";
                 return false;
