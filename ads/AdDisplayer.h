@@ -29,9 +29,8 @@ public:
 
     void OnGameStateChanged(GameState newState, GameState oldState);
     void OnCompleteRewardedAd(const std::string& network, const std::string& placement);
-    /// Always false on this platform: the front's rewarded advertisement is asked whether
-    /// it is ready (so the front keeps loading one) but never offered from here; the
-    /// rewarded offers of the game go through the other ad components (Adsss).
+    /// Always false on this platform: asks the front whether its rewarded advertisement is
+    /// ready and drops the answer; the game's rewarded offers go through Adsss.
     bool CanShowRewardedAd();
     /// Shows nothing on this platform: only asks, as CanShowRewardedAd does.
     void ShowRewardedAd();
