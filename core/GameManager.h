@@ -106,6 +106,10 @@ public:
     void CreateAndMoveRing(Template ringTemplate);
     /// Slides the waiting set away, fading, then makes a new one.
     void ChangeRing();
+    /// The change-ring offer taken: one coin for a new set, started as a turn so the
+    /// coin and the new set are stored together. Refused (false) without a coin, while a
+    /// set is still moving, or with nothing on the holder.
+    bool BuyRingChange();
 
     // --- drag and drop --------------------------------------------------------
     /// The slot nearest to the point; the lower board index wins a tie.

@@ -404,6 +404,15 @@ void SqliteStore::DeleteKey(const std::string& key) {
     Changed(key);
 }
 
+void SqliteStore::Write(const Changes& changes) {
+    for (const auto& [key, value] : changes) {
+        cache_.Put(key, value);
+        if (db_) pending_.insert(key);
+    }
+    // WritePending puts every pending key in one transaction.
+    Flush();
+}
+
 void SqliteStore::Changed(const std::string& key) {
     // The memory-only store has nothing to retry, so it keeps no pending keys.
     if (db_) pending_.insert(key);

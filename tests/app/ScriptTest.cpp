@@ -230,10 +230,11 @@ TEST(ScriptErrors, AHolderSetUpOnceTheNextSetHasComeReplacesIt) {
     EXPECT_EQ(holder[1][1].Int(), 5);
 }
 
-// A script that scores, so the run stores a best score and coins.
+// A script that scores, so the run stores a best score and coins; it waits until the
+// next set rests, when the turn's values are stored.
 const std::string SCORING =
     "play\nwait 40\nsetup slot 0 BIG 1\nsetup slot 1 BIG 1\nsetup holder BIG 1\n"
-    "drop 2\nwait 40\nstate\n";
+    "drop 2\nwait 90\nstate\n";
 
 TEST(ScriptErrors, AFailedParseDoesNotCreateTheSettings) {
     ScratchDir dir;
