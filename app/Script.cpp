@@ -54,6 +54,10 @@ public:
             command.kind = ScriptCommand::Kind::WAIT;
             return Count(2) && Whole(words_[1], "frame count", 0, 100000000, command.frames);
         }
+        if (verb == "kill") {
+            command.kind = ScriptCommand::Kind::KILL;
+            return Count(1);
+        }
         if (verb == "play" || verb == "state") {
             command.kind = verb == "play" ? ScriptCommand::Kind::PLAY : ScriptCommand::Kind::STATE;
             return Count(1);

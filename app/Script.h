@@ -36,7 +36,8 @@ struct ScriptCommand {
         ANSWER,
         KEY_BACK,
         FOCUS,
-        KEY
+        KEY,
+        KILL
     };
     Kind kind = Kind::WAIT;
     /// Line number in the script, from 1 (64 bits: a generated script may be long).
