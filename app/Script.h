@@ -16,6 +16,7 @@
 #include "core/RingType.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/QuoteInput.h"
 #include "platform/engine/Result.h"
 
 namespace qv {
@@ -72,9 +73,5 @@ struct ScriptError {
 /// A leading UTF-8 byte-order mark is skipped; a read error stops with an error.
 Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, int colorCount);
 
-/// Part of outside input fit to quote in a message: at most 40 bytes, in single
-/// quotes, every byte outside printable ASCII (and the backslash) as \xNN, and "..."
-/// when cut.
-std::string QuoteInput(const std::string& text);
 
 }  // namespace qv

@@ -81,10 +81,13 @@ std::optional<SavedGame> GameSaver::ReadChecked() {
         why = game->Misfit(colours);
         if (why.empty()) return game;
     }
-    // Kept, not deleted: a later version may read what this one cannot.
-    store.SetString(DAMAGED_KEY, text);
+    // Kept, not deleted: a later version may read what this one cannot. An earlier
+    // damaged save stays beside it.
+    const std::string aside = KeepAside(store, DAMAGED_KEY, text);
     store.DeleteKey(SAVED_GAME_KEY);
-    GetEngine().log.Error("saved game set aside as " + std::string(DAMAGED_KEY) + ": " + why);
+    GetEngine().log.Error("saved game set aside as " +
+                          (aside.empty() ? std::string("nothing (five are kept already)") : aside) +
+                          ": " + why);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/engine/QuoteInput.h"
 #include "platform/engine/Random.h"
 
 namespace qv {
@@ -67,7 +68,7 @@ bool ParseRings(std::istringstream& words, std::vector<SavedRing>& rings, std::s
         const std::optional<RingType> size = word.empty() ? std::nullopt : SizeOf(word[0]);
         SavedRing ring;
         if (!size || !ParseInt(word.substr(1), ring.color)) {
-            why = "'" + word + "' is not a ring";
+            why = QuoteInput(word) + " is not a ring";
             return false;
         }
         ring.type = *size;
@@ -145,7 +146,7 @@ std::optional<SavedGame> SavedGame::Decode(const std::string& text, std::string&
         std::string key;
         words >> key;
         if (seen[key]) {
-            why = "'" + key + "' is given twice";
+            why = QuoteInput(key) + " is given twice";
             return std::nullopt;
         }
         seen[key] = true;
@@ -179,7 +180,7 @@ std::optional<SavedGame> SavedGame::Decode(const std::string& text, std::string&
                 return std::nullopt;
             }
         } else {
-            why = "unknown entry '" + key + "'";
+            why = "unknown entry " + QuoteInput(key);
             return std::nullopt;
         }
     }
