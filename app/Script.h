@@ -68,6 +68,12 @@ struct ScriptError {
     std::string Text() const;
 };
 
+/// The bounds of a script: longer lines, more lines or more bytes are an error before
+/// anything runs.
+constexpr std::size_t MAX_SCRIPT_LINE_BYTES = 4096;
+constexpr std::int64_t MAX_SCRIPT_LINES = 1'000'000;
+constexpr std::uint64_t MAX_SCRIPT_BYTES = 16ULL * 1024 * 1024;
+
 /// Reads the script; colour indices are checked against the colour table's size.
 /// The commands, or the first error when a line is wrong.
 /// A leading UTF-8 byte-order mark is skipped; a read error stops with an error.
