@@ -212,8 +212,7 @@ void InterstitialAdsManager::CheckIfAdsShouldPlay() {
     const ScoreManager* scores = ScoreManager::Instance();
     const int score = scores ? scores->Score() : 0;
     const LocalDateTime now = LocalNow(engine);
-    const auto stored = ReadNoAdsTimestamp(
-        StoredSettings(engine).GetString(NO_ADS_TIMESTAMP_KEY, ""), now.offsetMinutes);
+    const auto stored = StoredNoAdsTimestamp(engine, now);
     if (stored) {
         const long long days = WholeDaysBetween(*stored, now);
         engine.log.Debug("Interval in days: " + std::to_string(days));

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include <fstream>
 #include <iostream>
 
@@ -117,6 +120,13 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             input_.Focus(command.focused);
             Step();
             return true;
+        case Kind::KILL:
+            // As the system kills an app: no destructor, no last save, only what the
+            // store has committed. The state lines printed so far reach their reader.
+            out_ << std::flush;
+            std::fflush(nullptr);
+            std::raise(SIGKILL);
+            return false;
         case Kind::DROP: {
             const GameManager* game = session_.Game();
             const DotManager* board = session_.Board();

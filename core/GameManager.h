@@ -111,6 +111,10 @@ public:
     GameObject& MakeRing(RingType type, int colour, GameObject* parent, Vec3 at = {});
     /// Slides the waiting set away, fading, then makes a new one.
     void ChangeRing();
+    /// The change-ring offer taken: one coin for a new set, started as a turn so the
+    /// coin and the new set are stored together. Refused (false) without a coin, while a
+    /// set is still moving, or with nothing on the holder.
+    bool BuyRingChange();
 
     // --- drag and drop --------------------------------------------------------
     /// The slot nearest to the point; the lower board index wins a tie.

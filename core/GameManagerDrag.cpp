@@ -10,6 +10,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "services/SoundManager.h"
+#include "services/TurnTransaction.h"
 
 namespace qv {
 
@@ -73,6 +74,8 @@ bool GameManager::HandleRelease(Vec2 point) {
                           AllowDrop(*slot);
     int slotIndex = -1;
     if (accepted) {
+        // From here until the next set rests, what the drop changes is stored as one.
+        TurnTransaction::Of(GetEngine()).Begin();
         if (SoundManager* sound = SoundManager::Instance()) {
             sound->PlaySound(sound->dropRing, true, 1.0f);
         }

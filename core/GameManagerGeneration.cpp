@@ -9,8 +9,10 @@
 #include "core/RingGeneration.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
+#include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
+#include "services/TurnTransaction.h"
 
 namespace qv {
 
@@ -124,6 +126,20 @@ void GameManager::CreateAndMoveRing(Template ringTemplate) {
     });
     // Under way in the frame that starts it: the first step counts this frame's time.
     engine.tweens.StepAtOnce(slide, engine.time.deltaTime);
+}
+
+bool GameManager::BuyRingChange() {
+    CoinManager* coins = CoinManager::Instance();
+    if (coins == nullptr || coins->Coins() < 1 || !finishMoveRing) return false;
+    // Between a drop and the next set the holder is empty: a discard then
+    // would carry nothing and leave two sets on the holder, so it waits.
+    if (!randomPoint || randomPoint->ChildCount() == 0) return false;
+    TurnTransaction::Of(GetEngine()).Begin();
+    combo = 0;
+    finishMoveRing = false;
+    ChangeRing();
+    coins->AddCoins(-1);
+    return true;
 }
 
 void GameManager::ChangeRing() {
