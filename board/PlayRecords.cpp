@@ -21,15 +21,15 @@ void PlayRecords::OnEnable() {
     clearingAwarded_ = DotManager::ClearingAwarded.Join([this](Vec3, int points, int) {
         const int combo = gameManager ? gameManager->combo : 0;
         if (combo < 1) return;
-        KeyValueStore& store = StoredSettings(GetEngine());
+        Engine& engine = GetEngine();
         // A clearing scores the combo times the rings it takes.
-        PlayStats::Add(store, PlayStats::RINGS_KEY, points / combo);
-        PlayStats::Raise(store, PlayStats::BEST_COMBO_KEY, combo);
+        PlayStats::Add(engine, PlayStats::RINGS_KEY, points / combo);
+        PlayStats::Raise(engine, PlayStats::BEST_COMBO_KEY, combo);
     });
     coinsUpdated_ = CoinManager::CoinsUpdated.Join([this](int balance) {
-        KeyValueStore& store = StoredSettings(GetEngine());
-        if (balance > lastCoins_) PlayStats::Add(store, PlayStats::COINS_EARNED_KEY, balance - lastCoins_);
-        if (balance < lastCoins_) PlayStats::Add(store, PlayStats::COINS_SPENT_KEY, lastCoins_ - balance);
+        Engine& engine = GetEngine();
+        if (balance > lastCoins_) PlayStats::Add(engine, PlayStats::COINS_EARNED_KEY, balance - lastCoins_);
+        if (balance < lastCoins_) PlayStats::Add(engine, PlayStats::COINS_SPENT_KEY, lastCoins_ - balance);
         lastCoins_ = balance;
     });
 }
@@ -48,11 +48,15 @@ void PlayRecords::Update() {
     recorded_ = true;
     const ScoreManager* score = ScoreManager::Instance();
     const int final = score ? score->Score() : 0;
-    KeyValueStore& store = StoredSettings(GetEngine());
-    PlayStats::RecordGame(store, final);
+    Engine& engine = GetEngine();
+    // Held with the game's last turn, which the game saver commits with the drop of the
+    // saved game in this same frame (it comes after us).
+    PlayStats::RecordGame(engine, final);
     if (!gameManager->dailyDate.empty()) {
-        const int streak = DailyPuzzle(store).RecordFinished(gameManager->dailyDate, final);
-        PlayStats::Raise(store, PlayStats::BEST_STREAK_KEY, streak);
+        // Written at once; recording the same day's end twice changes nothing.
+        const int streak =
+            DailyPuzzle(StoredSettings(engine)).RecordFinished(gameManager->dailyDate, final);
+        PlayStats::Raise(engine, PlayStats::BEST_STREAK_KEY, streak);
     }
 }
 

@@ -2,8 +2,10 @@
 // What play leaves in the records: the statistics as they happen (rings
 // cleared, best combo, coins earned and spent) and, when a game ends, the
 // games played, the scores and, for a daily game, the day's best and the
-// streak. A game counts once, when its end is first seen; a game killed before
-// its end is resumed from the saved game and counted when it ends.
+// streak. The figures go with the turn's transaction, so the scene makes this
+// component before the game saver, whose commit in the same frame takes them.
+// A game counts once, when its end is first seen; a game killed before its end
+// is resumed from the saved game and counted when it ends.
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/StaticEvent.h"

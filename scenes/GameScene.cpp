@@ -237,12 +237,13 @@ void BuildGameScene(Engine& engine) {
     manager.line = LineTemplate();
     manager.ringColors = RingColorTable();
 
+    // Before the saver: its per-frame step commits the turn the records write into.
+    engine.CreateObject("PlayRecords").AddComponent<PlayRecords>().gameManager =
+        Ref<GameManager>(manager);
     GameSaver& saver = engine.CreateObject("GameSaver").AddComponent<GameSaver>();
     saver.gameManager = Ref<GameManager>(manager);
     saver.dotManager = Ref<DotManager>(dots);
     screens.gameSaver = Ref<GameSaver>(saver);
-    engine.CreateObject("PlayRecords").AddComponent<PlayRecords>().gameManager =
-        Ref<GameManager>(manager);
 
     GameObject& keyboardObject = engine.CreateObject("KeyboardPlay");
     KeyboardPlay& keyboard = keyboardObject.AddComponent<KeyboardPlay>();

@@ -1,6 +1,10 @@
 #include "services/PlayStats.h"
 
+#include <variant>
+
+#include "platform/engine/Engine.h"
 #include "services/StoredSettings.h"
+#include "services/TurnTransaction.h"
 
 namespace qv {
 
@@ -11,13 +15,22 @@ int Count(const KeyValueStore& store, const char* key) {
     return value >= 0 && value <= MAX_STORED_COUNT ? value : 0;
 }
 
-// The count about to be written over; a damaged one is first kept aside under
-// KEY.damaged, as the coins and the best score keep theirs.
-int CountToChange(KeyValueStore& store, const char* key) {
+// The count as the turn has it so far: its own held value, else the stored one. A
+// damaged stored count reads as 0 and is first kept aside under KEY.damaged, as the
+// coins and the best score keep theirs.
+int CountToChange(Engine& engine, const char* key) {
+    const TurnTransaction& turn = TurnTransaction::Of(engine);
+    if (turn.IsOpen()) {
+        const auto held = turn.Held().find(key);
+        if (held != turn.Held().end() && held->second) {
+            if (const int* value = std::get_if<int>(&*held->second)) return *value;
+        }
+    }
+    const KeyValueStore& store = StoredSettings(engine);
     const int value = store.GetInt(key, 0);
     if (value >= 0 && value <= MAX_STORED_COUNT) return value;
     const std::string aside = std::string(key) + ".damaged";
-    if (!store.HasKey(aside)) store.SetInt(aside, value);
+    if (!store.HasKey(aside)) TurnTransaction::Of(engine).SetInt(aside, value);
     return 0;
 }
 
@@ -36,21 +49,21 @@ PlayStats PlayStats::Read(const KeyValueStore& store) {
     return stats;
 }
 
-void PlayStats::Add(KeyValueStore& store, const char* key, long long amount) {
+void PlayStats::Add(Engine& engine, const char* key, long long amount) {
     if (amount <= 0) return;
-    store.SetInt(key, SaturatingAdd(CountToChange(store, key), amount));
+    TurnTransaction::Of(engine).SetInt(key, SaturatingAdd(CountToChange(engine, key), amount));
 }
 
-void PlayStats::Raise(KeyValueStore& store, const char* key, int value) {
-    if (value > CountToChange(store, key)) {
-        store.SetInt(key, value < MAX_STORED_COUNT ? value : MAX_STORED_COUNT);
+void PlayStats::Raise(Engine& engine, const char* key, int value) {
+    if (value > CountToChange(engine, key)) {
+        TurnTransaction::Of(engine).SetInt(key, value < MAX_STORED_COUNT ? value : MAX_STORED_COUNT);
     }
 }
 
-void PlayStats::RecordGame(KeyValueStore& store, int finalScore) {
-    Add(store, GAMES_KEY, 1);
-    Add(store, TOTAL_SCORE_KEY, finalScore);
-    Raise(store, BEST_SCORE_KEY, finalScore);
+void PlayStats::RecordGame(Engine& engine, int finalScore) {
+    Add(engine, GAMES_KEY, 1);
+    Add(engine, TOTAL_SCORE_KEY, finalScore);
+    Raise(engine, BEST_SCORE_KEY, finalScore);
 }
 
 }  // namespace qv

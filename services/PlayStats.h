@@ -1,12 +1,16 @@
 #pragma once
 // The player's statistics, each a count under its own stored key. Every
-// change only adds or raises, and each is on disk when made, so a kill can
-// cost at most the turn under way, never a value already shown.
+// change only adds or raises, and goes through the turn's transaction: a
+// turn's figures are committed with its saved game, so a kill costs at most
+// the turn under way (which the resumed game plays again), never a value
+// already stored, and no turn is counted twice.
 #include <string>
 
 #include "platform/storage/KeyValueStore.h"
 
 namespace qv {
+
+class Engine;
 
 struct PlayStats {
     static constexpr const char* GAMES_KEY = "Stats.GamesPlayed";
@@ -35,12 +39,12 @@ struct PlayStats {
     /// The whole-number average of the finished games' scores, 0 before the first.
     int AverageScore() const { return gamesPlayed > 0 ? totalScore / gamesPlayed : 0; }
 
-    /// Adds to a stored count, held within 0 and the stored maximum; nothing for 0 or less.
-    static void Add(KeyValueStore& store, const char* key, long long amount);
-    /// Raises a stored count to the value when it is higher; never lowers it.
-    static void Raise(KeyValueStore& store, const char* key, int value);
+    /// Adds to a count, held within 0 and the stored maximum; nothing for 0 or less.
+    static void Add(Engine& engine, const char* key, long long amount);
+    /// Raises a count to the value when it is higher; never lowers it.
+    static void Raise(Engine& engine, const char* key, int value);
     /// A finished game: one more game, its score added and the best raised.
-    static void RecordGame(KeyValueStore& store, int finalScore);
+    static void RecordGame(Engine& engine, int finalScore);
 };
 
 }  // namespace qv
