@@ -16,6 +16,7 @@
 #include "platform/engine/AppPlatform.h"
 #include "platform/render/Font.h"
 #include "platform/engine/DesktopPreferences.h"
+#include "platform/engine/StartupTimeline.h"
 #include "platform/render/TextureRegistry.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
@@ -95,6 +96,7 @@ GameSession::GameSession(const Options& options, bool headless) {
         store_ = LocalStorageStore::Open(std::make_shared<BrowserLocalStorage>(), engine.log);
         records = std::make_shared<GameServicesTables>(engine.log);
 #else
+        const StartupSpan storeSpan("store");
         const std::string folder = ResolveDataDir(options.dataDir);
         // A second window copy stops and says so; a headless run plays on from memory.
         const auto whenHeld =
@@ -123,8 +125,14 @@ GameSession::GameSession(const Options& options, bool headless) {
     mixer_ = std::make_shared<SoftwareMixer>();
     engine.Provide<SoftwareMixer>(mixer_);
     textures_ = std::make_shared<TextureRegistry>();
-    RegisterArt(*textures_);
-    RegisterIcons(*textures_);
+    {
+        const StartupSpan artSpan("art");
+        RegisterArt(*textures_);
+    }
+    {
+        const StartupSpan iconSpan("icons");
+        RegisterIcons(*textures_);
+    }
     engine.Provide<TextureRegistry>(textures_);
     // The window puts the desktop's opener and clipboard in their place.
     urls_ = std::make_shared<RecordingUrlOpener>();

@@ -20,6 +20,7 @@
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
+#include "platform/engine/StartupTimeline.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteBatcher.h"
 #include "platform/services/FolderImageShare.h"
@@ -130,16 +131,21 @@ std::string WindowApp::Open(const Options& options) {
     }
     Log early;  // the session's log does not exist yet
     early.echo = options.log;
+    StartupSpan fontSpan("font");
     if (const Result<> loaded = LoadFontWithCache(fontPath, PrebakedFontPath(), FontCacheFolder(),
                                                   state_->font, &early);
         !loaded) {
         return loaded.Error().reason;
     }
+    fontSpan.End();
 
     // The session (the store's first read, the art) needs no window: it is made on another
     // thread while this one opens the window, which GLFW wants on the main thread.
     auto making = std::async(std::launch::async,
-                             [&options] { return std::make_unique<GameSession>(options, false); });
+                             [&options] {
+                                 const StartupSpan span("session");
+                                 return std::make_unique<GameSession>(options, false);
+                             });
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
@@ -189,7 +195,10 @@ std::string WindowApp::Open(const Options& options) {
     session.engine.SetInputSource(state_->input.get());
     session.engine.screenWidth = std::max(1, state_->window.FramebufferWidth());
     session.engine.screenHeight = std::max(1, state_->window.FramebufferHeight());
-    session.Boot();
+    {
+        const StartupSpan sceneSpan("scene");
+        session.Boot();
+    }
     last_ = std::chrono::steady_clock::now();
     return "";
 }
@@ -208,7 +217,11 @@ bool WindowApp::Frame() {
         session.engine.screenWidth = state_->window.FramebufferWidth();
         session.engine.screenHeight = state_->window.FramebufferHeight();
     }
+    const bool timed = firstFrameSeconds_ < 0.0;
+    const auto frameBegin = std::chrono::steady_clock::now();
     session.Frame(dt);
+    if (timed && state_->renderer->FramesDrawn() > 0)
+        StartupTimeline::Process().Add("first frame", frameBegin, std::chrono::steady_clock::now());
     // The game asks for its frame rate at start; -1 leaves the display's default.
     state_->window.SetTargetFps(session.engine.time.targetFrameRate);
     if (firstFrameSeconds_ < 0.0 && state_->renderer->FramesDrawn() > 0) {
@@ -217,6 +230,9 @@ bool WindowApp::Frame() {
         session.engine.log.Debug("window: first frame drawn after " +
                                  std::to_string(static_cast<int>(firstFrameSeconds_ * 1000.0)) +
                                  " ms");
+        StartupTimeline& timeline = StartupTimeline::Process();
+        timeline.Close();
+        session.engine.log.Debug(timeline.Line());
         session.UseDevices(*state_->renderer, *state_->audio);
     }
     if (state_->player && state_->player->Finished()) return false;

@@ -6,8 +6,11 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/WindowApp.h"
+#include "platform/engine/StartupTimeline.h"
 
 int main(int argc, char** argv) {
+    // Loading the program and its libraries, before any code of ours runs.
+    qv::StartupTimeline::Process().Add("main", qv::ExecTime(), qv::StartupTimeline::Clock::now());
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     int status = 1;
@@ -24,6 +27,9 @@ int main(int argc, char** argv) {
         std::cout << qv::VersionText() << "\n";
         return 0;
     }
-    if (options->headless) return qv::RunHeadless(*options, std::cin, std::cout, std::cerr);
+    if (options->headless) {
+        qv::StartupTimeline::Process().Close();
+        return qv::RunHeadless(*options, std::cin, std::cout, std::cerr);
+    }
     return qv::RunWindow(*options, std::cerr);
 }

@@ -8,6 +8,7 @@
 #include <GLES3/gl3.h>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/StartupTimeline.h"
 #include "platform/render/ChangedRegion.h"
 #include "platform/render/MipChain.h"
 #include "platform/render/PngWriter.h"
@@ -249,6 +250,7 @@ std::string GlRenderer::Init() {
     if (!state_->window.IsOpen()) return "render: the window is not open";
     state_->Release();
     std::string error;
+    const StartupSpan compileSpan("programs");
     const GLuint vertex = Compile(GL_VERTEX_SHADER, VERTEX_SHADER, error);
     if (vertex == 0) return error;
     const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER, error);
@@ -343,8 +345,26 @@ void GlRenderer::Submit(const DrawList& list) {
         // Past half the screen the scissor saves little.
         if (changed.Area() * 2 <= static_cast<long long>(width) * height) region = changed;
     }
-    s.Draw(width, height, region);
-    s.window.SwapBuffers();
+    if (s.frames == 0) {
+        // The first frame is timed phase by phase for the start-up timeline: its textures
+        // are uploaded ahead of the draw so the two show apart.
+        {
+            const StartupSpan uploadSpan("textures uploaded");
+            for (const Batch& batch : s.batches.batches)
+                s.Bind(batch.texture);
+        }
+        {
+            const StartupSpan drawSpan("first draw");
+            s.Draw(width, height, region);
+            // llvmpipe draws when the commands are flushed, which the swap would do.
+            glFinish();
+        }
+        const StartupSpan swapSpan("swap");
+        s.window.SwapBuffers();
+    } else {
+        s.Draw(width, height, region);
+        s.window.SwapBuffers();
+    }
     s.shown = s.batches;
     s.hasShown = true;
     if (region) ++s.partialFrames;
