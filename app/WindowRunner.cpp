@@ -20,6 +20,7 @@
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
+#include "platform/engine/ProcessMemory.h"
 #include "platform/engine/StartupTimeline.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteBatcher.h"
@@ -141,11 +142,18 @@ std::string WindowApp::Open(const Options& options) {
 
     // The session (the store's first read, the art) needs no window: it is made on another
     // thread while this one opens the window, which GLFW wants on the main thread.
-    auto making = std::async(std::launch::async,
-                             [&options] {
-                                 const StartupSpan span("session");
-                                 return std::make_unique<GameSession>(options, false);
-                             });
+    // The font's atlas goes into its registry there, and every texture's upload chain is
+    // made there too, so the first frame's uploads only copy.
+    Font& font = state_->font;
+    TextureId atlas = 0;
+    auto making = std::async(std::launch::async, [&options, &font, &atlas] {
+        const StartupSpan span("session");
+        auto made = std::make_unique<GameSession>(options, false);
+        atlas = MoveFontAtlas(made->Textures(), font);
+        const StartupSpan chains("upload chains");
+        made->Textures().PrepareUploads();
+        return made;
+    });
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
@@ -159,9 +167,10 @@ std::string WindowApp::Open(const Options& options) {
     if (!error.empty()) return error;
 
     GameSession& session = *state_->session;
-    const TextureId atlas = RegisterFontAtlas(session.Textures(), state_->font);
     state_->renderer =
         std::make_unique<GlRenderer>(state_->window, session.Textures(), &session.engine.log);
+    // Every picture of the window build is read back from the framebuffer.
+    state_->renderer->ReleasePixelsAfterUpload(true);
     error = state_->renderer->Init();
     if (!error.empty()) return error;
     state_->renderer->SetFont({&state_->font, atlas});
@@ -233,6 +242,11 @@ bool WindowApp::Frame() {
         StartupTimeline& timeline = StartupTimeline::Process();
         timeline.Close();
         session.engine.log.Debug(timeline.Line());
+        // What the first frame did not show is uploaded when first drawn, from its image.
+        session.Textures().DropUploadChains();
+        session.engine.log.Debug("window: " +
+                                 std::to_string(session.Textures().PixelBytes() / 1024) +
+                                 " KB of texture pixels kept on the CPU");
         session.UseDevices(*state_->renderer, *state_->audio);
     }
     if (state_->player && state_->player->Finished()) return false;
@@ -356,6 +370,11 @@ int RunWindow(const Options& options, std::ostream& err) {
               std::to_string(app.Renderer().PartialFrames()) + " in part, " +
               std::to_string(app.IdleWaits()) + " idle waits); first after " +
               std::to_string(static_cast<int>(app.SecondsToFirstFrame() * 1000.0)) + " ms");
+    if (options.log) {
+        // After the games the window played (the bench's "after five games" figure).
+        if (const auto memory = ReadProcessMemory())
+            log.Debug("window: memory at the end: " + DescribeMemory(*memory));
+    }
     int status = 0;
     if (!options.screenshot.empty()) {
         const std::string shot = app.Screenshot(options.screenshot);

@@ -62,6 +62,12 @@ measure() {
   "$bench/IdleBench" -- "$game" --size 540x960
   echo "== idle with a game waiting for the player (Play clicked)"
   "$bench/IdleBench" --click 270,610 -- "$game" --size 540x960
+  echo "== memory after five games (--autoplay --games 5)"
+  local data
+  data="$(mktemp -d "${TMPDIR:-/tmp}/qv-bench-data.XXXXXX")"
+  "$game" --size 540x960 --autoplay --seed 7 --games 5 --log --data-dir "$data" 2>&1 >/dev/null |
+    grep -E "memory at the end" || true
+  rm -rf "$data"
   for lp in unset 1; do
     echo "== playing (--autoplay), LP_NUM_THREADS=$lp; CPU per drawn frame from the difference"
     for frames in 240 840; do

@@ -88,7 +88,8 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 
 struct GlRenderer::State {
     RenderSurface& window;
-    const TextureRegistry& textures;
+    TextureRegistry& textures;
+    bool releasePixels = false;
     Log* log = nullptr;
     FontBinding font;
     SpriteBatcher batcher;
@@ -118,7 +119,7 @@ struct GlRenderer::State {
     bool drew = false;
     std::uint64_t frames = 0;
 
-    State(RenderSurface& w, const TextureRegistry& t, Log* l) : window(w), textures(t), log(l) {}
+    State(RenderSurface& w, TextureRegistry& t, Log* l) : window(w), textures(t), log(l) {}
 
     void Release() {
         for (auto& [id, texture] : uploaded)
@@ -138,6 +139,12 @@ struct GlRenderer::State {
             glBindTexture(GL_TEXTURE_2D, whiteTexture);
             return &NONE;
         }
+        const std::uint32_t revision = textures.Revision(id);
+        if (auto found = uploaded.find(id);
+            found != uploaded.end() && found->second.revision == revision) {
+            glBindTexture(GL_TEXTURE_2D, found->second.name);
+            return &found->second;
+        }
         const Image* image = textures.Get(id);
         if (image == nullptr || image->Empty()) {
             if (log != nullptr && !reportedMissing[id]) {
@@ -148,37 +155,28 @@ struct GlRenderer::State {
             return &NONE;
         }
         GpuTexture& texture = uploaded[id];
-        const std::uint32_t revision = textures.Revision(id);
         if (texture.name == 0) glGenTextures(1, &texture.name);
         glBindTexture(GL_TEXTURE_2D, texture.name);
-        if (texture.revision != revision) {
-            Upload(*image, textures.Options(id));
-            texture.revision = revision;
-            texture.distanceField = textures.Options(id).distanceField;
-        }
+        const TextureOptions options = textures.Options(id);
+        // A chain made on another thread while the window opened is only copied here.
+        std::vector<Image> chain = textures.TakeUploadChain(id);
+        if (chain.empty()) chain = UploadChain(*image, !options.distanceField);
+        Upload(chain);
+        texture.revision = revision;
+        texture.distanceField = options.distanceField;
+        // The driver holds its own copy now.
+        if (releasePixels) textures.ReleasePixels(id);
         return &texture;
     }
 
     // Every texture gets the same shape class and sampling (see MipChain.h), so the
     // distance-field atlas and art without mipmaps of their own get a chain too.
-    static void Upload(const Image& image, TextureOptions options) {
-        Image level = ResizeToPowerOfTwo(image);
-        // Premultiplied before upload so filtering and mipmaps never bleed dark fringes.
-        if (!options.distanceField) {
-            std::vector<std::uint8_t>& pixels = level.pixels;
-            for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-                const unsigned alpha = pixels[i + 3];
-                for (std::size_t c = 0; c < 3; ++c) {
-                    pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * alpha + 127) / 255);
-                }
-            }
-        }
+    static void Upload(const std::vector<Image>& chain) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        for (GLint index = 0;; ++index) {
-            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, level.pixels.data());
-            if (level.width == 1 && level.height == 1) break;
-            level = HalveImage(level);
+        for (std::size_t index = 0; index < chain.size(); ++index) {
+            const Image& level = chain[index];
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(index), GL_RGBA8, level.width,
+                         level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.pixels.data());
         }
         SetSampling();
     }
@@ -239,7 +237,7 @@ struct GlRenderer::State {
     }
 };
 
-GlRenderer::GlRenderer(RenderSurface& window, const TextureRegistry& textures, Log* log)
+GlRenderer::GlRenderer(RenderSurface& window, TextureRegistry& textures, Log* log)
     : state_(std::make_unique<State>(window, textures, log)) {}
 
 GlRenderer::~GlRenderer() {
@@ -303,6 +301,10 @@ std::string GlRenderer::Init() {
     s.dirty = true;
     if (glGetError() != GL_NO_ERROR) return "render: setting up OpenGL ES failed";
     return "";
+}
+
+void GlRenderer::ReleasePixelsAfterUpload(bool release) {
+    state_->releasePixels = release;
 }
 
 void GlRenderer::SetFont(FontBinding font) {
