@@ -7,6 +7,10 @@
 #include <ostream>
 
 #ifdef QV_HAS_WINDOW
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
@@ -63,6 +67,17 @@ constexpr int SETTLE_FRAMES = 3;
 // While sound plays and nothing else moves, the loop wakes this often to feed it: well
 // inside the queued buffers (about 93 ms), far below the frame rate.
 constexpr double SOUND_FEED_SECONDS = 0.03;
+
+// Long enough for the sound threads to have finished on a busy machine.
+constexpr double RELEASE_AFTER_FIRST_FRAME_SECONDS = 1.0;
+
+// The allocator keeps what start-up freed (chains of textures built on the session thread,
+// the synthesis buffers of the sound threads) in its arenas; this returns the free pages.
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // The window's events are read every frame, so closing works while the
 // built-in player holds the pointer.
@@ -248,6 +263,12 @@ bool WindowApp::Frame() {
                                  std::to_string(session.Textures().PixelBytes() / 1024) +
                                  " KB of texture pixels kept on the CPU");
         session.UseDevices(*state_->renderer, *state_->audio);
+    }
+    if (!startupMemoryReleased_ && firstFrameSeconds_ >= 0.0 &&
+        std::chrono::duration<double>(now - started_).count() >
+            firstFrameSeconds_ + RELEASE_AFTER_FIRST_FRAME_SECONDS) {
+        startupMemoryReleased_ = true;
+        ReleaseFreedMemory();
     }
     if (state_->player && state_->player->Finished()) return false;
     return !state_->window.ShouldClose() && !session.engine.quitRequested;
