@@ -173,6 +173,12 @@ std::string WindowApp::Open(const Options& options) {
     config.width = options.width;
     config.height = options.height;
     std::string error = state_->window.Open(config);
+    if (error.empty()) {
+        // The program is compiled (and the rasteriser's code for it made) while the
+        // session thread may still be busy.
+        state_->renderer = std::make_unique<GlRenderer>(state_->window);
+        error = state_->renderer->Init();
+    }
     state_->session = making.get();
     // A second copy on the same data folder stops before its first frame is drawn.
     if (!state_->session->DataFolderInUse().empty()) {
@@ -182,12 +188,9 @@ std::string WindowApp::Open(const Options& options) {
     if (!error.empty()) return error;
 
     GameSession& session = *state_->session;
-    state_->renderer =
-        std::make_unique<GlRenderer>(state_->window, session.Textures(), &session.engine.log);
+    state_->renderer->Attach(session.Textures(), &session.engine.log);
     // Every picture of the window build is read back from the framebuffer.
     state_->renderer->ReleasePixelsAfterUpload(true);
-    error = state_->renderer->Init();
-    if (!error.empty()) return error;
     state_->renderer->SetFont({&state_->font, atlas});
     state_->audio = std::make_unique<OpenALAudioDevice>();
     // The sound output opens after the first frame is on screen (Frame); until then the

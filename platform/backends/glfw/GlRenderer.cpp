@@ -88,7 +88,8 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 
 struct GlRenderer::State {
     RenderSurface& window;
-    TextureRegistry& textures;
+    // Null until Attach when the renderer was made before the game's registry.
+    TextureRegistry* textures = nullptr;
     bool releasePixels = false;
     Log* log = nullptr;
     FontBinding font;
@@ -119,7 +120,7 @@ struct GlRenderer::State {
     bool drew = false;
     std::uint64_t frames = 0;
 
-    State(RenderSurface& w, TextureRegistry& t, Log* l) : window(w), textures(t), log(l) {}
+    State(RenderSurface& w, TextureRegistry* t, Log* l) : window(w), textures(t), log(l) {}
 
     void Release() {
         for (auto& [id, texture] : uploaded)
@@ -139,13 +140,17 @@ struct GlRenderer::State {
             glBindTexture(GL_TEXTURE_2D, whiteTexture);
             return &NONE;
         }
-        const std::uint32_t revision = textures.Revision(id);
+        if (textures == nullptr) {
+            glBindTexture(GL_TEXTURE_2D, whiteTexture);
+            return &NONE;
+        }
+        const std::uint32_t revision = textures->Revision(id);
         if (auto found = uploaded.find(id);
             found != uploaded.end() && found->second.revision == revision) {
             glBindTexture(GL_TEXTURE_2D, found->second.name);
             return &found->second;
         }
-        const Image* image = textures.Get(id);
+        const Image* image = textures->Get(id);
         if (image == nullptr || image->Empty()) {
             if (log != nullptr && !reportedMissing[id]) {
                 log->Error("render: no texture with id " + std::to_string(id) + ", drawing white");
@@ -157,15 +162,15 @@ struct GlRenderer::State {
         GpuTexture& texture = uploaded[id];
         if (texture.name == 0) glGenTextures(1, &texture.name);
         glBindTexture(GL_TEXTURE_2D, texture.name);
-        const TextureOptions options = textures.Options(id);
+        const TextureOptions options = textures->Options(id);
         // A chain made on another thread while the window opened is only copied here.
-        std::vector<Image> chain = textures.TakeUploadChain(id);
+        std::vector<Image> chain = textures->TakeUploadChain(id);
         if (chain.empty()) chain = UploadChain(*image, !options.distanceField);
         Upload(chain);
         texture.revision = revision;
         texture.distanceField = options.distanceField;
         // The driver holds its own copy now.
-        if (releasePixels) textures.ReleasePixels(id);
+        if (releasePixels) textures->ReleasePixels(id);
         return &texture;
     }
 
@@ -186,6 +191,35 @@ struct GlRenderer::State {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
+
+    // A software rasteriser compiles its fragment program at the first draw that uses it,
+    // for the state it is drawn with. One pixel drawn here with the frames' state does that
+    // now, while the session may still be being built; the first frame's clear covers it.
+    void WarmUp() {
+        BatchVertex corner[3];
+        corner[1].x = 1.0f;
+        corner[2].y = 1.0f;
+        glViewport(0, 0, 1, 1);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glUseProgram(program);
+        glUniform4f(viewUniform, 0.0f, 0.0f, 1.0f, 1.0f);
+        glUniform1i(textureUniform, 0);
+        glUniform1f(pixelsPerUnitUniform, 1.0f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, whiteTexture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof corner), corner, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
+        glFinish();
     }
 
     // Draws the batches, all of the frame or only `region` of it.
@@ -238,7 +272,15 @@ struct GlRenderer::State {
 };
 
 GlRenderer::GlRenderer(RenderSurface& window, TextureRegistry& textures, Log* log)
-    : state_(std::make_unique<State>(window, textures, log)) {}
+    : state_(std::make_unique<State>(window, &textures, log)) {}
+
+GlRenderer::GlRenderer(RenderSurface& window) : state_(std::make_unique<State>(window, nullptr, nullptr)) {}
+
+void GlRenderer::Attach(TextureRegistry& textures, Log* log) {
+    state_->textures = &textures;
+    state_->log = log;
+    state_->dirty = true;
+}
 
 GlRenderer::~GlRenderer() {
     if (state_->window.IsOpen()) state_->Release();
@@ -299,6 +341,7 @@ std::string GlRenderer::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     State::SetSampling();
     s.dirty = true;
+    s.WarmUp();
     if (glGetError() != GL_NO_ERROR) return "render: setting up OpenGL ES failed";
     return "";
 }
@@ -319,7 +362,7 @@ void GlRenderer::Submit(const DrawList& list) {
     const int width = s.window.FramebufferWidth();
     const int height = s.window.FramebufferHeight();
     if (width <= 0 || height <= 0) return;
-    const std::uint64_t generation = s.textures.Generation();
+    const std::uint64_t generation = s.textures != nullptr ? s.textures->Generation() : 0;
     if (!s.dirty && s.hasLast && width == s.lastWidth && height == s.lastHeight &&
         generation == s.lastGeneration && list == s.last) {
         return;
