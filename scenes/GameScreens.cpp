@@ -112,25 +112,25 @@ void BuildMenu(Engine& engine, GameObject& canvas, UIManager& ui) {
     Text(engine, "TxtMenuBest", menu, {0.0f, -22.0f}, "BEST", 22.0f, TEXT_SOFT, ORDER_MENU + 6);
     Text(engine, "MMBestScore", menu, {0.0f, -60.0f}, "0", 50.0f, TEXT_GOLD, ORDER_MENU + 6);
     MakeButton(
-        engine, "BtnStart", menu, {0.0f, -148.0f}, {300.0f, 112.0f}, BUTTON_FACE,
+        engine, "BtnStart", menu, {0.0f, -144.0f}, {300.0f, 112.0f}, BUTTON_FACE,
         "HandlePlayButtonOnPause", [screens] { screens->HandlePlayButtonOnPause(); },
         ORDER_MENU + 6, "PLAY", 56.0f, ICON_PLAY);
     // Shown by the screen manager only while a saved game waits.
     ui.btnContinue = Ref<GameObject>(MakeButton(
-        engine, "BtnContinue", menu, {0.0f, -241.0f}, {260.0f, 58.0f}, BUTTON_WARM, "Continue",
+        engine, "BtnContinue", menu, {0.0f, -238.0f}, {260.0f, 56.0f}, BUTTON_WARM, "Continue",
         [screens] { screens->HandleContinueButton(); }, ORDER_MENU + 6, "CONTINUE", 30.0f));
     IconButton(
-        engine, "BtnSettings", menu, {-110.0f, -318.0f}, 84.0f, BUTTON_QUIET, ICON_GEAR,
+        engine, "BtnSettings", menu, {-110.0f, -310.0f}, 84.0f, BUTTON_QUIET, ICON_GEAR,
         "ShowSettingsUI", [screens] { screens->ShowSettingsUI(); }, ORDER_MENU + 6);
     IconButton(
-        engine, "BtnAudio", menu, {0.0f, -318.0f}, 84.0f, BUTTON_QUIET, ICON_MUSIC,
+        engine, "BtnAudio", menu, {0.0f, -310.0f}, 84.0f, BUTTON_QUIET, ICON_MUSIC,
         "ShowAudioWindow", [screens] { screens->ShowAudioWindow(); }, ORDER_MENU + 6);
     ui.leaderboardBtn2 = Ref<GameObject>(IconButton(
-        engine, "BtnLeaderboardMenu", menu, {110.0f, -318.0f}, 84.0f, BUTTON_QUIET,
+        engine, "BtnLeaderboardMenu", menu, {110.0f, -310.0f}, 84.0f, BUTTON_QUIET,
         ICON_LEADERBOARD, "ShowLeaderboardUI", [screens] { screens->ShowLeaderboardUI(); },
         ORDER_MENU + 6));
     MakeButton(
-        engine, "BtnVantile", menu, {0.0f, -412.0f}, {330.0f, 70.0f}, ColorFromHex(0x5B3FA8),
+        engine, "BtnVantile", menu, {0.0f, -392.0f}, {330.0f, 64.0f}, ColorFromHex(0x5B3FA8),
         "ShowVantileConfirmation", [screens] { screens->ShowVantileConfirmation(); },
         ORDER_MENU + 6, "Try Vantile", 28.0f, ICON_STAR);
     ui.mainMenu = Ref<GameObject>(menu);
@@ -146,7 +146,7 @@ void BuildGameOver(Engine& engine, GameObject& canvas, UIManager& ui) {
     TextRenderer& caption = Text(engine, "TxtNoMoreMoves", canvas, {0.0f, 270.0f}, "No more moves",
                                  54.0f, TEXT_WHITE, ORDER + 10);
     ui.txtNoMoreMoves = Ref<TextRenderer>(caption);
-    Text(engine, "TxtFinalLabel", caption.Object(), {0.0f, -78.0f}, "SCORE", 24.0f, TEXT_SOFT,
+    Text(engine, "TxtFinalLabel", caption.Object(), {0.0f, -74.0f}, "SCORE", 24.0f, TEXT_SOFT,
          ORDER + 10);
     ui.txtFinalScore =
         Ref<TextRenderer>(Text(engine, "TxtFinalScore", caption.Object(), {0.0f, -140.0f}, "0",
