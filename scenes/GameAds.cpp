@@ -9,9 +9,11 @@
 #include "ads/NoAdsTodayOffer.h"
 #include "ads/RewardedAdsManager.h"
 #include "assets/Art.h"
+#include "platform/adnetworks/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "scenes/AdSettings.h"
@@ -140,6 +142,11 @@ void BuildVideo(Engine& engine, GameObject& video, AdOverlay& overlay) {
 }  // namespace
 
 void BuildAdOverlay(Engine& engine) {
+    // An alert asked for while a full-screen ad shows would open behind the card: it waits.
+    alerts::holdWhile = [](const Engine& e) {
+        const AdNetworks* networks = e.Service<AdNetworks>();
+        return networks != nullptr && networks->simulator && networks->simulator->Showing();
+    };
     GameObject& root = engine.CreateObject("AdOverlay");
     root.AddComponent<Canvas>();
     AdOverlay& overlay = root.AddComponent<AdOverlay>();
