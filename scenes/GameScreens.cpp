@@ -72,8 +72,11 @@ void BuildBottom(Engine& engine, GameObject& canvas, UIManager& ui) {
         "HandleChangeRingButton", [screens] { screens->HandleChangeRingButton(); }, ORDER_UI);
     Text(engine, "TxtChangeLabel", change, {0.0f, 34.0f}, "NEW SET", 20.0f, TEXT_WHITE,
          ORDER_UI + 2);
+    // The count is of coins: the coin beside it says so.
+    GameObject& coin = Element(engine, "ChangeCoinIcon", change, {-24.0f, 0.0f});
+    Sprite(coin, ICON_DISC, {26.0f, 26.0f}, TEXT_GOLD, ORDER_UI + 2);
     ui.txtChangeRing = Ref<TextRenderer>(
-        Text(engine, "TxtChangeRing", change, {0.0f, 0.0f}, "0", 40.0f, TEXT_WHITE, ORDER_UI + 2));
+        Text(engine, "TxtChangeRing", change, {14.0f, 0.0f}, "0", 40.0f, TEXT_WHITE, ORDER_UI + 2));
     Text(engine, "TxtChangeCost", change, {0.0f, -36.0f}, "1 coin each", 15.0f, TEXT_WHITE,
          ORDER_UI + 2);
     ui.btnChangeRing = Ref<GameObject>(change);
@@ -111,14 +114,28 @@ void BuildMenu(Engine& engine, GameObject& canvas, UIManager& ui) {
          TEXT_SOFT, ORDER_MENU + 6);
     Text(engine, "TxtMenuBest", menu, {0.0f, -22.0f}, "BEST", 22.0f, TEXT_SOFT, ORDER_MENU + 6);
     Text(engine, "MMBestScore", menu, {0.0f, -60.0f}, "0", 50.0f, TEXT_GOLD, ORDER_MENU + 6);
-    MakeButton(
+    GameObject& start = MakeButton(
         engine, "BtnStart", menu, {0.0f, -144.0f}, {300.0f, 112.0f}, BUTTON_FACE,
         "HandlePlayButtonOnPause", [screens] { screens->HandlePlayButtonOnPause(); },
         ORDER_MENU + 6, "PLAY", 56.0f, ICON_PLAY);
-    // Shown by the screen manager only while a saved game waits.
-    ui.btnContinue = Ref<GameObject>(MakeButton(
+    // Shown by the screen manager only while a saved game waits; then it is the
+    // primary button, and PLAY (which would drop that game) the quiet one below.
+    GameObject& resume = MakeButton(
         engine, "BtnContinue", menu, {0.0f, -238.0f}, {260.0f, 56.0f}, BUTTON_WARM, "Continue",
-        [screens] { screens->HandleContinueButton(); }, ORDER_MENU + 6, "CONTINUE", 30.0f));
+        [screens] { screens->HandleContinueButton(); }, ORDER_MENU + 6, "CONTINUE", 30.0f,
+        ICON_PLAY);
+    ui.btnContinue = Ref<GameObject>(resume);
+    Ref<GameObject> startRef(start);
+    Ref<GameObject> resumeRef(resume);
+    ui.arrangeMenu = [startRef, resumeRef](bool saved) {
+        if (!startRef || !resumeRef) return;
+        GameObject& primary = saved ? *resumeRef : *startRef;
+        GameObject& quiet = saved ? *startRef : *resumeRef;
+        primary.SetLocalPosition({0.0f, -144.0f, 0.0f});
+        Reshape(primary, {300.0f, 112.0f}, BUTTON_FACE, saved ? 44.0f : 56.0f);
+        quiet.SetLocalPosition({0.0f, -238.0f, 0.0f});
+        Reshape(quiet, {260.0f, 56.0f}, saved ? BUTTON_QUIET : BUTTON_WARM, 30.0f);
+    };
     IconButton(
         engine, "BtnSettings", menu, {-110.0f, -310.0f}, 84.0f, BUTTON_QUIET, ICON_GEAR,
         "ShowSettingsUI", [screens] { screens->ShowSettingsUI(); }, ORDER_MENU + 6);

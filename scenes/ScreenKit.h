@@ -53,6 +53,9 @@ GameObject& MakeButton(Engine& engine, const std::string& name, GameObject& pare
                        Vec2 size, Color face, const std::string& operation,
                        std::function<void()> onClick, int order, const std::string& label = "",
                        float labelHeight = 40.0f, const char* icon = nullptr);
+/// Gives a button made by MakeButton a new size, face and label size, its icon and
+/// label placed as MakeButton places them.
+void Reshape(GameObject& button, Vec2 size, Color face, float labelHeight);
 /// A round icon button.
 GameObject& IconButton(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,
                        float diameter, Color face, const char* icon,
