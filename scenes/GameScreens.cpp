@@ -32,6 +32,10 @@ void StyleAlerts() {
     alerts::style.firstButton = BUTTON_FACE;
     alerts::style.otherButton = BUTTON_QUIET;
     alerts::style.dim = DIM.WithAlpha(0.7f);
+    alerts::style.panelWidth = PANEL_WIDTH;
+    alerts::style.titleHeight = PANEL_TITLE;
+    alerts::style.labelHeight = PANEL_LABEL;
+    alerts::style.closeSize = {PANEL_CLOSE_WIDTH, PANEL_CLOSE_ROW};
 }
 
 void BuildHud(Engine& engine, GameObject& canvas, UIManager& ui) {

@@ -12,8 +12,6 @@ namespace qv {
 
 namespace {
 
-constexpr float BOX_WIDTH = 460.0f;
-constexpr float TITLE_HEIGHT = 38.0f;
 constexpr float MESSAGE_HEIGHT = 25.0f;
 constexpr float BUTTON_HEIGHT = 78.0f;
 constexpr float MESSAGE_GAP = 24.0f;
@@ -67,6 +65,8 @@ void Label(Engine& engine, GameObject& parent, Vec2 at, const std::string& value
 Alert* Build(Engine& engine, const std::string& title, const std::string& message,
              std::vector<std::string> labels, int emphasised) {
     const AlertStyle& look = alerts::style;
+    const float BOX_WIDTH = look.panelWidth;
+    const float TITLE_HEIGHT = look.titleHeight;
     // Each alert is its own root, created last, so it is on top of what is open.
     GameObject& root = engine.CreateObject("Alert");
     root.AddComponent<Canvas>();
@@ -114,7 +114,7 @@ Alert* Build(Engine& engine, const std::string& title, const std::string& messag
         button.Bind("Answer" + std::to_string(i), [target, index] { target->Answer(index); });
         // Long labels ("Download Vantile") shrink to fit their button.
         const float fit = width / (static_cast<float>(labels[i].size()) * 0.55f + 1.0f);
-        Label(engine, face, {}, labels[i], std::min(28.0f, fit), look.buttonText, ALERT_ORDER + 4);
+        Label(engine, face, {}, labels[i], std::min(look.labelHeight, fit), look.buttonText, ALERT_ORDER + 4);
     }
     alert.ApplyHold();
     return &alert;

@@ -20,9 +20,15 @@ namespace qv {
 
 class Engine;
 
-/// Look of every alert; the scene sets it once (texture names of its registry,
-/// empty for a plain quad).
+/// Look of every alert, and of the platform's other panels (the leaderboard
+/// display), so they match the game's own; the scene sets it once (texture
+/// names of its registry, empty for a plain quad).
 struct AlertStyle {
+    /// Card width, title and label type sizes and the closing button, canvas units.
+    float panelWidth = 460.0f;
+    float titleHeight = 38.0f;
+    float labelHeight = 28.0f;
+    Vec2 closeSize{240.0f, 84.0f};
     std::string panelTexture;
     std::string buttonTexture;
     Color dim{0.0f, 0.0f, 0.0f, 0.6f};
