@@ -15,6 +15,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonFocus.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Toast.h"
 #include "board/DotManager.h"
@@ -240,6 +241,9 @@ std::string LayoutJson(const GameSession& session) {
          << "],\"safe\":"
          << (main ? screen.Rect(Box::Of(main->Rect())) : screen.Rect({-270, -480, 270, 480}))
          << "}";
+    const ButtonFocus* focus = engine.FindObjectOfType<ButtonFocus>();
+    json << ",\"focus\":"
+         << (focus && focus->Focused() ? Quoted(focus->Focused()->operation) : "null");
     json << ",\"layout\":[";
     for (std::size_t i = 0; i < elements.size(); ++i) {
         json << (i ? "," : "") << "{\"op\":" << Quoted(elements[i].op)

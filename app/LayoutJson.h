@@ -10,7 +10,8 @@ namespace qv {
 
 class GameSession;
 
-/// The keys "canvas", "layout" and "textBoxes", each led by a comma.
+/// The keys "canvas", "focus" (the operation of the keyboard's ringed button, or
+/// null), "layout" and "textBoxes", each led by a comma.
 std::string LayoutJson(const GameSession& session);
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonFocus.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/GameScene.h"
@@ -234,6 +235,7 @@ UIManager& BuildScreens(Engine& engine) {
     GameObject& canvasObject = engine.CreateObject("MainCanvas");
     canvasObject.AddComponent<Canvas>();
     ButtonInput& buttons = canvasObject.AddComponent<ButtonInput>();
+    canvasObject.AddComponent<ButtonFocus>().color = TEXT_GOLD;
 
     GameObject& managerObject = Element(engine, "UIManager", canvasObject, {0.0f, 0.0f});
     UIManager& ui = managerObject.AddComponent<UIManager>();
