@@ -39,11 +39,9 @@
 
 namespace qv {
 
-namespace {
-
 // Baking the atlas takes a fifth of a second, so the sessions of one process (tests, the
 // benchmarks) share the font once it is made; null when no font can be read.
-std::shared_ptr<const Font> CaptureFont(Log& log) {
+std::shared_ptr<const Font> BakedTextFont(Log& log) {
     static std::shared_ptr<const Font> baked;
     if (baked) return baked;
     const std::string path = LocateFont(&log);
@@ -57,8 +55,6 @@ std::shared_ptr<const Font> CaptureFont(Log& log) {
     baked = std::move(font);
     return baked;
 }
-
-}  // namespace
 
 std::uint64_t SystemSeed() {
     std::random_device source;
@@ -159,7 +155,7 @@ GameSession::GameSession(const Options& options, bool headless) {
     headlessCapture_ = std::make_shared<HeadlessScreenCapture>(
         static_cast<HeadlessGraphicsDevice&>(*headlessGraphics_), *textures_, engine,
         [this]() -> FontBinding {
-            headlessFont_ = CaptureFont(engine.log);
+            headlessFont_ = BakedTextFont(engine.log);
             if (!headlessFont_) return {};
             return {headlessFont_.get(), RegisterFontAtlas(*textures_, *headlessFont_)};
         });

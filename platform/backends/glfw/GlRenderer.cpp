@@ -363,14 +363,17 @@ void GlRenderer::Submit(const DrawList& list) {
     const int height = s.window.FramebufferHeight();
     if (width <= 0 || height <= 0) return;
     const std::uint64_t generation = s.textures != nullptr ? s.textures->Generation() : 0;
-    if (!s.dirty && s.hasLast && width == s.lastWidth && height == s.lastHeight &&
+    // Asked first: an uncovered or moved window must be drawn whole even when the picture
+    // has not changed, or what lay over it stays inside it until something moves (with no
+    // compositor to keep the window's own copy).
+    const bool refresh = s.window.TakeRefreshRequest();
+    if (!refresh && !s.dirty && s.hasLast && width == s.lastWidth && height == s.lastHeight &&
         generation == s.lastGeneration && list == s.last) {
         return;
     }
     // Only the changed part is drawn when the back buffer still shows the last frame of the
     // same size, view and textures; anything else (a new texture, a resize, an uncovered
     // window) draws the whole frame.
-    const bool refresh = s.window.TakeRefreshRequest();
     const bool canPatch = s.window.PreservesBackBuffer() && s.hasShown && !s.dirty && !refresh &&
                           width == s.lastWidth && height == s.lastHeight &&
                           generation == s.lastGeneration && list.view == s.last.view;

@@ -83,6 +83,9 @@ std::uint32_t PlayKey(int key) {
         case GLFW_KEY_P:
             play = Key::P;
             break;
+        case GLFW_KEY_TAB:
+            play = Key::TAB;
+            break;
         default:
             return 0;
     }
