@@ -35,8 +35,8 @@ void ApplyAdConsent(Engine& engine) {
 }
 
 void SetAdConsent(Engine& engine, bool personalised) {
-    StoredSettings(engine).SetString(AD_CONSENT_KEY, personalised ? AD_CONSENT_PERSONALISED
-                                                                  : AD_CONSENT_NON_PERSONALISED);
+    StoredSettings(engine).SetString(
+        AD_CONSENT_KEY, personalised ? AD_CONSENT_PERSONALISED : AD_CONSENT_NON_PERSONALISED);
     ApplyAdConsent(engine);
     engine.log.Debug(personalised ? "ads may be personalised" : "ads only non-personalised");
 }

@@ -1,7 +1,7 @@
 #include "ads/InterstitialAdsManager.h"
 
-#include "ads/AdConsent.h"
 #include <algorithm>
+#include "ads/AdConsent.h"
 
 #include "ads/AdGate.h"
 #include "ads/AdsConstants.h"

@@ -66,13 +66,17 @@ std::string AdsStateJson(const GameSession& session) {
     }
     // The stored answer (null while unanswered) and the flag each request carried.
     const std::string consent = StoredAdConsent(engine);
-    json += "},\"consent\":{\"answer\":" + (consent.empty() ? std::string("null") : "\"" + consent + "\"");
+    json += "},\"consent\":{\"answer\":" +
+            (consent.empty() ? std::string("null") : "\"" + consent + "\"");
     for (const bool personalised : {true, false}) {
         json += personalised ? ",\"personalised\":{" : ",\"nonPersonalised\":{";
         for (std::size_t i = 0; i <= 4; ++i) {
-            const std::size_t slot = i < 4 ? static_cast<std::size_t>(networks[i]) : AdSimulator::FRONT_SLOT;
-            json += std::string(i > 0 ? "," : "") + "\"" + (i < 4 ? AdNetworkName(networks[i]) : "FRONT") +
-                    "\":" + std::to_string(personalised ? sim.PersonalisedRequests(slot) : sim.NonPersonalisedRequests(slot));
+            const std::size_t slot =
+                i < 4 ? static_cast<std::size_t>(networks[i]) : AdSimulator::FRONT_SLOT;
+            json += std::string(i > 0 ? "," : "") + "\"" +
+                    (i < 4 ? AdNetworkName(networks[i]) : "FRONT") + "\":" +
+                    std::to_string(personalised ? sim.PersonalisedRequests(slot)
+                                                : sim.NonPersonalisedRequests(slot));
         }
         json += "}";
     }

@@ -6,6 +6,7 @@
 
 #include "app/AdsStateJson.h"
 #include "app/GameSession.h"
+#include "app/LayoutJson.h"
 #include "board/DotManager.h"
 #include "board/GameSaver.h"
 #include "core/DotController.h"
@@ -320,16 +321,17 @@ std::string StateJson(const GameSession& session) {
         json << ",\"daily\":{\"date\":" << Quoted(date) << ",\"best\":" << records.Best(date)
              << ",\"streak\":" << records.Streak(today) << ",\"playing\":"
              << (daily && game->GetGameState() == GameState::Playing && !game->gameOver ? "true"
-                                                                                         : "false")
+                                                                                        : "false")
              << "}";
         const PlayStats stats = PlayStats::Read(store);
         json << ",\"stats\":{\"gamesPlayed\":" << stats.gamesPlayed
              << ",\"averageScore\":" << stats.AverageScore() << ",\"bestScore\":" << stats.bestScore
              << ",\"bestCombo\":" << stats.bestCombo << ",\"ringsCleared\":" << stats.ringsCleared
              << ",\"coinsEarned\":" << stats.coinsEarned << ",\"coinsSpent\":" << stats.coinsSpent
-             << ",\"dailyStreak\":" << records.Streak(today) << ",\"bestStreak\":" << stats.bestStreak
-             << "}";
+             << ",\"dailyStreak\":" << records.Streak(today)
+             << ",\"bestStreak\":" << stats.bestStreak << "}";
     }
+    json << LayoutJson(session);
     json << "}";
     return json.str();
 }

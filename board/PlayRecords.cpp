@@ -28,8 +28,10 @@ void PlayRecords::OnEnable() {
     });
     coinsUpdated_ = CoinManager::CoinsUpdated.Join([this](int balance) {
         Engine& engine = GetEngine();
-        if (balance > lastCoins_) PlayStats::Add(engine, PlayStats::COINS_EARNED_KEY, balance - lastCoins_);
-        if (balance < lastCoins_) PlayStats::Add(engine, PlayStats::COINS_SPENT_KEY, lastCoins_ - balance);
+        if (balance > lastCoins_)
+            PlayStats::Add(engine, PlayStats::COINS_EARNED_KEY, balance - lastCoins_);
+        if (balance < lastCoins_)
+            PlayStats::Add(engine, PlayStats::COINS_SPENT_KEY, lastCoins_ - balance);
         lastCoins_ = balance;
     });
 }

@@ -61,7 +61,8 @@ std::string DailyPuzzle::UtcDate(std::int64_t utcSeconds) {
 
 std::string DailyPuzzle::Today(const Engine& engine) {
     // The offset is the player's, the day is everyone's: the UTC one.
-    if (const LocalClock* clock = engine.Service<LocalClock>()) return UtcDate(clock->Now().utcSeconds);
+    if (const LocalClock* clock = engine.Service<LocalClock>())
+        return UtcDate(clock->Now().utcSeconds);
     return UtcDate(LocalClock().Now().utcSeconds);
 }
 

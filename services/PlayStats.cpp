@@ -56,7 +56,8 @@ void PlayStats::Add(Engine& engine, const char* key, long long amount) {
 
 void PlayStats::Raise(Engine& engine, const char* key, int value) {
     if (value > CountToChange(engine, key)) {
-        TurnTransaction::Of(engine).SetInt(key, value < MAX_STORED_COUNT ? value : MAX_STORED_COUNT);
+        TurnTransaction::Of(engine).SetInt(key,
+                                           value < MAX_STORED_COUNT ? value : MAX_STORED_COUNT);
     }
 }
 

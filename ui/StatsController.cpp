@@ -11,14 +11,10 @@ namespace qv {
 std::vector<StatsRow> StatsRows(const PlayStats& stats, int dailyStreak) {
     const auto n = [](int value) { return std::to_string(value); };
     return {
-        {"Games played", n(stats.gamesPlayed)},
-        {"Average score", n(stats.AverageScore())},
-        {"Best score", n(stats.bestScore)},
-        {"Best combo", n(stats.bestCombo)},
-        {"Rings cleared", n(stats.ringsCleared)},
-        {"Coins earned", n(stats.coinsEarned)},
-        {"Coins spent", n(stats.coinsSpent)},
-        {"Daily streak", n(dailyStreak)},
+        {"Games played", n(stats.gamesPlayed)},   {"Average score", n(stats.AverageScore())},
+        {"Best score", n(stats.bestScore)},       {"Best combo", n(stats.bestCombo)},
+        {"Rings cleared", n(stats.ringsCleared)}, {"Coins earned", n(stats.coinsEarned)},
+        {"Coins spent", n(stats.coinsSpent)},     {"Daily streak", n(dailyStreak)},
         {"Best streak", n(stats.bestStreak)},
     };
 }

@@ -10,6 +10,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Canvas.h"
 #include "services/CoinManager.h"
 #include "services/DailyPuzzle.h"
@@ -89,7 +90,9 @@ void UIManager::Start() {
     SetShown(shareUI, false);
     SetShown(gameOverButtons, false);
     SetShown(btnWatchAd, false);
-    SetShown(btnContinue, gameSaver && gameSaver->HasSavedGame());
+    const bool saved = gameSaver && gameSaver->HasSavedGame();
+    SetShown(btnContinue, saved);
+    if (arrangeMenu) arrangeMenu(saved);
     ShowMainUI();
     firstLoad = false;
     if (GameObject* best = GetEngine().Find("MMBestScore")) {
@@ -213,12 +216,25 @@ void UIManager::UpdateUI() {
 }
 
 void UIManager::HandlePlayButtonOnPause() {
-    if (gameManager) gameManager->dailyDate.clear();
-    StartNewGame();
+    const bool onMenu = mainMenu && mainMenu->ActiveSelf();
+    Ref<UIManager> self(this);
+    ConfirmNewGame(onMenu, [self] {
+        if (!self) return;
+        if (self->gameManager) self->gameManager->dailyDate.clear();
+        self->StartNewGame();
+    });
 }
 
 void UIManager::HandleDailyButton() {
     if (!gameManager || !mainMenu || !mainMenu->ActiveSelf()) return;
+    Ref<UIManager> self(this);
+    ConfirmNewGame(true, [self] {
+        if (self) self->StartDailyGame();
+    });
+}
+
+void UIManager::StartDailyGame() {
+    if (!gameManager) return;
     Engine& engine = GetEngine();
     const std::string today = DailyPuzzle::Today(engine);
     gameManager->dailyDate = today;
@@ -226,6 +242,20 @@ void UIManager::HandleDailyButton() {
     engine.random.Seed(DailyPuzzle::Seed(today));
     engine.log.Debug("daily game of " + today);
     StartNewGame();
+}
+
+void UIManager::ConfirmNewGame(bool onMenu, const std::function<void()>& start) {
+    if (!onMenu || !gameSaver || !gameSaver->HasSavedGame()) {
+        start();
+        return;
+    }
+    // "No", the answer that keeps the game, is the emphasised one and the back key's.
+    Alert* alert =
+        alerts::Show(GetEngine(), newGameTitle, newGameMessage, newGameYes, newGameNo, 1);
+    if (alert == nullptr) return;
+    alert->OnComplete([start](int index) {
+        if (index == 0) start();
+    });
 }
 
 void UIManager::StartNewGame() {
@@ -243,6 +273,7 @@ void UIManager::HandleContinueButton() {
     if (!gameSaver->Continue()) {
         // Set aside as damaged after all: a new game is what is left to offer.
         SetShown(btnContinue, false);
+        if (arrangeMenu) arrangeMenu(false);
         return;
     }
     SetShown(mainMenu, false);

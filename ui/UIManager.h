@@ -2,6 +2,7 @@
 // The screen manager: main menu, gameplay display, combo banner and game-over
 // display around the board; starts a game, notices its end, restarts by
 // reloading the scene. Each screen manager lives for exactly one game.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -93,17 +94,30 @@ public:
     Ref<GameObject> btnContinue;
     /// The line under the menu's DAILY: the streak and today's best; may be absent.
     Ref<TextRenderer> txtDaily;
+    /// Lays the main menu's PLAY and CONTINUE out: CONTINUE is the primary button
+    /// while a saved game waits. Set by the scene, which knows the buttons' looks.
+    std::function<void(bool savedGame)> arrangeMenu;
+    /// Told when the change-ring button is pressed with no coin to spend.
+    std::string noCoinsMessage = "Clear 5 rings at once to earn a coin";
+    /// The question PLAY asks before it drops a game in progress.
+    std::string newGameTitle = "New Game";
+    std::string newGameMessage = "Start a new game? The game in progress will be lost.";
+    std::string newGameYes = "Yes";
+    std::string newGameNo = "No";
 
     /// The game-over display has been scheduled for this game.
     bool HasCheckedGameOver() const { return hasCheckedGameOver_; }
 
     void UpdateUI();
     void OnScoreUpdated(int newScore);
-    /// The main menu's play button: starts a new game and drops any saved one.
+    /// The main menu's play button: starts a new game; while a saved game waits it asks
+    /// first, since the new game drops that one.
     void HandlePlayButtonOnPause();
-    /// The main menu's DAILY: starts today's game (UTC) from the day's seed; any saved
-    /// game is dropped, as PLAY drops it.
+    /// The main menu's DAILY: starts today's game (UTC) from the day's seed; while a
+    /// saved game waits it asks first, as PLAY does, since the day's game drops that one.
     void HandleDailyButton();
+    /// Starts a new game at once, dropping any saved one.
+    void StartNewGame();
     /// The main menu's Continue: goes on with the saved game; does nothing when none waits.
     void HandleContinueButton();
     /// The game-over display's play-again button: reloads the scene.
@@ -173,8 +187,10 @@ private:
     /// Copies the app resource template under this manager's parent, tagged, on top.
     bool OpenPanel(const std::string& name);
     void ShowChangeRingCost();
-    /// Starts a new game: the saved one dropped, the menu hidden, the music on.
-    void StartNewGame();
+    /// Today's game: the day's seed set, then started as a new game.
+    void StartDailyGame();
+    /// Runs `start` at once, or on "Yes" when it would drop a saved game from the menu.
+    void ConfirmNewGame(bool onMenu, const std::function<void()>& start);
     /// The floating "+N" and the coins flying to the counter.
     void ShowClearingAward(Vec3 at, int points, int coins);
     void OnFocusLost();

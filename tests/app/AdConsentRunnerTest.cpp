@@ -25,8 +25,8 @@ int Sum(const Json& counts) {
 
 // Failing loads are retried, so the networks keep asking all through a run.
 std::vector<std::string> Args(const ScratchDir& data, bool ask) {
-    std::vector<std::string> args{"--headless", "--script", "-", "--data-dir", data.Str(),
-                                  "--ads", "fail=1"};
+    std::vector<std::string> args{"--headless", "--script", "-",     "--data-dir",
+                                  data.Str(),   "--ads",    "fail=1"};
     if (ask) args.push_back("--ask-consent");
     return args;
 }
@@ -45,8 +45,8 @@ TEST(AdConsentRunner, ARunThatDoesNotAskShowsTheMenuAndAsksForNothingPersonalise
 
 TEST(AdConsentRunner, EveryRequestBeforeTheAnswerIsNonPersonalisedAndEveryOneAfterAllowIsNot) {
     ScratchDir data;
-    const RunResult run = RunInProcess(Args(data, true),
-                                       "wait 600\nstate\nanswer 0\nstate\nwait 1200\nstate\n");
+    const RunResult run =
+        RunInProcess(Args(data, true), "wait 600\nstate\nanswer 0\nstate\nwait 1200\nstate\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Json asking = run.LineJson(0);
     ASSERT_EQ(asking["alert"]["buttons"][0].text, "Allow");
@@ -92,8 +92,8 @@ TEST(AdConsentRunner, OnlyNonPersonalisedAndTheBackKeyKeepEveryRequestNonPersona
     };
     for (const AnswerCase& c : cases) {
         ScratchDir data;
-        const RunResult run =
-            RunInProcess(Args(data, true), std::string("wait 30\n") + c.answer + "\nwait 1200\nstate\n");
+        const RunResult run = RunInProcess(
+            Args(data, true), std::string("wait 30\n") + c.answer + "\nwait 1200\nstate\n");
         ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
         const Json state = run.LineJson(0);
         EXPECT_EQ(state["alert"].kind, Json::Kind::NUL) << c.name;

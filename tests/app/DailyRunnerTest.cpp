@@ -55,8 +55,8 @@ const char* FILL_BOARD =
 
 TEST(DailyRunner, AGameStartedBeforeMidnightEndsAsThatDaysAndTheStreakGoesOn) {
     ScratchDir data;
-    const std::vector<std::string> args{"--headless", "--script", "-", "--data-dir", data.Str(),
-                                        "--now", "2026-12-24T23:59:30Z"};
+    const std::vector<std::string> args{
+        "--headless", "--script", "-", "--data-dir", data.Str(), "--now", "2026-12-24T23:59:30Z"};
     const RunResult first = RunInProcess(
         args, std::string("state\nclick HandleDailyButton\nwait 40\nstate\nclock +3600\n") +
                   FILL_BOARD + "state\n");
@@ -96,8 +96,13 @@ TEST(DailyRunner, AGameStartedBeforeMidnightEndsAsThatDaysAndTheStreakGoesOn) {
 
 TEST(DailyRunner, AKilledDailyGameResumesAsTheDaily) {
     ScratchDir data;
-    const std::vector<std::string> args{"--headless", "--script", "-", "--data-dir", data.Str(),
-                                        "--now", "2026-03-10T12:00:00+01:00"};
+    const std::vector<std::string> args{"--headless",
+                                        "--script",
+                                        "-",
+                                        "--data-dir",
+                                        data.Str(),
+                                        "--now",
+                                        "2026-03-10T12:00:00+01:00"};
     const RunResult first =
         RunInProcess(args, "click HandleDailyButton\nwait 40\ndrop 4\nwait 60\nstate\n");
     ASSERT_EQ(first.status, 0) << first.err;
@@ -120,6 +125,31 @@ TEST(DailyRunner, AKilledDailyGameResumesAsTheDaily) {
     // PLAY afterwards is a free game again.
     const RunResult third = RunInProcess(later, "play\nwait 40\nstate\n");
     EXPECT_FALSE(third.LineJson(0)["daily"]["playing"].boolean);
+}
+
+TEST(DailyRunner, DailyAsksBeforeItDropsASavedGame) {
+    ScratchDir data;
+    const std::vector<std::string> args{
+        "--headless", "--script", "-", "--data-dir", data.Str(), "--now", "2026-05-02T09:00:00Z"};
+    ASSERT_EQ(RunInProcess(args, "play\nwait 40\nsetup holder SMALL 0\ndrop 4\nwait 90\n").status,
+              0);
+    // "No" keeps the saved game and the menu; "Yes" drops it for the day's game.
+    const RunResult run =
+        RunInProcess(args,
+                     "wait 60\nclick HandleDailyButton\nwait 20\nstate\nanswer 1\nwait 20\nstate\n"
+                     "click HandleDailyButton\nwait 20\nanswer 0\nwait 40\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json asked = run.LineJson(0);
+    EXPECT_EQ(asked["alert"]["title"].text, "New Game");
+    EXPECT_FALSE(asked["daily"]["playing"].boolean);
+    const Json kept = run.LineJson(1);
+    EXPECT_EQ(kept["alert"].kind, Json::Kind::NUL);
+    EXPECT_TRUE(kept["saved"].boolean);
+    EXPECT_FALSE(kept["daily"]["playing"].boolean);
+    EXPECT_NE(kept["state"].text, "Playing");
+    const Json daily = run.LineJson(2);
+    EXPECT_TRUE(daily["daily"]["playing"].boolean);
+    EXPECT_EQ(daily["daily"]["date"].text, "2026-05-02");
 }
 
 }  // namespace

@@ -37,10 +37,9 @@ TEST(StatsRunner, OneGameAddsItsRingsCombosCoinsAndScore) {
     const RunResult first = RunInProcess(args, std::string("state\n") + SCORED_GAME);
     ASSERT_EQ(first.status, 0) << first.err;
     const Json fresh = first.LineJson(0)["stats"];
-    EXPECT_EQ(fresh.order,
-              (std::vector<std::string>{"gamesPlayed", "averageScore", "bestScore", "bestCombo",
-                                        "ringsCleared", "coinsEarned", "coinsSpent", "dailyStreak",
-                                        "bestStreak"}));
+    EXPECT_EQ(fresh.order, (std::vector<std::string>{"gamesPlayed", "averageScore", "bestScore",
+                                                     "bestCombo", "ringsCleared", "coinsEarned",
+                                                     "coinsSpent", "dailyStreak", "bestStreak"}));
     for (const std::string& field : fresh.order)
         EXPECT_EQ(fresh[field].Int(), 0) << field;
 
@@ -63,8 +62,9 @@ TEST(StatsRunner, OneGameAddsItsRingsCombosCoinsAndScore) {
 
     // A second, pointless game on the same folder: two games, the average halves, bests stay.
     const RunResult second = RunInProcess(
-        args, std::string("play\nwait 40\n") + (std::string(SCORED_GAME).substr(
-                                                   std::string(SCORED_GAME).find("setup slot 0 BIG 6"))));
+        args,
+        std::string("play\nwait 40\n") +
+            (std::string(SCORED_GAME).substr(std::string(SCORED_GAME).find("setup slot 0 BIG 6"))));
     ASSERT_EQ(second.status, 0) << second.err;
     const Json after = second.LineJson(0)["stats"];
     EXPECT_EQ(after["gamesPlayed"].Int(), 2);
@@ -78,7 +78,8 @@ TEST(StatsRunner, TheStatisticsPanelShowsTheStoredFigures) {
     ScratchDir data;
     const std::vector<std::string> args{"--headless", "--script", "-", "--data-dir", data.Str()};
     ASSERT_EQ(RunInProcess(args, SCORED_GAME).status, 0);
-    const RunResult run = RunInProcess(args, "click ShowStatsUI\nwait 5\nstate\nclick Close\nwait 40\nstate\n");
+    const RunResult run =
+        RunInProcess(args, "click ShowStatsUI\nwait 5\nstate\nclick Close\nwait 40\nstate\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Json open = run.LineJson(0);
     ASSERT_EQ(open["panels"].items.size(), 1u);

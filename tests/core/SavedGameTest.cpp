@@ -211,8 +211,7 @@ TEST(SavedGame, GamesTheRulesCouldNotHaveLeftAreNamedAsMisfits) {
          },
          "no room"},
         {"an unreadable generator", [](SavedGame& g) { g.randomState = "12 x"; }, "random"},
-        {"a daily day that is no date", [](SavedGame& g) { g.dailyDate = "2026-02-30"; },
-         "daily"},
+        {"a daily day that is no date", [](SavedGame& g) { g.dailyDate = "2026-02-30"; }, "daily"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,12 +24,9 @@ TEST(DailyPuzzle, AMomentBelongsToItsUtcDayInEveryTimeZone) {
     const ZoneCase cases[] = {
         {"2026-12-24T23:30:00-05:00", "2026-12-25"},  // evening in New York: already tomorrow
         {"2026-12-25T00:30:00+01:00", "2026-12-24"},  // past midnight in Berlin: still today
-        {"2026-12-25T08:59:59+09:00", "2026-12-24"},
-        {"2026-12-25T09:00:00+09:00", "2026-12-25"},
-        {"2024-02-29T12:00:00Z", "2024-02-29"},
-        {"2000-03-01T00:00:00+14:00", "2000-02-29"},
-        {"1999-12-31T23:59:59Z", "1999-12-31"},
-        {"2100-03-01T00:00:00Z", "2100-03-01"},
+        {"2026-12-25T08:59:59+09:00", "2026-12-24"}, {"2026-12-25T09:00:00+09:00", "2026-12-25"},
+        {"2024-02-29T12:00:00Z", "2024-02-29"},      {"2000-03-01T00:00:00+14:00", "2000-02-29"},
+        {"1999-12-31T23:59:59Z", "1999-12-31"},      {"2100-03-01T00:00:00Z", "2100-03-01"},
         {"1969-12-31T23:00:00Z", "1969-12-31"},
     };
     for (const ZoneCase& c : cases) {
@@ -60,8 +57,8 @@ TEST(DailyPuzzle, OnlyRealDatesAreDays) {
     EXPECT_EQ(*DailyPuzzle::DayNumber("1970-01-01"), 0);
     EXPECT_EQ(*DailyPuzzle::DayNumber("2024-03-01") - *DailyPuzzle::DayNumber("2024-02-28"), 2);
     EXPECT_EQ(*DailyPuzzle::DayNumber("2026-01-01") - *DailyPuzzle::DayNumber("2025-12-31"), 1);
-    for (const char* bad : {"", "2026-02-29", "2026-04-31", "2026-13-01", "2026-00-10",
-                            "2026-1-01", "2026-01-01T", "20260101", "abcd-ef-gh", "2026/01/01"}) {
+    for (const char* bad : {"", "2026-02-29", "2026-04-31", "2026-13-01", "2026-00-10", "2026-1-01",
+                            "2026-01-01T", "20260101", "abcd-ef-gh", "2026/01/01"}) {
         EXPECT_FALSE(DailyPuzzle::DayNumber(bad)) << bad;
     }
 }
@@ -72,25 +69,49 @@ struct StreakCase {
     int stored;                         // "DailyStreak" afterwards
     const char* last;                   // "DailyLast" afterwards
     const char* today;
-    int shown;                          // the streak the menu shows on `today`
+    int shown;  // the streak the menu shows on `today`
 };
 
 TEST(DailyPuzzle, TheStreakCountsDaysInARowAndBreaksOnAMissedDay) {
     const StreakCase cases[] = {
         {"first day", {"2026-12-24"}, 1, "2026-12-24", "2026-12-24", 1},
-        {"three in a row", {"2026-12-22", "2026-12-23", "2026-12-24"}, 3, "2026-12-24",
-         "2026-12-24", 3},
-        {"the same day twice counts once", {"2026-12-23", "2026-12-24", "2026-12-24"}, 2,
-         "2026-12-24", "2026-12-24", 2},
-        {"yesterday's streak stands until today is over", {"2026-12-23", "2026-12-24"}, 2,
-         "2026-12-24", "2026-12-25", 2},
-        {"a missed day shows no streak", {"2026-12-23", "2026-12-24"}, 2, "2026-12-24",
-         "2026-12-26", 0},
-        {"a missed day starts again at one", {"2026-12-21", "2026-12-22", "2026-12-24"}, 1,
-         "2026-12-24", "2026-12-24", 1},
+        {"three in a row",
+         {"2026-12-22", "2026-12-23", "2026-12-24"},
+         3,
+         "2026-12-24",
+         "2026-12-24",
+         3},
+        {"the same day twice counts once",
+         {"2026-12-23", "2026-12-24", "2026-12-24"},
+         2,
+         "2026-12-24",
+         "2026-12-24",
+         2},
+        {"yesterday's streak stands until today is over",
+         {"2026-12-23", "2026-12-24"},
+         2,
+         "2026-12-24",
+         "2026-12-25",
+         2},
+        {"a missed day shows no streak",
+         {"2026-12-23", "2026-12-24"},
+         2,
+         "2026-12-24",
+         "2026-12-26",
+         0},
+        {"a missed day starts again at one",
+         {"2026-12-21", "2026-12-22", "2026-12-24"},
+         1,
+         "2026-12-24",
+         "2026-12-24",
+         1},
         {"across a year's end", {"2026-12-31", "2027-01-01"}, 2, "2027-01-01", "2027-01-01", 2},
-        {"an older day finished late leaves the streak", {"2026-12-24", "2026-12-23"}, 1,
-         "2026-12-24", "2026-12-24", 1},
+        {"an older day finished late leaves the streak",
+         {"2026-12-24", "2026-12-23"},
+         1,
+         "2026-12-24",
+         "2026-12-24",
+         1},
         {"a clock set back shows no streak", {"2026-12-24"}, 1, "2026-12-24", "2026-12-20", 0},
     };
     for (const StreakCase& c : cases) {

@@ -322,7 +322,9 @@ TEST_F(Networks, EveryNetworkRecordsOnEachRequestTheFlagItWasToldLast) {
          [](AdNetworks& n, bool) { n.adcolony->RequestInterstitialAd("zone"); }},
         {"Chartboost", static_cast<std::size_t>(AdNetworkId::CHARTBOOST),
          [](AdNetworks& n, bool p) { n.chartboost->SetPersonalisedAds(p); },
-         [](AdNetworks& n, bool) { n.chartboost->CacheInterstitial(chartboost::DEFAULT_LOCATION); }},
+         [](AdNetworks& n, bool) {
+             n.chartboost->CacheInterstitial(chartboost::DEFAULT_LOCATION);
+         }},
         {"ironSource", static_cast<std::size_t>(AdNetworkId::IRONSOURCE),
          [](AdNetworks& n, bool p) { n.ironsource->SetPersonalisedAds(p); },
          [](AdNetworks& n, bool) { n.ironsource->LoadInterstitial(); }},
