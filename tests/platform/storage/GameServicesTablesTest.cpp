@@ -1,6 +1,7 @@
 // The game services' records in the settings database: kept across runs
 // beside the settings, a damaged table set aside, a failed save retried.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -142,6 +143,37 @@ TEST_F(GameServicesTablesTest, RowsOutsideTheBoundsAreSkippedCountedAndLeftInThe
     ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(count, 0), 6) << "skipped rows stay in the file";
     sqlite3_finalize(count);
+}
+
+// A copy that cannot write (another copy owns the file, a read-only folder) still
+// shows the records, and keeps its own in memory without touching the file.
+TEST_F(GameServicesTablesTest, RecordsAreReadFromAFileThatCannotBeWritten) {
+    auto owner = OpenStore();
+    GameServicesTables owned(owner->Connection(), path, log);
+    owned.AddScore("Score", 40, "2026-12-25 10:00");
+    owned.AddAchievement("First clear", "2026-12-25 10:01");
+
+    auto second = SqliteStore::Open(path, log);
+    ASSERT_FALSE(second->IsPersistent());
+    const auto shown = GameServicesTables::ReadOnly(path, log);
+    EXPECT_EQ(shown->Scores("Score"), (Entries{{40, "2026-12-25 10:00"}}));
+    EXPECT_EQ(shown->Achievements(), (Names{"First clear"}));
+    EXPECT_FALSE(shown->AddAchievement("First clear", "later")) << "not unlocked again";
+    shown->AddScore("Score", 7, "2026-12-25 11:00");
+    EXPECT_EQ(shown->Scores("Score").size(), 2u);
+    EXPECT_EQ(GameServicesTables::ReadOnly(path, log)->Scores("Score").size(), 1u)
+        << "nothing reached the file";
+}
+
+TEST_F(GameServicesTablesTest, ReadingWithoutWritingGivesUpOnSpecialFiles) {
+    {
+        auto store = OpenStore();
+        GameServicesTables(store->Connection(), path, log).AddScore("Score", 40, "d");
+    }
+    ASSERT_EQ(::mkfifo((path + "-wal").c_str(), 0600), 0);
+    // A FIFO would block a reader for good: none is opened.
+    EXPECT_TRUE(GameServicesTables::ReadOnly(path, log)->Scores("Score").empty());
+    EXPECT_TRUE(GameServicesTables::ReadOnly(dir.File("missing.db"), log)->Scores("Score").empty());
 }
 
 TEST_F(GameServicesTablesTest, WithoutADatabaseTheRecordsLiveInMemory) {
