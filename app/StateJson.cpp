@@ -205,15 +205,11 @@ std::string Interface(const GameSession& session) {
 std::string Rings(const GameObject* parent) {
     std::string out = "[";
     bool first = true;
-    if (parent != nullptr) {
-        for (const GameObject* child : parent->Children()) {
-            const auto* ring = child->GetComponent<RingController>();
-            if (ring == nullptr) continue;
-            if (!first) out += ",";
-            first = false;
-            out += "[\"" + std::string(RingSizeName(ring->ringType)) + "\"," +
-                   std::to_string(ring->colorIndex) + "]";
-        }
+    for (const Ring& ring : RingsUnder(parent).rings) {
+        if (!first) out += ",";
+        first = false;
+        out +=
+            "[\"" + std::string(RingSizeName(ring.type)) + "\"," + std::to_string(ring.color) + "]";
     }
     return out + "]";
 }

@@ -13,21 +13,6 @@
 
 namespace qv {
 
-namespace {
-
-std::vector<SavedRing> RingsOf(const GameObject* parent) {
-    std::vector<SavedRing> rings;
-    if (parent == nullptr) return rings;
-    for (const GameObject* child : parent->Children()) {
-        if (const auto* ring = child->GetComponent<RingController>()) {
-            rings.push_back({ring->ringType, ring->colorIndex});
-        }
-    }
-    return rings;
-}
-
-}  // namespace
-
 void GameSaver::Awake() {
     // Checked before the screens start, so the main menu offers Continue only for a game
     // that can be played on.
@@ -119,12 +104,12 @@ bool GameSaver::AtRest() const {
 SavedGame GameSaver::Capture() const {
     SavedGame game;
     if (dotManager) {
-        for (std::size_t i = 0; i < game.slots.size() && i < dotManager->dots.size(); ++i) {
-            game.slots[i] = RingsOf(dotManager->dots[i].Get());
-        }
+        const BoardModel board = dotManager->Model();
+        for (std::size_t i = 0; i < game.slots.size(); ++i)
+            game.slots[i] = board.slots[i].rings;
     }
     if (gameManager) {
-        game.holder = RingsOf(gameManager->randomPoint.Get());
+        game.holder = RingsUnder(gameManager->randomPoint.Get()).rings;
         game.combo = gameManager->combo;
         game.colorCount = gameManager->initialColorNumber;
         game.colorStep = gameManager->ScoreCounter();
@@ -212,18 +197,8 @@ void GameSaver::ReplayTurn() {
 }
 
 void GameSaver::PlaceRings(GameObject& parent, const std::vector<SavedRing>& rings) {
-    Engine& engine = GetEngine();
-    const GameManager& game = *gameManager;
-    for (const SavedRing& saved : rings) {
-        const Template& recipe = saved.type == RingType::BIG_RING      ? game.bigRing
-                                 : saved.type == RingType::NORMAL_RING ? game.normalRing
-                                                                       : game.smallRing;
-        GameObject& ring = engine.Instantiate(recipe, parent.Position(), 0.0f, &parent);
-        if (auto* record = ring.GetComponent<RingController>()) record->colorIndex = saved.color;
-        if (auto* sprite = ring.GetComponent<SpriteRenderer>()) {
-            sprite->color = game.ringColors[static_cast<std::size_t>(saved.color)];
-        }
-    }
+    for (const SavedRing& saved : rings)
+        gameManager->MakeRing(saved.type, saved.color, &parent);
 }
 
 bool GameSaver::Continue() {

@@ -173,13 +173,7 @@ GameObject* GameManager::TheNearestDot(Vec2 point) const {
 bool GameManager::AllowDrop(const GameObject& theNearestDot) const {
     const auto* dot = theNearestDot.GetComponent<DotController>();
     if (dot == nullptr || dot->isFullRing) return false;
-    Sizes set;
-    if (randomPoint) {
-        for (const GameObject* child : randomPoint->Children()) {
-            if (const auto* ring = child->GetComponent<RingController>()) set.Add(ring->ringType);
-        }
-    }
-    return BoardModel::Fits(dot->HeldSizes(), set);
+    return BoardModel::Fits(dot->HeldSizes(), RingsUnder(randomPoint.Get()).SizesHeld());
 }
 
 void GameManager::MoveRingToTheDot(GameObject& theRing, Vec2 endPos) {

@@ -32,6 +32,22 @@ const Template& GameManager::TemplateOf(RingType type) const {
     return smallRing;
 }
 
+GameObject& GameManager::MakeRing(RingType type, int colour, GameObject* parent, Vec3 at) {
+    return MakeRingFrom(TemplateOf(type), colour, parent, at);
+}
+
+GameObject& GameManager::MakeRingFrom(const Template& recipe, int colour, GameObject* parent,
+                                      Vec3 at) {
+    GameObject& made =
+        GetEngine().Instantiate(recipe, parent ? parent->Position() : at, 0.0f, parent);
+    if (auto* record = made.GetComponent<RingController>()) record->colorIndex = colour;
+    if (auto* sprite = made.GetComponent<SpriteRenderer>()) {
+        if (colour >= 0 && colour < static_cast<int>(ringColors.size()))
+            sprite->color = ringColors[static_cast<std::size_t>(colour)];
+    }
+    return made;
+}
+
 void GameManager::AddValueForList(int value) {
     if (std::find(listCreateRings_.begin(), listCreateRings_.end(), value) ==
         listCreateRings_.end()) {
@@ -83,16 +99,11 @@ void GameManager::UpdateColorNumber() {
 void GameManager::CreateAndMoveRing(Template ringTemplate) {
     finishMoveRing = false;
     Engine& engine = GetEngine();
-    GameObject& made =
-        engine.Instantiate(ringTemplate, {originalRingPostion_.x, originalRingPostion_.y, 0.0f});
-    const Ref<GameObject> ring(made);
-
     const int c = RingGeneration::DrawColour(initialColorNumber,
                                              static_cast<int>(ringColors.size()), engine.random);
-    if (auto* sprite = made.GetComponent<SpriteRenderer>()) {
-        if (!ringColors.empty()) sprite->color = ringColors[static_cast<std::size_t>(c)];
-    }
-    if (auto* record = made.GetComponent<RingController>()) record->colorIndex = c;
+    GameObject& made = MakeRingFrom(ringTemplate, c, nullptr,
+                                    {originalRingPostion_.x, originalRingPostion_.y, 0.0f});
+    const Ref<GameObject> ring(made);
 
     // The set slides to the holder's home and comes to rest at the holder's
     // centre, wherever the holder was meanwhile.
