@@ -224,11 +224,27 @@ void GameServicesTables::Save(Row row) {
     const std::string error = WriteUnsaved();
     if (error.empty()) {
         unsaved_.clear();
+        if (failedSaves_ > 0) {
+            log_.Error("game services: saving records to " + path_ + " works again after " +
+                       std::to_string(failedSaves_) + " failed save(s); every record is on disk");
+            failedSaves_ = 0;
+        }
         return;
     }
-    log_.Error("game services: could not save " + std::to_string(unsaved_.size()) +
-               " record(s) to " + path_ + " (" + error +
-               "); keeping them for this run and retrying on the next save");
+    // A full disk fails every save alike: the first is told, the rest counted.
+    if (failedSaves_++ == 0) {
+        log_.Error("game services: could not save " + std::to_string(unsaved_.size()) +
+                   " record(s) to " + path_ + " (" + error +
+                   "); keeping them for this run and retrying on each save");
+    }
+}
+
+GameServicesTables::~GameServicesTables() {
+    if (failedSaves_ > 0) {
+        log_.Error("game services: " + std::to_string(failedSaves_) + " save(s) of records to " +
+                   path_ + " failed in a row; " + std::to_string(unsaved_.size()) +
+                   " record(s) are not on disk");
+    }
 }
 
 #ifdef __EMSCRIPTEN__

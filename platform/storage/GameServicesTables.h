@@ -37,6 +37,10 @@ public:
     /// one error line and a fresh one started; rows it cannot read are skipped, left in the
     /// file and counted in one line.
     GameServicesTables(sqlite3* connection, const std::string& path, Log& log);
+    /// Tells how many saves failed in a row when the last ones did not reach the file.
+    ~GameServicesTables();
+    GameServicesTables(const GameServicesTables&) = delete;
+    GameServicesTables& operator=(const GameServicesTables&) = delete;
 
     /// Records read from the settings file at path without changing it (its store could
     /// not be written: a read-only folder, a full disk, another copy owns it), then kept
@@ -74,6 +78,7 @@ private:
     std::string path_;
     std::vector<Row> rows_;     // everything, in insertion order
     std::vector<Row> unsaved_;  // rows not on disk yet
+    long long failedSaves_ = 0;  // since the last save that worked
 };
 
 }  // namespace qv

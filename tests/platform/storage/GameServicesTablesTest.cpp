@@ -202,10 +202,14 @@ int FullDiskScenario(const std::string& path) {
         if (!tables.HasUnsaved()) return 1;
         if (tables.Scores("Score").size() != 2) return 2;
         if (log.Lines().size() != 1) return 3;
+        // Every save fails alike: one line, then a count.
+        tables.AddAchievement("First clear", "d");
+        if (log.Lines().size() != 1) return 6;
         limit.rlim_cur = unlimited;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         tables.AddScore("Score", 3, "d3");
         if (tables.HasUnsaved()) return 4;
+        if (log.Lines().size() != 2 || !log.Mentions("after 2 failed save(s)")) return 7;
     }
     auto store = SqliteStore::Open(path, log);
     GameServicesTables tables(store->Connection(), path, log);
