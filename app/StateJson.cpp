@@ -6,6 +6,7 @@
 
 #include "app/AdsStateJson.h"
 #include "app/GameSession.h"
+#include "app/LayoutJson.h"
 #include "board/DotManager.h"
 #include "board/GameSaver.h"
 #include "core/DotController.h"
@@ -308,6 +309,7 @@ std::string StateJson(const GameSession& session) {
     const GameSaver* saver = engine.FindObjectOfType<GameSaver>();
     json << ",\"saved\":" << (saver && saver->HasSavedGame() ? "true" : "false");
     json << ",\"ads\":" << AdsStateJson(session);
+    json << LayoutJson(session);
     json << "}";
     return json.str();
 }
