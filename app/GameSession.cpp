@@ -101,8 +101,11 @@ GameSession::GameSession(const Options& options, bool headless) {
             SqliteStore::Open(SettingsPath(folder), engine.log, whenHeld);
         if (sqlite->HeldByAnotherCopy()) dataFolderInUse_ = folder;
         // The records share the store's one connection, so they are as durable as settings.
-        records =
-            std::make_shared<GameServicesTables>(sqlite->Connection(), sqlite->Path(), engine.log);
+        // A store that cannot write still shows what the file holds; so do the records,
+        // or a start on a read-only folder would show none and unlock them all again.
+        records = sqlite->IsPersistent() ? std::make_shared<GameServicesTables>(
+                                               sqlite->Connection(), sqlite->Path(), engine.log)
+                                         : GameServicesTables::ReadOnly(sqlite->Path(), engine.log);
         store_ = std::move(sqlite);
         // A headless run never writes into the user's pictures, only into its data folder.
         shareFolder = headless ? folder + "/shared" : ShareFolder(folder);
