@@ -66,14 +66,16 @@ std::shared_ptr<GameServicesTables> GameServicesTables::ReadOnly(const std::stri
     return std::make_shared<GameServicesTables>(log);
 }
 #else
-std::shared_ptr<GameServicesTables> GameServicesTables::ReadOnly(const std::string& path, Log& log) {
+std::shared_ptr<GameServicesTables> GameServicesTables::ReadOnly(const std::string& path,
+                                                                 Log& log) {
     auto tables = std::make_shared<GameServicesTables>(log);
     tables->path_ = path;
     // Looked at by name first: a FIFO among them would block the open for good.
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
         struct stat info {};
         const bool present = ::lstat((path + suffix).c_str(), &info) == 0;
-        if (*suffix == '\0' ? !present || !S_ISREG(info.st_mode) : present && !S_ISREG(info.st_mode)) {
+        if (*suffix == '\0' ? !present || !S_ISREG(info.st_mode)
+                            : present && !S_ISREG(info.st_mode)) {
             return tables;
         }
     }

@@ -76,8 +76,8 @@ private:
     Log& log_;
     sqlite3* db_ = nullptr;
     std::string path_;
-    std::vector<Row> rows_;     // everything, in insertion order
-    std::vector<Row> unsaved_;  // rows not on disk yet
+    std::vector<Row> rows_;      // everything, in insertion order
+    std::vector<Row> unsaved_;   // rows not on disk yet
     long long failedSaves_ = 0;  // since the last save that worked
 };
 
