@@ -77,6 +77,7 @@ GameSession::GameSession(const Options& options, bool headless) {
     engine.log.echoErrors = true;
     seed_ = RunSeed(options, headless);
     engine.random.Seed(seed_);
+    engine.nextGameSeed = seed_;
     if (!options.seedGiven && !headless) {
         engine.log.Debug("seed " + std::to_string(seed_) + " (replay with --seed " +
                          std::to_string(seed_) + ")");

@@ -229,6 +229,8 @@ bool ScriptPlayer::SetupSlot(const ScriptCommand& command, ScriptError& error) {
     }
     MakeRings(session_.engine, *game, dot->Object(), command.rings);
     dot->CheckRing();
+    // A board laid out by hand is no deal of the seed: no score service could replay it.
+    game->gameRecord.replayable = false;
     return true;
 }
 
@@ -257,6 +259,7 @@ bool ScriptPlayer::SetupHolder(const ScriptCommand& command, ScriptError& error)
         engine.Remove(*holder.Child(0));
     MakeRings(engine, *game, holder, command.rings);
     game->finishMoveRing = true;
+    game->gameRecord.replayable = false;
     return true;
 }
 

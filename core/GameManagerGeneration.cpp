@@ -5,6 +5,7 @@
 #include "core/AdsEvent.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
+#include "core/GameReplay.h"
 #include "core/RingController.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
@@ -60,9 +61,10 @@ void GameManager::GenerateRings() {
         gameOver = true;
         SetGameState(GameState::GameOver);
     } else {
-        const int k = GetEngine().random.Range(static_cast<int>(listCreateRings_.size()));
-        for (RingType type : RingsOfSet(listCreateRings_[static_cast<std::size_t>(k)])) {
-            CreateAndMoveRing(TemplateOf(type));
+        // A scene whose colour count exceeds its table draws from the table only.
+        const int colours = std::min(initialColorNumber, static_cast<int>(ringColors.size()));
+        for (const Ring& ring : DealSet(GetEngine().dealing, listCreateRings_, colours)) {
+            CreateAndMoveRing(TemplateOf(ring.type), ring.color);
         }
     }
     listCreateRings_.clear();
@@ -78,18 +80,15 @@ void GameManager::UpdateColorNumber() {
     }
 }
 
-void GameManager::CreateAndMoveRing(Template ringTemplate) {
+void GameManager::CreateAndMoveRing(Template ringTemplate, int c) {
     finishMoveRing = false;
     Engine& engine = GetEngine();
     GameObject& made =
         engine.Instantiate(ringTemplate, {originalRingPostion_.x, originalRingPostion_.y, 0.0f});
     const Ref<GameObject> ring(made);
 
-    // A scene whose colour count exceeds its table draws from the table only.
-    const int colours = std::min(initialColorNumber, static_cast<int>(ringColors.size()));
-    const int c = engine.random.Range(colours);
     if (auto* sprite = made.GetComponent<SpriteRenderer>()) {
-        if (!ringColors.empty()) sprite->color = ringColors[static_cast<std::size_t>(c)];
+        if (c >= 0 && c < static_cast<int>(ringColors.size())) sprite->color = ringColors[static_cast<std::size_t>(c)];
     }
     if (auto* record = made.GetComponent<RingController>()) record->colorIndex = c;
 
@@ -118,6 +117,7 @@ void GameManager::CreateAndMoveRing(Template ringTemplate) {
 
 void GameManager::ChangeRing() {
     Engine& engine = GetEngine();
+    gameRecord.moves.push_back(GameMove::Change());
     GameObject* holder = randomPoint.Get();
     GameObject& carrierObject = engine.CreateObject("DiscardCarrier");
     carrierObject.SetPosition(holder ? holder->Position() : Vec3{});

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/GameRecord.h"
 #include "platform/engine/Random.h"
 
 namespace qv {
@@ -101,6 +102,8 @@ std::string SavedGame::Encode() const {
     out << "colorStep " << colorStep << "\n";
     out << "coinsSpent " << coinsSpent << "\n";
     out << "random " << randomState << "\n";
+    if (!dealState.empty()) out << "deal " << dealState << "\n";
+    if (!record.empty()) out << "record " << record << "\n";
     return out.str();
 }
 
@@ -161,6 +164,10 @@ std::optional<SavedGame> SavedGame::Decode(const std::string& text, std::string&
             }
         } else if (key == "random") {
             std::getline(words >> std::ws, game.randomState);
+        } else if (key == "deal") {
+            std::getline(words >> std::ws, game.dealState);
+        } else if (key == "record") {
+            std::getline(words >> std::ws, game.record);
         } else {
             why = "unknown entry '" + key + "'";
             return std::nullopt;
@@ -221,6 +228,11 @@ std::string SavedGame::Misfit(int colorTableSize) const {
     }
     if (score < 0 || combo < 0 || coinsSpent < 0 || colorStep < 0) return "a counter is negative";
     if (!Random::IsState(randomState)) return "the random generator's state is unreadable";
+    if (!dealState.empty() && !Random::IsState(dealState)) return "the deal's state is unreadable";
+    if (!record.empty()) {
+        std::string why;
+        if (!GameRecord::Decode(record, why)) return "the game's record is unreadable: " + why;
+    }
     return "";
 }
 

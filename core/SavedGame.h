@@ -33,6 +33,11 @@ struct SavedGame {
     int coinsSpent = 0;
     /// The random generator's state as Random::State() gives it.
     std::string randomState;
+    /// The deal generator's state, and the game's seed and moves so far (GameRecord's
+    /// text). Stores written before the game kept them lack both; such a game plays on
+    /// but cannot be replayed by a score service.
+    std::string dealState;
+    std::string record;
 
     bool operator==(const SavedGame&) const = default;
 

@@ -11,6 +11,7 @@ packages=(
   fonts-comfortaa xvfb xauth xdotool libx11-dev sqlite3
   clang-14 libclang-rt-14-dev
   emscripten nodejs chromium
+  redis-server libhiredis-dev libcpp-httplib-dev nlohmann-json3-dev
 )
 # A node.js from elsewhere brings its own npm, which Debian's npm package would conflict with.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
