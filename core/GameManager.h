@@ -107,7 +107,7 @@ public:
     /// Adds one colour when the score has passed its step.
     void UpdateColorNumber();
     /// Makes one ring from the template and slides it onto the holder.
-    void CreateAndMoveRing(Template ringTemplate, int color);
+    void CreateAndMoveRing(Template ringTemplate);
     /// Slides the waiting set away, fading, then makes a new one.
     void ChangeRing();
 

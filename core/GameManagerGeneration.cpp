@@ -5,8 +5,8 @@
 #include "core/AdsEvent.h"
 #include "core/DotController.h"
 #include "core/GameManager.h"
-#include "core/GameReplay.h"
 #include "core/RingController.h"
+#include "core/RingGeneration.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/ScoreManager.h"
@@ -61,10 +61,11 @@ void GameManager::GenerateRings() {
         gameOver = true;
         SetGameState(GameState::GameOver);
     } else {
-        // A scene whose colour count exceeds its table draws from the table only.
-        const int colours = std::min(initialColorNumber, static_cast<int>(ringColors.size()));
-        for (const Ring& ring : DealSet(GetEngine().dealing, listCreateRings_, colours)) {
-            CreateAndMoveRing(TemplateOf(ring.type), ring.color);
+        // The deal's own generator: the effects' draws between deals never change a set.
+        const int k = RingGeneration::DrawCandidate(static_cast<int>(listCreateRings_.size()),
+                                                    GetEngine().dealing);
+        for (RingType type : RingsOfSet(listCreateRings_[static_cast<std::size_t>(k)])) {
+            CreateAndMoveRing(TemplateOf(type));
         }
     }
     listCreateRings_.clear();
@@ -73,22 +74,22 @@ void GameManager::GenerateRings() {
 
 void GameManager::UpdateColorNumber() {
     const ScoreManager* score = ScoreManager::Instance();
-    const int current = score ? score->Score() : 0;
-    if (current > scoreCounter_ && initialColorNumber < static_cast<int>(ringColors.size()) - 1) {
-        scoreCounter_ += scoreToAddNewRingColor;
-        ++initialColorNumber;
-    }
+    RingGeneration::GrowColours(score ? score->Score() : 0, scoreToAddNewRingColor,
+                                static_cast<int>(ringColors.size()), scoreCounter_,
+                                initialColorNumber);
 }
 
-void GameManager::CreateAndMoveRing(Template ringTemplate, int c) {
+void GameManager::CreateAndMoveRing(Template ringTemplate) {
     finishMoveRing = false;
     Engine& engine = GetEngine();
     GameObject& made =
         engine.Instantiate(ringTemplate, {originalRingPostion_.x, originalRingPostion_.y, 0.0f});
     const Ref<GameObject> ring(made);
 
+    const int c = RingGeneration::DrawColour(initialColorNumber,
+                                             static_cast<int>(ringColors.size()), engine.dealing);
     if (auto* sprite = made.GetComponent<SpriteRenderer>()) {
-        if (c >= 0 && c < static_cast<int>(ringColors.size())) sprite->color = ringColors[static_cast<std::size_t>(c)];
+        if (!ringColors.empty()) sprite->color = ringColors[static_cast<std::size_t>(c)];
     }
     if (auto* record = made.GetComponent<RingController>()) record->colorIndex = c;
 

@@ -1,27 +1,9 @@
 #include "core/GameReplay.h"
 
-#include <cmath>
-
+#include "core/RingGeneration.h"
 #include "platform/engine/Random.h"
 
 namespace qv {
-
-std::vector<Ring> DealSet(Random& dealing, const std::vector<int>& candidates, int colorCount) {
-    std::vector<Ring> set;
-    if (candidates.empty()) return set;
-    const int k = dealing.Range(static_cast<int>(candidates.size()));
-    for (RingType type : BoardModel::RingsOfSet(candidates[static_cast<std::size_t>(k)])) {
-        set.push_back({type, dealing.Range(colorCount)});
-    }
-    return set;
-}
-
-std::vector<int> CandidatesOf(const BoardModel& board) {
-    std::array<Sizes, BoardModel::SLOT_COUNT> held{};
-    for (std::size_t i = 0; i < held.size(); ++i)
-        held[i] = board.slots[i].SizesHeld();
-    return BoardModel::CandidateSets(held);
-}
 
 namespace {
 
@@ -35,15 +17,8 @@ struct Play {
     ReplayResult result;
 
     void Deal() {
-        holder = DealSet(dealing, CandidatesOf(board), colorCount);
+        holder = RingGeneration::Deal(board, colorCount, GameRules::COLOR_TABLE_SIZE, dealing);
         result.gameOver = holder.empty();
-    }
-
-    void GrowColors() {
-        if (result.score > colorStep && colorCount < GameRules::COLOR_TABLE_SIZE - 1) {
-            colorStep += GameRules::SCORE_PER_NEW_COLOR;
-            ++colorCount;
-        }
     }
 
     // The refusal or "" when the drop was taken.
@@ -59,12 +34,10 @@ struct Play {
         }
         target.rings.insert(target.rings.end(), holder.begin(), holder.end());
         holder.clear();
-        const DropEvaluation drop = board.EvaluateDrop(slot);
-        combo = drop.ComboStep() > 0 ? combo + drop.ComboStep() : 0;
-        const int cleared = drop.MarkedCount();
-        result.score += combo * cleared;
-        if (cleared >= 5)
-            result.coins += static_cast<int>(std::ceil(static_cast<float>(cleared) / 5.0f));
+        const DropOutcome drop = board.OutcomeOfDrop(slot, combo);
+        combo = drop.combo;
+        result.score += drop.score;
+        result.coins += drop.coins;
         for (std::size_t s = 0; s < board.slots.size(); ++s) {
             std::vector<Ring> kept;
             for (std::size_t r = 0; r < board.slots[s].rings.size(); ++r) {
@@ -73,7 +46,8 @@ struct Play {
             board.slots[s].rings = std::move(kept);
         }
         ++result.drops;
-        GrowColors();
+        RingGeneration::GrowColours(result.score, GameRules::SCORE_PER_NEW_COLOR,
+                                    GameRules::COLOR_TABLE_SIZE, colorStep, colorCount);
         Deal();
         return "";
     }

@@ -1,9 +1,9 @@
 #pragma once
-// A whole game replayed from its record on the board model alone: the sets
-// dealt from the seed as the game deals them, each move checked by the rules,
-// and the score and coins the rules give. No engine, no scene: the score
-// service runs this for every submitted game, and the game deals through the
-// same DealSet so the two cannot drift apart.
+// A whole game replayed from its record on the rules alone: the sets dealt
+// from the seed as the game deals them (RingGeneration), each move checked and
+// played out by the board model (its drop outcome), and the score and coins
+// they give. No engine, no scene: the score service runs this for every
+// submitted game.
 #include <string>
 #include <vector>
 
@@ -11,8 +11,6 @@
 #include "core/GameRecord.h"
 
 namespace qv {
-
-class Random;
 
 /// The numbers a game is played with; the scene's values must equal these for its
 /// games to replay (the scene tests check that).
@@ -24,13 +22,6 @@ struct GameRules {
     /// Colours in the game's table; play never grows past one below it.
     static constexpr int COLOR_TABLE_SIZE = 7;
 };
-
-/// Draws the next waiting set the way the game does: one of the candidate set codes,
-/// then a colour per ring among the first `colorCount`. Empty when there is no candidate.
-std::vector<Ring> DealSet(Random& dealing, const std::vector<int>& candidates, int colorCount);
-
-/// The candidate set codes for a board as generation sees it.
-std::vector<int> CandidatesOf(const BoardModel& board);
 
 struct ReplayResult {
     /// Every move was one the rules take.

@@ -10,6 +10,7 @@
 #include "platform/storage/DataDir.h"
 #include "platform/storage/SqliteStore.h"
 #include "tests/app/RunnerSupport.h"
+#include "tests/ProgramStart.h"
 
 namespace qv::testing {
 namespace {
@@ -119,7 +120,7 @@ TEST(AdsRunner, TheClockCommandMovesTheNoAdsDayForward) {
 }
 
 TEST(AdsRunner, CloseAdClosesTheOverlayOnceItsButtonIsLive) {
-    UIManager::firstLoad = true;
+    testing::AsAtProgramStart();
     Options options;
     GameSession session(options, true);
     HeadlessInput input;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/RingGeneration.h"
 #include "platform/engine/Random.h"
 
 namespace qv {
@@ -56,32 +57,12 @@ TEST(PlayerDisplayName, IsPlayerAndFourDigitsTheSameForTheSameId) {
     EXPECT_LE(same, 2);
 }
 
-TEST(DealSet, DrawsTheSetThenOneColourPerRingInPlay) {
-    // The order of the draws is the game's: the set's position among the candidates,
-    // then each ring's colour, larger size first.
-    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-        Random dealing(seed);
-        Random same(seed);
-        const std::vector<int> candidates{2, 4, 6};
-        const std::vector<Ring> set = DealSet(dealing, candidates, 5);
-        const int code = candidates[static_cast<std::size_t>(same.Range(3))];
-        const std::vector<RingType> sizes = BoardModel::RingsOfSet(code);
-        ASSERT_EQ(set.size(), sizes.size());
-        for (std::size_t i = 0; i < set.size(); ++i) {
-            EXPECT_EQ(set[i].type, sizes[i]);
-            EXPECT_EQ(set[i].color, same.Range(5));
-        }
-    }
-    Random dealing(1);
-    EXPECT_TRUE(DealSet(dealing, {}, 4).empty());
-    EXPECT_EQ(dealing.Draws(), 0u) << "no candidate, no draw";
-}
-
 // The sets a seed deals when every drop goes to an empty slot: what a test needs to
 // build a record that fits, or one that does not.
 std::vector<Ring> FirstSet(std::uint64_t seed) {
     Random dealing(seed);
-    return DealSet(dealing, CandidatesOf(BoardModel{}), GameRules::FIRST_COLOR_COUNT);
+    return RingGeneration::Deal(BoardModel{}, GameRules::FIRST_COLOR_COUNT,
+                                GameRules::COLOR_TABLE_SIZE, dealing);
 }
 
 // A seed whose first set holds a big ring.
@@ -157,20 +138,14 @@ TEST(Replay, NoMoveIsTakenAfterTheGameIsOver) {
     }
 }
 
-TEST(Replay, AChangeDealsTheNextSetOfTheSeedAndBreaksNoRule) {
+TEST(Replay, AChangeDealsAnotherSetAndScoresNothing) {
+    // A change on its own scores nothing and takes any slot's drop after it.
     const std::uint64_t seed = SeedWithBigFirst();
-    Random dealing(seed);
-    DealSet(dealing, CandidatesOf(BoardModel{}), GameRules::FIRST_COLOR_COUNT);
-    const std::vector<Ring> second =
-        DealSet(dealing, CandidatesOf(BoardModel{}), GameRules::FIRST_COLOR_COUNT);
-    // After a change the second set is waiting: it fits slot 0 of an empty board,
-    // and so does anything; a change on its own scores nothing.
     const ReplayResult replay = Replay({seed, {GameMove::Change(), GameMove::Drop(0)}});
     EXPECT_TRUE(replay.valid) << replay.reason;
     EXPECT_EQ(replay.changes, 1);
     EXPECT_EQ(replay.drops, 1);
     EXPECT_EQ(replay.score, 0);
-    EXPECT_FALSE(second.empty());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/audio/SoftwareMixer.h"
 #include "services/CoinManager.h"
 #include "ui/UIManager.h"
+#include "tests/ProgramStart.h"
 
 namespace qv {
 namespace {
@@ -26,8 +27,7 @@ namespace {
 class AdsFaults : public ::testing::Test {
 protected:
     void Boot(const std::string& settings) {
-        UIManager::firstLoad = true;
-        AdDisplayer::gameCount = 0;
+        testing::AsAtProgramStart();
         Options options;
         std::string error;
         options.ads = *ParseAdsSettings(settings, error);

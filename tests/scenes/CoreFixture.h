@@ -18,6 +18,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "services/SoundManager.h"
 #include "tests/scenes/SceneFixture.h"
+#include "tests/ProgramStart.h"
 
 namespace qv {
 /// Readable states in test failures.
@@ -89,7 +90,7 @@ protected:
 
     /// A fresh program run whose stored settings are prepared before the scene loads.
     void BootWithStored(const std::function<void(KeyValueStore&)>& prepare, Options options = {}) {
-        UIManager::firstLoad = true;
+        AsAtProgramStart();
         QuietAds(options);
         player.reset();
         session.reset();

@@ -13,6 +13,7 @@
 #include "ui/UIManager.h"
 
 #include "tests/StbImageOnce.h"
+#include "tests/ProgramStart.h"
 
 namespace qv {
 namespace {
@@ -27,7 +28,7 @@ TEST(WindowShare, TheFinalBoardIsReadFromTheFramebufferAndShared) {
     Options options;
     options.dataDir = folder.string();
     {
-        UIManager::firstLoad = true;
+        testing::AsAtProgramStart();
         WindowApp app;
         ASSERT_EQ(app.Open(options), "");
         GameSession& session = app.Session();
