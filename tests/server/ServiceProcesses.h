@@ -52,7 +52,7 @@ inline bool CanConnect(int port) {
     return ok;
 }
 
-inline std::string ReadFile(const std::filesystem::path& path) {
+inline std::string TextOfFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -88,7 +88,7 @@ public:
         return pid_ > 0;
     }
 
-    /// Stops the process by its id; true when it had to be killed outright.
+    /// Stops the process by its id: asked first, killed when it does not go.
     void Stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
@@ -105,14 +105,22 @@ public:
         pid_ = -1;
     }
 
+    /// Waits for the process to end by itself; its exit status as waitpid gives it.
+    int Wait() {
+        int status = 0;
+        if (pid_ > 0) waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
     bool Running() const {
         if (pid_ <= 0) return false;
         int status = 0;
         return waitpid(pid_, &status, WNOHANG) == 0;
     }
     pid_t Pid() const { return pid_; }
-    std::string Out() const { return ReadFile(out_); }
-    std::string Err() const { return ReadFile(err_); }
+    std::string Out() const { return TextOfFile(out_); }
+    std::string Err() const { return TextOfFile(err_); }
 
 private:
     pid_t pid_ = -1;
