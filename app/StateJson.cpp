@@ -6,6 +6,7 @@
 
 #include "app/AdsStateJson.h"
 #include "app/GameSession.h"
+#include "app/ScoreSubmitter.h"
 #include "board/DotManager.h"
 #include "board/GameSaver.h"
 #include "core/DotController.h"
@@ -262,6 +263,9 @@ std::string StateJson(const GameSession& session) {
     const GameSaver* saver = engine.FindObjectOfType<GameSaver>();
     json << ",\"saved\":" << (saver && saver->HasSavedGame() ? "true" : "false");
     json << ",\"ads\":" << AdsStateJson(session);
+    const ScoreSubmitter& scores = session.Scores();
+    json << ",\"scores\":{\"url\":" << Quoted(scores.Url()) << ",\"queued\":" << scores.Queued()
+         << ",\"lastRank\":" << scores.LastRank() << "}";
     json << "}";
     return json.str();
 }
