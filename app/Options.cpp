@@ -42,7 +42,7 @@ std::string UsageText() {
            "  --now ISO-8601     start the local clock there, e.g. 2026-12-23T20:33:46+01:00\n"
            "  --scores URL       send finished games to the score service there\n"
            "                     (e.g. http://127.0.0.1:8080; default: the stored ScoresUrl)\n"
-           "  --help, --version\n";
+           "  --help, --version  print this text, or the version, and exit\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -9,8 +9,8 @@
 #include "platform/backends/headless/HeadlessInput.h"
 #include "platform/storage/DataDir.h"
 #include "platform/storage/SqliteStore.h"
-#include "tests/app/RunnerSupport.h"
 #include "tests/ProgramStart.h"
+#include "tests/app/RunnerSupport.h"
 
 namespace qv::testing {
 namespace {

@@ -27,8 +27,8 @@
 #include "core/GameManager.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/storage/KeyValueStore.h"
-#include "tests/app/RunnerSupport.h"
 #include "tests/ProgramStart.h"
+#include "tests/app/RunnerSupport.h"
 
 namespace qv::testing {
 namespace {

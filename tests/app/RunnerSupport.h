@@ -19,9 +19,9 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "tests/ProgramStart.h"
 #include "tests/app/JsonReader.h"
 #include "ui/UIManager.h"
-#include "tests/ProgramStart.h"
 
 extern char** environ;
 

@@ -18,8 +18,8 @@
 #include "platform/adnetworks/AdNetworks.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "services/CoinManager.h"
-#include "ui/UIManager.h"
 #include "tests/ProgramStart.h"
+#include "ui/UIManager.h"
 
 namespace qv {
 namespace {

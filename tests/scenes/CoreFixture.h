@@ -17,8 +17,8 @@
 #include "platform/engine/Camera.h"
 #include "platform/storage/KeyValueStore.h"
 #include "services/SoundManager.h"
-#include "tests/scenes/SceneFixture.h"
 #include "tests/ProgramStart.h"
+#include "tests/scenes/SceneFixture.h"
 
 namespace qv {
 /// Readable states in test failures.

@@ -16,8 +16,8 @@
 #include "core/RingController.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
-#include "ui/UIManager.h"
 #include "tests/ProgramStart.h"
+#include "ui/UIManager.h"
 
 namespace qv::testing {
 

@@ -12,8 +12,8 @@
 #include "ui/ScreenshotSharer.h"
 #include "ui/UIManager.h"
 
-#include "tests/StbImageOnce.h"
 #include "tests/ProgramStart.h"
+#include "tests/StbImageOnce.h"
 
 namespace qv {
 namespace {
