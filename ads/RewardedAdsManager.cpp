@@ -5,22 +5,13 @@
 #include "ads/AdGate.h"
 #include "ads/AdsConstants.h"
 #include "ads/AdsInitializer.h"
+#include "ads/Bound.h"
 #include "ads/NoAdsTimestamp.h"
 #include "platform/adnetworks/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SingleInstance.h"
 
 namespace qv {
-
-namespace {
-template <class... Args>
-auto Bound(RewardedAdsManager& manager, void (RewardedAdsManager::*handler)(Args...)) {
-    Ref<RewardedAdsManager> self(&manager);
-    return [self, handler](auto&&... args) {
-        if (RewardedAdsManager* live = self.Get()) (live->*handler)(args...);
-    };
-}
-}  // namespace
 
 void RewardedAdsManager::Awake() {
     ClaimSingleInstance(*this, instance_);

@@ -23,11 +23,7 @@ int AutoPlayer::ChooseSlot() const {
     if (game == nullptr || dots == nullptr || !game->randomPoint) return -1;
     // Every rule comes from the board model; only the preference is the player's own.
     const BoardModel board = dots->Model();
-    std::vector<Ring> set;
-    for (const GameObject* child : game->randomPoint->Children()) {
-        if (const auto* ring = child->GetComponent<RingController>())
-            set.push_back({ring->ringType, ring->colorIndex});
-    }
+    const std::vector<Ring> set = RingsUnder(game->randomPoint.Get()).rings;
 
     int best = -1;
     int bestValue = 0;

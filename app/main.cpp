@@ -1,4 +1,5 @@
 // quorvel: the game in a window, or headless with --headless.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "app/WindowApp.h"
 
 int main(int argc, char** argv) {
+    // A file size limit then fails the write (EFBIG), which the store handles as a full
+    // disk, instead of killing the game with its unsaved turn.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     int status = 1;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/GameRecord.h"
+#include "platform/engine/QuoteInput.h"
 #include "platform/engine/Random.h"
 
 namespace qv {
@@ -68,7 +69,7 @@ bool ParseRings(std::istringstream& words, std::vector<SavedRing>& rings, std::s
         const std::optional<RingType> size = word.empty() ? std::nullopt : SizeOf(word[0]);
         SavedRing ring;
         if (!size || !ParseInt(word.substr(1), ring.color)) {
-            why = "'" + word + "' is not a ring";
+            why = QuoteInput(word) + " is not a ring";
             return false;
         }
         ring.type = *size;
@@ -102,6 +103,10 @@ std::string SavedGame::Encode() const {
     out << "colorStep " << colorStep << "\n";
     out << "coinsSpent " << coinsSpent << "\n";
     out << "random " << randomState << "\n";
+    // Only a save made in the middle of a turn has this line, so saves at rest read the
+    // same in every version.
+    if (turn == TurnUnderWay::DROP) out << "turn drop " << turnSlot << "\n";
+    if (turn == TurnUnderWay::RING_CHANGE) out << "turn change\n";
     if (!dealState.empty()) out << "deal " << dealState << "\n";
     if (!record.empty()) out << "record " << record << "\n";
     return out.str();
@@ -144,7 +149,7 @@ std::optional<SavedGame> SavedGame::Decode(const std::string& text, std::string&
         std::string key;
         words >> key;
         if (seen[key]) {
-            why = "'" + key + "' is given twice";
+            why = QuoteInput(key) + " is given twice";
             return std::nullopt;
         }
         seen[key] = true;
@@ -168,8 +173,21 @@ std::optional<SavedGame> SavedGame::Decode(const std::string& text, std::string&
             std::getline(words >> std::ws, game.dealState);
         } else if (key == "record") {
             std::getline(words >> std::ws, game.record);
+        } else if (key == "turn") {
+            std::string kind;
+            std::string slot;
+            std::string extra;
+            words >> kind >> slot >> extra;
+            if (kind == "change" && slot.empty()) {
+                game.turn = TurnUnderWay::RING_CHANGE;
+            } else if (kind == "drop" && ParseInt(slot, game.turnSlot) && extra.empty()) {
+                game.turn = TurnUnderWay::DROP;
+            } else {
+                why = "'turn' is neither a drop to a slot nor a ring change";
+                return std::nullopt;
+            }
         } else {
-            why = "unknown entry '" + key + "'";
+            why = "unknown entry " + QuoteInput(key);
             return std::nullopt;
         }
     }
@@ -226,7 +244,33 @@ std::string SavedGame::Misfit(int colorTableSize) const {
     if (colorCount < 1 || colorCount > colorTableSize) {
         return std::to_string(colorCount) + " colours in play do not fit the table";
     }
-    if (score < 0 || combo < 0 || coinsSpent < 0 || colorStep < 0) return "a counter is negative";
+    // The clearing multiplies the combo by up to 27 rings and adds the score to it, so
+    // counters beyond these bounds would overflow there; no game gets near them.
+    const std::pair<const char*, std::pair<int, int>> counters[] = {
+        {"score", {score, MAX_SCORE}},
+        {"combo", {combo, MAX_COMBO}},
+        {"colorStep", {colorStep, MAX_SCORE}},
+        {"coinsSpent", {coinsSpent, MAX_SCORE}}};
+    for (const auto& [name, counter] : counters) {
+        if (counter.first < 0 || counter.first > counter.second) {
+            return std::string(name) + " " + std::to_string(counter.first) + " is outside 0 to " +
+                   std::to_string(counter.second);
+        }
+    }
+    if (turn == TurnUnderWay::DROP) {
+        if (turnSlot < 0 || turnSlot >= static_cast<int>(slots.size())) {
+            return "the turn under way drops to slot " + std::to_string(turnSlot) +
+                   ", which is not on the board";
+        }
+        Slot slot;
+        slot.rings = slots[static_cast<std::size_t>(turnSlot)];
+        Slot set;
+        set.rings = holder;
+        if (!BoardModel::Fits(slot.SizesHeld(), set.SizesHeld())) {
+            return "the turn under way drops the set to slot " + std::to_string(turnSlot) +
+                   ", which has no room for it";
+        }
+    }
     if (!Random::IsState(randomState)) return "the random generator's state is unreadable";
     if (!dealState.empty() && !Random::IsState(dealState)) return "the deal's state is unreadable";
     if (!record.empty()) {

@@ -29,6 +29,8 @@ web=(emscripten nodejs)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool sqlite3)
 # The score service's tests and bench start a Redis of their own.
 service_tests=(redis-server)
+# The format check of the C++ sources (tools/format-check.sh).
+formatting=(clang-format)
 # The fuzzers: clang with libFuzzer and the sanitizers' runtime.
 fuzzing=(clang-14 libclang-rt-14-dev)
 # The browser build's tests: its page in Chromium, its store tests under npm's test runner.
@@ -49,7 +51,8 @@ case "$purpose" in
   package) packages=("${build[@]}" "${window[@]}" "${scores[@]}" "${packaging[@]}") ;;
   test)
     packages=("${build[@]}" "${window[@]}" "${scores[@]}" "${web[@]}" "${tests[@]}"
-              "${service_tests[@]}" "${fuzzing[@]}" "${web_tests[@]}" "${packaging[@]}")
+              "${service_tests[@]}" "${fuzzing[@]}" "${web_tests[@]}" "${packaging[@]}"
+              "${formatting[@]}")
     ;;
   *)
     echo "usage: tools/deps.sh [--list] play|web|package|test" >&2

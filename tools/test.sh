@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
 jobs="$(nproc)"
+echo "== format"
+tools/format-check.sh
 
 run() {
   local dir="$1"; shift

@@ -93,7 +93,8 @@ void UIManager::Start() {
     firstLoad = false;
     if (GameObject* best = GetEngine().Find("MMBestScore")) {
         if (auto* text = best->GetComponent<TextRenderer>()) {
-            text->text = std::to_string(StoredSettings(GetEngine()).GetInt("HIGHSCORE", 0));
+            text->text =
+                std::to_string(StoredSettings(GetEngine()).GetInt(ScoreManager::HIGHSCORE, 0));
         }
     } else {
         GetEngine().log.Error("no MMBestScore object on the scene; the menu shows no best score");

@@ -21,17 +21,7 @@ namespace qv {
 using namespace screens;
 
 void UIManager::HandleChangeRingButton() {
-    CoinManager* coins = CoinManager::Instance();
-    if (coins == nullptr || coins->Coins() < 1 || !gameManager || !gameManager->finishMoveRing) {
-        return;
-    }
-    // Between a drop and the next set the holder is empty: a discard then
-    // would carry nothing and leave two sets on the holder, so it waits.
-    if (!gameManager->randomPoint || gameManager->randomPoint->ChildCount() == 0) return;
-    gameManager->combo = 0;
-    gameManager->finishMoveRing = false;
-    gameManager->ChangeRing();
-    coins->AddCoins(-1);
+    if (gameManager) gameManager->BuyRingChange();
 }
 
 void UIManager::CheckAndShowWatchAdOption() {

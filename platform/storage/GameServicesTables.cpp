@@ -110,8 +110,16 @@ void GameServicesTables::Load() {
                 ++skipped;
                 continue;
             }
-            Row row{achievement, Text(rows.get(), 0), sqlite3_column_int64(rows.get(), 1),
-                    Text(rows.get(), 2)};
+            // Sizes are checked before the text is copied: a row with a date of megabytes
+            // would otherwise be copied into every screen that lists it.
+            const std::int64_t score = sqlite3_column_int64(rows.get(), 1);
+            if (sqlite3_column_bytes(rows.get(), 0) > MAX_NAME_BYTES ||
+                sqlite3_column_bytes(rows.get(), 2) > MAX_DATE_BYTES ||
+                (!achievement && (score < 0 || score > MAX_SCORE))) {
+                ++skipped;
+                continue;
+            }
+            Row row{achievement, Text(rows.get(), 0), score, Text(rows.get(), 2)};
             if (achievement && HasAchievement(row.name)) continue;
             rows_.push_back(std::move(row));
         }

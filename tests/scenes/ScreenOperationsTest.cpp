@@ -114,6 +114,15 @@ TEST_F(ScreenOperations, OnlyTheFirstButtonOfThePromptOpensTheOtherGame) {
     }
 }
 
+/// Game services never signed in: a leaderboard press can only ask for the sign-in.
+class UninitializedGameServices : public GameServicesAccess {
+public:
+    int initializeRequests = 0;
+    bool IsInitialized() const override { return false; }
+    void Initialize() override { ++initializeRequests; }
+    void ShowLeaderboardUI() override {}
+};
+
 TEST_F(ScreenOperations, ALeaderboardPressBeforeSignInOnlyAsksForIt) {
     UninitializedGameServices services;
     Screens().gameServices = &services;

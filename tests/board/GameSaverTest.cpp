@@ -80,6 +80,24 @@ TEST_F(GameSaverTest, EverySetThatComesToRestIsSavedWithTheBoardAroundIt) {
     EXPECT_EQ(saved->score, ScoreManager::Instance()->Score());
 }
 
+TEST_F(GameSaverTest, TheSaveKeepsTheCountersAsTheTurnLeftThem) {
+    PlayUntilFirstSet();
+    // A clearing drop on a run of two: the combo the next turn starts from is 3.
+    Game().combo = 2;
+    PutRings(0, {{BIG, 1}});
+    PutRings(1, {{BIG, 1}});
+    SetHolder({{BIG, 1}});
+    Turn(2);
+    ASSERT_EQ(Game().combo, 3);
+    const auto saved = Stored();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->combo, 3);
+    EXPECT_EQ(saved->score, 9);
+    EXPECT_EQ(saved->colorCount, Game().initialColorNumber);
+    EXPECT_EQ(saved->colorStep, Game().ScoreCounter());
+    EXPECT_EQ(BoardOf(*saved), Board());
+}
+
 TEST_F(GameSaverTest, AWindowThatSleepsWhenIdleStillWakesToSaveTheSetAtRest) {
     PlayUntilFirstSet();
     EXPECT_EQ(Saver().SecondsUntilDue(), 0.0) << "the set at rest is not saved yet";
