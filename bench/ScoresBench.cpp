@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     const double replayCpu = (ThreadCpuSeconds() - replayStart) / (rounds * games);
     std::printf("replay CPU per game: %.1f us (checksum %lld)\n", replayCpu * 1e6, checksum);
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return 1;
     const std::filesystem::path scratch = pattern;
     RedisProcess redis;
@@ -116,8 +117,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "redis-server did not start\n");
         return 1;
     }
-    if (!service.Start(scratch, redis.port,
-                       {"--player-limit", "0", "--address-limit", "0"})) {
+    if (!service.Start(scratch, redis.port, {"--player-limit", "0", "--address-limit", "0"})) {
         std::fprintf(stderr, "quorvel-scores did not start: %s\n", service.child.Err().c_str());
         return 1;
     }

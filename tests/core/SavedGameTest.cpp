@@ -74,7 +74,8 @@ TEST(SavedGame, AnUnreadableDealOrRecordIsAMisfit) {
     EXPECT_EQ(badDeal.Misfit(TABLE), "the deal's state is unreadable");
     SavedGame badRecord = GameInProgress();
     badRecord.record = "1234 4 x";
-    EXPECT_EQ(badRecord.Misfit(TABLE), "the game's record is unreadable: move 2 is not a slot or c");
+    EXPECT_EQ(badRecord.Misfit(TABLE),
+              "the game's record is unreadable: move 2 is not a slot or c");
 }
 
 TEST(SavedGame, ATurnUnderWayComesBackAndAGarbledOneIsRefused) {
