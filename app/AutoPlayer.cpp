@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/adnetworks/AdNetworks.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "services/ScoreManager.h"
@@ -107,6 +108,15 @@ void AutoPlayer::Plan() {
             if (close != nullptr && sim.CloseActive() && (!video || showing->rewardPaid)) {
                 clickButton(Ref<GameObject>(&close->Object()));
             }
+        }
+        return;
+    }
+
+    // PLAY on a menu with a saved game asks first; the built-in player wants its new game.
+    if (const Alert* alert = alerts::Topmost(session_.engine);
+        alert != nullptr && alert->title == screens->newGameTitle) {
+        for (const Button* button : ButtonInput::ReachableButtons(session_.engine)) {
+            if (button->operation == "Answer0") Click(button->ScreenCentre());
         }
         return;
     }

@@ -17,6 +17,7 @@
 #include "platform/engine/AppPlatform.h"
 #include "platform/render/Font.h"
 #include "platform/engine/DesktopPreferences.h"
+#include "platform/engine/StartupTimeline.h"
 #include "platform/render/TextureRegistry.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
@@ -40,11 +41,9 @@
 
 namespace qv {
 
-namespace {
-
 // Baking the atlas takes a fifth of a second, so the sessions of one process (tests, the
 // benchmarks) share the font once it is made; null when no font can be read.
-std::shared_ptr<const Font> CaptureFont(Log& log) {
+std::shared_ptr<const Font> BakedTextFont(Log& log) {
     static std::shared_ptr<const Font> baked;
     if (baked) return baked;
     const std::string path = LocateFont(&log);
@@ -58,8 +57,6 @@ std::shared_ptr<const Font> CaptureFont(Log& log) {
     baked = std::move(font);
     return baked;
 }
-
-}  // namespace
 
 std::uint64_t SystemSeed() {
     std::random_device source;
@@ -98,6 +95,7 @@ GameSession::GameSession(const Options& options, bool headless) {
         store_ = LocalStorageStore::Open(std::make_shared<BrowserLocalStorage>(), engine.log);
         records = std::make_shared<GameServicesTables>(engine.log);
 #else
+        const StartupSpan storeSpan("store");
         const std::string folder = ResolveDataDir(options.dataDir);
         // A second window copy stops and says so; a headless run plays on from memory.
         const auto whenHeld =
@@ -126,8 +124,14 @@ GameSession::GameSession(const Options& options, bool headless) {
     mixer_ = std::make_shared<SoftwareMixer>();
     engine.Provide<SoftwareMixer>(mixer_);
     textures_ = std::make_shared<TextureRegistry>();
-    RegisterArt(*textures_);
-    RegisterIcons(*textures_);
+    {
+        const StartupSpan artSpan("art");
+        RegisterArt(*textures_);
+    }
+    {
+        const StartupSpan iconSpan("icons");
+        RegisterIcons(*textures_);
+    }
     engine.Provide<TextureRegistry>(textures_);
     // The window puts the desktop's opener and clipboard in their place.
     urls_ = std::make_shared<RecordingUrlOpener>();
@@ -156,7 +160,7 @@ GameSession::GameSession(const Options& options, bool headless) {
     headlessCapture_ = std::make_shared<HeadlessScreenCapture>(
         static_cast<HeadlessGraphicsDevice&>(*headlessGraphics_), *textures_, engine,
         [this]() -> FontBinding {
-            headlessFont_ = CaptureFont(engine.log);
+            headlessFont_ = BakedTextFont(engine.log);
             if (!headlessFont_) return {};
             return {headlessFont_.get(), RegisterFontAtlas(*textures_, *headlessFont_)};
         });

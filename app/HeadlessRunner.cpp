@@ -79,7 +79,7 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
                     "set up the holder once the first set has come";
                 return false;
             }
-            screens->HandlePlayButtonOnPause();
+            screens->StartNewGame();
             return true;
         }
         case Kind::STATE:

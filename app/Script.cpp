@@ -136,14 +136,15 @@ private:
     bool PlayKey(const std::string& text, Key& out) {
         static const std::pair<const char*, Key> keys[] = {
             {"left", Key::LEFT},   {"right", Key::RIGHT}, {"up", Key::UP}, {"down", Key::DOWN},
-            {"enter", Key::ENTER}, {"space", Key::SPACE}, {"c", Key::C},   {"p", Key::P}};
+            {"enter", Key::ENTER}, {"space", Key::SPACE}, {"c", Key::C},   {"p", Key::P},
+            {"tab", Key::TAB}};
         for (const auto& [name, key] : keys) {
             if (text == name) {
                 out = key;
                 return true;
             }
         }
-        return Fail("key must be back, left, right, up, down, enter, space, c or p, not " +
+        return Fail("key must be back, left, right, up, down, enter, space, c, p or tab, not " +
                     QuoteInput(text));
     }
 

@@ -4,7 +4,7 @@
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
 //   click OPERATION | answer N | key back | focus lost | focus gained | clock +SECONDS
-//   key left|right|up|down|enter|space|c|p
+//   key left|right|up|down|enter|space|c|p|tab
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
 #include <cstdint>

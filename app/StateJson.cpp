@@ -6,6 +6,7 @@
 
 #include "app/AdsStateJson.h"
 #include "app/GameSession.h"
+#include "app/LayoutJson.h"
 #include "app/ScoreSubmitter.h"
 #include "board/DotManager.h"
 #include "board/GameSaver.h"
@@ -309,6 +310,7 @@ std::string StateJson(const GameSession& session) {
     const GameSaver* saver = engine.FindObjectOfType<GameSaver>();
     json << ",\"saved\":" << (saver && saver->HasSavedGame() ? "true" : "false");
     json << ",\"ads\":" << AdsStateJson(session);
+    json << LayoutJson(session);
     const ScoreSubmitter& scores = session.Scores();
     json << ",\"scores\":{\"url\":" << Quoted(scores.Url()) << ",\"queued\":" << scores.Queued()
          << ",\"lastRank\":" << scores.LastRank() << "}";

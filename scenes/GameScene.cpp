@@ -2,6 +2,7 @@
 
 #include "assets/Art.h"
 #include "assets/ArtSymbols.h"
+#include "assets/SoundBank.h"
 #include "board/CameraController.h"
 #include "board/DotManager.h"
 #include "board/GameSaver.h"
@@ -42,7 +43,14 @@ constexpr int ORDER_HINT = 60;
 SoundRef MakeEntry(const char* name) {
     auto sound = std::make_shared<Sound>();
     sound->name = name;
-    sound->clip = SceneSound(name);
+    // A clip still being made on another thread is taken at its first play, so the first
+    // frame does not wait for the synthesis.
+    if (SoundUnderWay(name)) {
+        const std::string clipName = name;
+        sound->pendingClip = [clipName] { return SceneSound(clipName); };
+    } else {
+        sound->clip = SceneSound(name);
+    }
     return sound;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Toast.h"
 #include "services/CoinManager.h"
 #include "ui/GameServicesAccess.h"
 #include "ui/ScreenElements.h"
@@ -21,6 +22,12 @@ namespace qv {
 using namespace screens;
 
 void UIManager::HandleChangeRingButton() {
+    const CoinManager* coins = CoinManager::Instance();
+    if (coins != nullptr && coins->Coins() < 1) {
+        // A press that does nothing says how a coin is earned.
+        ShowToast(GetEngine(), noCoinsMessage);
+        return;
+    }
     if (gameManager) gameManager->BuyRingChange();
 }
 
@@ -78,7 +85,7 @@ void UIManager::HandleReviewButton() {
 }
 
 void UIManager::Review() {
-    OpenURL(GetEngine(), std::string(STORE_LISTING_ADDRESS) + APP_PACKAGE_ID);
+    OpenURL(GetEngine(), AppListing());
 }
 
 void UIManager::ShowLeaderboardUI() {

@@ -30,13 +30,12 @@ TEST(RunnerState, AStateLineHasEveryFieldInOrder) {
     ASSERT_EQ(run.Lines().size(), 2u) << run.out;
     const Json state = run.LineJson(0);
     ASSERT_EQ(state.kind, Json::Kind::OBJECT);
-    EXPECT_EQ(state.order,
-              (std::vector<std::string>{
-                  "frame",        "state",       "paused",  "gameOver", "score",      "highScore",
-                  "coins",        "combo",       "colors",  "slots",    "holder",     "positions",
-                  "home",         "sounds",      "buttons", "panels",   "alert",      "texts",
-                  "mixer",        "store",       "opened",  "shared",   "screenshot", "leaderboard",
-                  "achievements", "imageShares", "quit",    "saved",    "ads",        "scores"}));
+    EXPECT_EQ(state.order, (std::vector<std::string>{
+                               "frame", "state",  "paused",  "gameOver", "score",  "highScore",
+                               "coins", "combo",  "colors",  "slots",    "holder", "positions",
+                               "home",  "sounds", "buttons", "panels",   "alert",  "texts",
+                               "mixer", "store",  "opened",  "shared", "screenshot", "leaderboard", "achievements", "imageShares", "quit",
+                               "saved",  "ads", "canvas", "focus", "layout", "textBoxes", "scores"}));
     EXPECT_EQ(state["frame"].Int(), 41);
     EXPECT_EQ(state["state"].text, "Playing");
     EXPECT_EQ(state["paused"].kind, Json::Kind::BOOL);
