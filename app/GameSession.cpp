@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "app/ScoreSubmitter.h"
 #include "assets/Art.h"
 #include "assets/FontLocator.h"
 #include "assets/Icons.h"
@@ -35,6 +36,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/GameServicesIds.h"
 #include "services/AudioSwitches.h"
+#include "services/ScoreManager.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -74,6 +76,7 @@ GameSession::GameSession(const Options& options, bool headless) {
     engine.log.echoErrors = true;
     seed_ = RunSeed(options, headless);
     engine.random.Seed(seed_);
+    engine.nextGameSeed = seed_;
     if (!options.seedGiven && !headless) {
         engine.log.Debug("seed " + std::to_string(seed_) + " (replay with --seed " +
                          std::to_string(seed_) + ")");
@@ -139,6 +142,8 @@ GameSession::GameSession(const Options& options, bool headless) {
     shares_ = std::make_shared<RecordingTextShare>();
     engine.Provide<TextShare>(shares_);
 
+    scores_ = std::make_unique<ScoreSubmitter>(*store_, engine.log, options.scores,
+                                               MakeHttpScoreTransport());
     ads_ = MakeSimulatedNetworks(options.ads, seed_);
     engine.Provide<AdNetworks>(ads_);
     if (options.now) {
@@ -218,6 +223,12 @@ void GameSession::Frame(float deltaTime) {
     ads_->simulator->Pump(engine.time.time);
     engine.Frame(deltaTime);
     if (audio_) audio_->Pump();
+    // A game is queued for the score service the frame it ends; the queue is stored then.
+    if (const GameManager* game = Game(); game != nullptr && game->gameOver) {
+        const ScoreManager* score = ScoreManager::Instance();
+        scores_->GameOver(game->gameRecord, score != nullptr ? score->Score() : 0);
+    }
+    scores_->Frame(engine.time.realtimeSinceStartup);
 }
 
 GameManager* GameSession::Game() const {
