@@ -48,6 +48,11 @@ struct SavedGame {
     /// The day of a daily game ("YYYY-MM-DD"); empty for a free game, and then not written,
     /// so the text of a free game reads as it always did.
     std::string dailyDate;
+    /// The deal generator's state, and the game's seed and moves so far (GameRecord's
+    /// text). Stores written before the game kept them lack both; such a game plays on
+    /// but cannot be replayed by a score service.
+    std::string dealState;
+    std::string record;
 
     bool operator==(const SavedGame&) const = default;
 

@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include <cstdint>
 #include <string>
 
 #include "board/DotManager.h"
@@ -238,8 +239,11 @@ void UIManager::StartDailyGame() {
     Engine& engine = GetEngine();
     const std::string today = DailyPuzzle::Today(engine);
     gameManager->dailyDate = today;
-    // Everything the game draws comes after this: the day's sets, whoever plays them.
-    engine.random.Seed(DailyPuzzle::Seed(today));
+    // The day's sets, whoever plays them: the deal starts from the day's seed, and the
+    // record says so, so a score service replays the same deal.
+    const std::uint64_t seed = DailyPuzzle::Seed(today);
+    gameManager->gameRecord = GameRecord{seed, {}};
+    engine.dealing.Seed(seed);
     engine.log.Debug("daily game of " + today);
     StartNewGame();
 }

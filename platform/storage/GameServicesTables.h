@@ -5,6 +5,7 @@
 // so the same durability: each change is committed before the call returns),
 // or in memory when the settings are.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ public:
     /// one error line and a fresh one started; rows it cannot read are skipped, left in the
     /// file and counted in one line.
     GameServicesTables(sqlite3* connection, const std::string& path, Log& log);
+    /// Tells how many saves failed in a row when the last ones did not reach the file.
+    ~GameServicesTables();
+    GameServicesTables(const GameServicesTables&) = delete;
+    GameServicesTables& operator=(const GameServicesTables&) = delete;
+
+    /// Records read from the settings file at path without changing it (its store could
+    /// not be written: a read-only folder, a full disk, another copy owns it), then kept
+    /// in memory for this run. A file that is missing, not a regular file, has companions
+    /// that are not, or cannot be read gives no records.
+    static std::shared_ptr<GameServicesTables> ReadOnly(const std::string& path, Log& log);
 
     /// Every score of the leaderboard, best first; equal scores oldest first.
     std::vector<LeaderboardEntry> Scores(const std::string& leaderboard) const;
@@ -65,8 +76,9 @@ private:
     Log& log_;
     sqlite3* db_ = nullptr;
     std::string path_;
-    std::vector<Row> rows_;     // everything, in insertion order
-    std::vector<Row> unsaved_;  // rows not on disk yet
+    std::vector<Row> rows_;      // everything, in insertion order
+    std::vector<Row> unsaved_;   // rows not on disk yet
+    long long failedSaves_ = 0;  // since the last save that worked
 };
 
 }  // namespace qv
