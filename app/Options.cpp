@@ -97,6 +97,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--data-dir needs a folder";
                 return std::nullopt;
             }
+            // The folder is named in every storage message, so it must print as it is.
+            if (!IsPrintablePath(options.dataDir)) {
+                error = "--data-dir takes a folder name that prints, not " +
+                        QuoteInput(options.dataDir);
+                return std::nullopt;
+            }
         } else if (arg == "--script") {
             if (!value(options.script)) return std::nullopt;
             if (options.script.empty()) {
@@ -147,7 +153,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--scores") {
             if (!value(text)) return std::nullopt;
             if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
-                error = "--scores takes an http:// or https:// address, not '" + text + "'";
+                error = "--scores takes an http:// or https:// address, not " + QuoteInput(text);
                 return std::nullopt;
             }
             options.scores = text;

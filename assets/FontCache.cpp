@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/QuoteInput.h"
 
 namespace qv {
 
@@ -116,10 +117,10 @@ Result<bool> ReadBakedFont(const std::string& path, std::uint64_t key, Font& fon
 }
 
 std::string FontCacheFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/quorvel";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/quorvel";
+    const std::string cache = FolderFromEnvironment("XDG_CACHE_HOME");
+    if (!cache.empty()) return cache + "/quorvel";
+    const std::string home = FolderFromEnvironment("HOME");
+    if (!home.empty()) return home + "/.cache/quorvel";
     return "";
 }
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/QuoteInput.h"
 
 namespace qv {
 
@@ -47,7 +48,8 @@ std::string LocateFont(const std::string& override, const std::vector<std::strin
     if (!override.empty()) {
         if (Readable(override)) return override;
         if (log != nullptr) {
-            log->Error("font: QV_FONT='" + override + "' cannot be read, trying installed fonts");
+            log->Error("font: QV_FONT=" + QuoteInput(override) +
+                       " cannot be read, trying installed fonts");
         }
     }
     for (const std::string& candidate : candidates) {

@@ -1,6 +1,8 @@
 #include "platform/engine/QuoteInput.h"
 
+#include <climits>
 #include <cstddef>
+#include <cstdlib>
 
 namespace qv {
 
@@ -21,6 +23,22 @@ std::string QuoteInput(const std::string& text) {
     }
     if (text.size() > SHOWN) quoted += "...";
     return quoted + "'";
+}
+
+bool IsPrintablePath(const std::string& path) {
+    if (path.size() >= PATH_MAX) return false;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) return false;
+    }
+    return true;
+}
+
+std::string FolderFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') return "";
+    const std::string folder = value;
+    return IsPrintablePath(folder) ? folder : "";
 }
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/QuoteInput.h"
 #include "platform/render/PngWriter.h"
 
 namespace qv {
@@ -121,9 +122,7 @@ bool Replace(const std::string& from, const std::string& to, std::string& error)
 }  // namespace
 
 std::string ShareFolder(const std::string& dataDir) {
-    const char* pictures = std::getenv("XDG_PICTURES_DIR");
-    if (pictures != nullptr && pictures[0] == '/') {
-        std::string folder = pictures;
+    if (std::string folder = FolderFromEnvironment("XDG_PICTURES_DIR"); !folder.empty()) {
         while (folder.size() > 1 && folder.back() == '/')
             folder.pop_back();
         return folder + "/Quorvel";

@@ -1,6 +1,6 @@
 #include "platform/storage/DataDir.h"
 
-#include <cstdlib>
+#include "platform/engine/QuoteInput.h"
 
 namespace qv {
 
@@ -37,10 +37,8 @@ std::string ResolveDataDir(const std::string& explicitDir, const EnvLookup& getE
 }
 
 std::string ResolveDataDir(const std::string& explicitDir) {
-    return ResolveDataDir(explicitDir, [](const std::string& name) {
-        const char* value = std::getenv(name.c_str());
-        return std::string(value ? value : "");
-    });
+    return ResolveDataDir(
+        explicitDir, [](const std::string& name) { return FolderFromEnvironment(name.c_str()); });
 }
 
 std::string SettingsPath(const std::string& dataDir) {

@@ -125,8 +125,10 @@ inline std::string ProgramPath() {
 }
 
 /// Runs the built program with the arguments (no shell), feeding `input` on
-/// standard input; the exit status is -1 when it did not exit normally.
-inline RunResult SpawnProgram(const std::vector<std::string>& args, const std::string& input = "") {
+/// standard input; the exit status is -1 when it did not exit normally. `environment`
+/// sets (or, with an empty value, removes) variables for the child only.
+inline RunResult SpawnProgram(const std::vector<std::string>& args, const std::string& input = "",
+                              const std::map<std::string, std::string>& environment = {}) {
     RunResult result;
     const std::string program = ProgramPath();
     ScratchDir io;
@@ -148,8 +150,23 @@ inline RunResult SpawnProgram(const std::vector<std::string>& args, const std::s
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable = *entry;
+        if (environment.count(variable.substr(0, variable.find('='))) == 0)
+            variables.push_back(variable);
+    }
+    for (const auto& [name, value] : environment) {
+        if (!value.empty()) variables.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << program << ": error " << spawned;
