@@ -256,11 +256,29 @@ void BuildGameScene(Engine& engine) {
     GameObject& keyboardObject = engine.CreateObject("KeyboardPlay");
     KeyboardPlay& keyboard = keyboardObject.AddComponent<KeyboardPlay>();
     GameObject& cursor = engine.CreateObject("KeyboardCursor");
-    SpriteRenderer& cursorSprite = cursor.AddComponent<SpriteRenderer>();
-    cursorSprite.texture = ART_RING_BIG;
-    cursorSprite.size = {2.25f, 2.25f};
-    cursorSprite.color = ColorFromHex(0xFFF3B0);
-    cursorSprite.order = ORDER_CURSOR;
+    // Four corner brackets around the slot: a square frame, which no ring is, where a
+    // round highlight beside a big ring read as one ring more.
+    const float half = 1.2f;
+    const float arm = 0.5f;
+    const float bar = 0.1f;
+    int piece = 0;
+    for (const float sx : {-1.0f, 1.0f}) {
+        for (const float sy : {-1.0f, 1.0f}) {
+            const Vec2 along[] = {{sx * (half - arm * 0.5f), sy * (half - bar * 0.5f)},
+                                  {sx * (half - bar * 0.5f), sy * (half - arm * 0.5f)}};
+            const Vec2 sizes[] = {{arm, bar}, {bar, arm}};
+            for (int i = 0; i < 2; ++i) {
+                GameObject& part =
+                    engine.CreateObject("KeyboardCursorPart" + std::to_string(piece++), &cursor);
+                part.SetLocalPosition({along[i].x, along[i].y, 0.0f});
+                SpriteRenderer& sprite = part.AddComponent<SpriteRenderer>();
+                sprite.texture = ART_WHITE;
+                sprite.size = sizes[i];
+                sprite.color = ColorFromHex(0xFFF3B0);
+                sprite.order = ORDER_CURSOR;
+            }
+        }
+    }
     cursor.SetActive(false);
     keyboard.gameManager = Ref<GameManager>(manager);
     keyboard.dotManager = Ref<DotManager>(dots);
@@ -278,6 +296,10 @@ void BuildGameScene(Engine& engine) {
     hint.gameManager = Ref<GameManager>(manager);
     hint.dotManager = Ref<DotManager>(dots);
     hint.pointer = Ref<GameObject>(pointer);
+    // Built hidden with the coin counter, so looked for among every object, shown or not.
+    for (GameObject* object : engine.Objects()) {
+        if (object->name == "HintCoinNote") hint.note = Ref<GameObject>(*object);
+    }
     BuildAds(engine);
     BuildAdOverlay(engine);
 }

@@ -84,6 +84,13 @@ void BuildBottom(Engine& engine, GameObject& canvas, UIManager& ui) {
         Text(engine, "TxtChangeRing", change, {14.0f, 0.0f}, "0", 40.0f, TEXT_WHITE, ORDER_UI + 2));
     Text(engine, "TxtChangeCost", change, {0.0f, -36.0f}, "1 coin each", 15.0f, TEXT_WHITE,
          ORDER_UI + 2);
+    // Said once, in the first game, level with the counter it explains and across the
+    // holder from it (above, it would lie on the board); the hint shows and hides it.
+    GameObject& note = Element(engine, "HintCoinNote", bottom, {-186.0f, 238.0f});
+    Sprite(note, ART_PILL, {156.0f, 44.0f}, ColorFromHex(0x3A2F12), ORDER_UI + 1);
+    Text(engine, "TxtHintCoinNote", note, {}, "Coins buy a new set", 15.0f, TEXT_GOLD,
+         ORDER_UI + 2);
+    note.SetActive(false);
     ui.btnChangeRing = Ref<GameObject>(change);
     // The refill comes from a watched rewarded video of the single-network controller.
     GameObject& watch = MakeButton(

@@ -33,6 +33,7 @@ void FirstGameHint::Hide() {
     target_ = -1;
     clock_ = 0.0f;
     if (pointer && pointer->ActiveSelf()) pointer->SetActive(false);
+    if (note && note->ActiveSelf()) note->SetActive(false);
 }
 
 int FirstGameHint::ChooseTarget() const {
@@ -93,6 +94,7 @@ void FirstGameHint::Update() {
         alpha = 0.9f * std::min({1.0f, u * 5.0f, (1.0f - u) * 5.0f});
     }
     if (!pointer->ActiveSelf()) pointer->SetActive(true);
+    if (note && !note->ActiveSelf()) note->SetActive(true);
     pointer->SetPosition(AtDepthZero(from + way * along));
     pointer->SetLocalRotation(angle);
     if (auto* sprite = pointer->GetComponent<SpriteRenderer>()) sprite->color.a = alpha;

@@ -21,6 +21,8 @@ public:
     Ref<DotManager> dotManager;
     /// The pointer sprite; drawn pointing up at rotation 0.
     Ref<GameObject> pointer;
+    /// What a coin buys, shown beside the coin counter while the pointer shows; may be empty.
+    Ref<GameObject> note;
     /// Seconds of one glide from the holder to the slot, then a rest of restTime.
     float glideTime = 1.1f;
     float restTime = 0.5f;

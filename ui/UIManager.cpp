@@ -121,7 +121,10 @@ void UIManager::Update() {
     SetText(txtChangeRing, std::to_string(Coins()));
     ShowChangeRingCost();
     if (!gameManager) return;
-    if (gameManager->combo >= 2) {
+    // While the banner pops with the combo, it alone tells it; the badge takes over after.
+    const GameObject* banner = txtComboText ? txtComboText->Object().Parent() : nullptr;
+    const bool bannerShown = banner != nullptr && banner->ActiveSelf();
+    if (gameManager->combo >= 2 && !bannerShown) {
         ShowCombo();
     } else {
         HideCombo();

@@ -222,6 +222,51 @@ TEST(LayoutState, RectsAreTheDrawnPlacesAndALabelTooWideDoesNotFit) {
     }
 }
 
+// The first game says what a coin buys beside the counter, on every shape, inside its
+// own pill and clear of every control; after the first drop it is gone.
+TEST(LayoutState, TheFirstGameHintSaysWhatACoinBuys) {
+    const Screen hint{"first-game hint", {}, "", "play\nwait 60\n"};
+    const Screen played{"after the first drop", {}, "", PLAYING};
+    for (const Shape shape : SHAPES) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        const auto state = ParseJson(Reach(hint, shape));
+        ASSERT_TRUE(state.has_value());
+        const Json* note = Find((*state)["textBoxes"], "name", "TxtHintCoinNote");
+        ASSERT_NE(note, nullptr) << "no text says what a coin buys";
+        EXPECT_EQ((*note)["text"].text, "Coins buy a new set");
+        EXPECT_TRUE((*note)["fits"].boolean);
+        const Rect drawn = Rect::Of((*note)["rect"]);
+        for (const Json& element : (*state)["layout"].items) {
+            EXPECT_FALSE(drawn.Overlaps(Rect::Of(element["rect"])))
+                << "the note lies over " << element["op"].text;
+        }
+        const auto later = ParseJson(Reach(played, shape));
+        ASSERT_TRUE(later.has_value());
+        EXPECT_EQ(Find((*later)["textBoxes"], "name", "TxtHintCoinNote"), nullptr);
+    }
+}
+
+// A second clearing in a row is a combo of two, and it is told by one text at a time:
+// the popping banner while it shows, then the badge by the score.
+TEST(LayoutState, AComboIsShownOnce) {
+    const std::string combo =
+        "play\nwait 40\n"
+        "setup slot 4 BIG 0 NORMAL 0\nsetup holder SMALL 0\ndrop 4\nwait 120\n"
+        "setup slot 4 BIG 1 NORMAL 1\nsetup holder SMALL 1\ndrop 4\n";
+    for (const char* wait : {"wait 10\n", "wait 150\n"}) {
+        SCOPED_TRACE(wait);
+        const auto state = ParseJson(Reach({"combo", {}, "", combo + wait}, Shape{540, 960}));
+        ASSERT_TRUE(state.has_value());
+        std::vector<std::string> telling;
+        for (const Json& text : (*state)["textBoxes"].items) {
+            if (text["text"].text.find("x2") != std::string::npos)
+                telling.push_back(text["name"].text);
+        }
+        ASSERT_EQ(telling.size(), 1u)
+            << "the combo is told by " << ::testing::PrintToString(telling);
+    }
+}
+
 // The audit's own eye: a layout with each kind of fault is found, a sound one is not.
 TEST(LayoutAuditFindings, EachKindOfFaultIsFoundAndASoundScreenPasses) {
     struct Case {

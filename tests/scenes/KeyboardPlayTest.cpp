@@ -2,9 +2,12 @@
 // own path, and the keys that stand for buttons.
 #include "ui/KeyboardPlay.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "assets/Art.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Alert.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
@@ -83,6 +86,38 @@ TEST_F(KeyboardPlayTest, ArrowsWalkTheBoardAsItIsSeenAndStopAtItsEdges) {
         EXPECT_EQ(Keys().Slot(), c.slot);
         EXPECT_EQ(Cursor().Position().XY(), SlotObject(c.slot).Position().XY());
     }
+}
+
+// The cursor must not read as one ring more: nothing of it is a ring, and what it
+// draws is a square frame around the slot, open between its corners.
+TEST_F(KeyboardPlayTest, TheCursorIsASquareFrameAroundTheSlotNotARing) {
+    PlayUntilFirstSet();
+    Frames(5);
+    Press(Key::RIGHT);
+    ASSERT_TRUE(Cursor().ActiveSelf());
+    std::vector<const GameObject*> parts{&Cursor()};
+    for (const GameObject* child : Cursor().Children())
+        parts.push_back(child);
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    float drawn = 0.0f;
+    for (const GameObject* part : parts) {
+        const auto* sprite = part->GetComponent<SpriteRenderer>();
+        if (sprite == nullptr) continue;
+        for (const char* ring : {ART_RING_BIG, ART_RING_NORMAL, ART_RING_SMALL})
+            EXPECT_NE(sprite->texture, ring) << part->name << " is drawn as a ring";
+        const Vec2 at = part->Position().XY() - Cursor().Position().XY();
+        left = std::min(left, at.x - sprite->size.x * 0.5f);
+        right = std::max(right, at.x + sprite->size.x * 0.5f);
+        bottom = std::min(bottom, at.y - sprite->size.y * 0.5f);
+        top = std::max(top, at.y + sprite->size.y * 0.5f);
+        drawn += sprite->size.x * sprite->size.y;
+    }
+    ASSERT_GT(drawn, 0.0f) << "the cursor draws nothing";
+    EXPECT_NEAR(right - left, top - bottom, 1e-4f) << "a square";
+    EXPECT_NEAR(left + right, 0.0f, 1e-4f) << "centred on the slot";
+    EXPECT_GE(right - left, ART_SLOT_BASE_WORLD_SIZE) << "around the slot, not on it";
+    // Brackets, not a filled square: they cover a small part of what they enclose.
+    EXPECT_LT(drawn, (right - left) * (top - bottom) * 0.25f);
 }
 
 TEST_F(KeyboardPlayTest, APointerPressHidesTheCursorUntilTheNextKey) {
