@@ -27,6 +27,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/backends/web/BrowserLocalStorage.h"
 #include "platform/storage/LocalStorageStore.h"
+#include "platform/storage/PageRecords.h"
 #else
 #include "platform/storage/SqliteStore.h"
 #endif
@@ -93,7 +94,8 @@ GameSession::GameSession(const Options& options, bool headless) {
 #ifdef __EMSCRIPTEN__
         // A page has no data folder: its origin's localStorage keeps the settings.
         store_ = LocalStorageStore::Open(std::make_shared<BrowserLocalStorage>(), engine.log);
-        records = std::make_shared<GameServicesTables>(engine.log);
+        // The records beside them, in a store of their own, so they outlive the page's run.
+        records = OpenPageRecords(std::make_shared<BrowserLocalStorage>(), engine.log);
 #else
         const std::string folder = ResolveDataDir(options.dataDir);
         // A second window copy stops and says so; a headless run plays on from memory.

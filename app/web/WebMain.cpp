@@ -201,7 +201,8 @@ void WebApp::Frame() {
     }
     const InputState& input = engine.Input();
     Pace(drawEveryFrame || renderer->LastSubmitDrew() || input.pointerHeld ||
-         input.pointerReleased || input.backReleased || !session->Mixer().Silent());
+         input.pointerReleased || input.backReleased || input.keysPressed != 0 ||
+         !session->Mixer().Silent());
 }
 
 // An idle menu at the display's rate still costs a few percent of a core for frames that

@@ -81,9 +81,13 @@ public:
     /// advances every voice and the music by that many frames.
     void Render(float* interleavedStereo, int frames);
 
-    /// True when nothing sounds: no one-shot left and the music not playing, so a
-    /// device may pause. A muted mixer with voices is not silent.
-    bool Silent() const { return voices_.empty() && !MusicPlaying(); }
+    /// True when nothing sounds: no one-shot left and the music not playing or switched
+    /// off (its group at MIN_DECIBELS), so a device may pause and the loop may idle. A
+    /// switched-off track holds its place while nothing pulls. A muted mixer with voices is
+    /// not silent, and neither are voices in a switched-off group: they must play out.
+    bool Silent() const {
+        return voices_.empty() && !(MusicPlaying() && GroupGain(MixerGroup::MUSIC) > 0.0f);
+    }
 
     /// Called at each PlayOneShot of a clip, before it sounds.
     std::function<void(const PlayRecord&)> onPlay;

@@ -5,6 +5,7 @@
 // [X] mouse (left button) and touch (first finger) as the primary pointer; a press and
 //     release between two frames reach the game in two frames, as on the desktop
 // [X] Escape released, or the browser's back, is the back key
+// [X] keyboard play: arrows, Enter, Space, C and P (by the character typed; repeats count)
 // [X] page hidden / shown (visibilitychange), told to the game as focus lost / gained
 // [X] the first press, tap or key tells UserGestureSeen(), so sound can start then
 // [ ] several fingers: only the first one down is followed
