@@ -18,12 +18,15 @@
 #include "app/Script.h"
 #include "app/StateJson.h"
 #include "platform/backends/glfw/GlRenderer.h"
+#include "platform/backends/glfw/GlScreenCapture.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
+#include "platform/backends/web/BrowserImageShare.h"
 #include "platform/backends/web/BrowserTextShare.h"
 #include "platform/backends/web/BrowserUrlOpener.h"
 #include "platform/backends/web/WebCanvas.h"
+#include "platform/engine/DesktopPreferences.h"
 #include "platform/render/Font.h"
 #include "scenes/GameScene.h"
 
@@ -69,6 +72,14 @@ EM_JS(void, qv_audio_suspend, (), {
 });
 // clang-format on
 
+// The browser's wish for less movement, read once at start as the desktop's is.
+// clang-format off
+EM_JS(int, qv_page_reduced_motion, (), {
+    return typeof matchMedia === 'function' &&
+           matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
+// clang-format on
+
 // The page learns the first drawn frame (it hides the loading state and notes the time).
 // clang-format off
 EM_JS(void, qv_page_first_frame, (), {
@@ -106,6 +117,7 @@ struct WebApp {
     // Stopped until the next event: idle, and nothing due but what input brings.
     bool asleep = false;
     bool firstFrameTold = false;
+    bool soundOpen = false;
     bool runFailed = false;
     std::string runResult;
 
@@ -113,6 +125,7 @@ struct WebApp {
     void Frame();
     void Visibility(bool hidden);
     void Pace(bool busy);
+    void OpenSound();
     const std::string& Run(const std::string& line);
 };
 
@@ -142,9 +155,16 @@ std::string WebApp::Open() {
     if (!error.empty()) return error;
     renderer->SetFont({&font, atlas});
     audio = std::make_unique<OpenALAudioDevice>();
-    // The sound output (an AudioContext) opens after the first frame is on screen; until
-    // then the mixer runs on the silent device, so nothing is lost.
+    // The sound output (an AudioContext) opens inside the first press, tap or key: made
+    // earlier, the browser refuses to start it and says so in the console. Until then the
+    // mixer runs on the silent device, so nothing is lost.
     session->UseDevices(*renderer, *session->HeadlessAudio());
+    session->UseScreenCapture(std::make_shared<GlScreenCapture>(*renderer, session->engine.log));
+    session->engine.Provide<ImageShare>(
+        std::make_shared<BrowserImageShare>(session->engine, session->ImageShares()));
+    // As GTK_ENABLE_ANIMATIONS=0 does on the desktop: the default until the player chooses.
+    session->engine.Provide<DesktopPreferences>(
+        std::make_shared<DesktopPreferences>(DesktopPreferences{qv_page_reduced_motion() != 0}));
     const double started = startMs;
     session->engine.realClock = [started] { return (emscripten_get_now() - started) / 1000.0; };
     session->engine.SetInputSource(&canvas);
@@ -152,7 +172,7 @@ std::string WebApp::Open() {
     session->engine.Provide<TextShare>(std::make_shared<BrowserTextShare>(session->engine));
     session->engine.screenWidth = std::max(1, canvas.FramebufferWidth());
     session->engine.screenHeight = std::max(1, canvas.FramebufferHeight());
-    canvas.onUserGesture = [] { qv_audio_resume(); };
+    canvas.onUserGesture = [this] { OpenSound(); };
     canvas.onVisibility = [this](bool hidden) { Visibility(hidden); };
     canvas.onInput = [this] { Pace(true); };
     session->Boot();
@@ -191,8 +211,6 @@ void WebApp::Frame() {
                          std::to_string(static_cast<int>(emscripten_get_now() - startMs)) +
                          " ms of start-up");
         qv_page_first_frame();
-        session->UseDevices(*renderer, *audio);
-        if (canvas.UserGestureSeen()) qv_audio_resume();
     }
     if (engine.quitRequested) {
         emscripten_cancel_main_loop();
@@ -203,6 +221,15 @@ void WebApp::Frame() {
     Pace(drawEveryFrame || renderer->LastSubmitDrew() || input.pointerHeld ||
          input.pointerReleased || input.backReleased || input.keysPressed != 0 ||
          !session->Mixer().Silent());
+}
+
+// Called inside a gesture's handler, where a browser lets a page start sound.
+void WebApp::OpenSound() {
+    if (!soundOpen) {
+        soundOpen = true;
+        session->UseDevices(*renderer, *audio);
+    }
+    qv_audio_resume();
 }
 
 // An idle menu at the display's rate still costs a few percent of a core for frames that
@@ -312,6 +339,11 @@ EMSCRIPTEN_KEEPALIVE const char* qv_web_world_to_canvas(float x, float y) {
     const qv::Vec2 point = camera->WorldToScreenPoint({x, y, 0.0f}).XY();
     text = std::to_string(point.x) + "," + std::to_string(point.y);
     return text.c_str();
+}
+
+/// The page shows its card over the game (1: a phone held sideways) or takes it away (0).
+EMSCRIPTEN_KEEPALIVE void qv_web_covered(int covered) {
+    if (qv::theApp) qv::theApp->canvas.SetCovered(covered != 0);
 }
 
 /// The page's history guard saw the browser's back gesture.

@@ -32,6 +32,7 @@ struct WebCanvas::State {
     bool focusLostPending = false;
     bool focusGainedPending = false;
     bool hidden = false;
+    bool covered = false;
     bool gestureSeen = false;
     long touchId = NO_TOUCH;
     // Pointer in CSS pixels from the canvas's top-left corner.
@@ -345,6 +346,19 @@ bool WebCanvas::UserGestureSeen() const {
 void WebCanvas::Back() {
     state_->backPending = true;
     state_->Touched();
+}
+
+void WebCanvas::SetCovered(bool covered) {
+    State& s = *state_;
+    if (covered == s.covered) return;
+    s.covered = covered;
+    (covered ? s.focusLostPending : s.focusGainedPending) = true;
+    if (covered) {
+        // The finger that turned the phone is not seen lifted over the card.
+        s.touchId = NO_TOUCH;
+        s.Queue(false);
+    }
+    s.Touched();
 }
 
 bool WebCanvas::InputPending() const {
