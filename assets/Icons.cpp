@@ -154,6 +154,20 @@ float Refresh(P p) {
     return Union(arc, head);
 }
 
+float Fullscreen(P p) {
+    float d = 1.0f;
+    for (const float x : {0.22f, 0.78f}) {
+        for (const float y : {0.22f, 0.78f}) {
+            // Each corner's two arms run inwards from it.
+            const float ix = x < 0.5f ? x + 0.2f : x - 0.2f;
+            const float iy = y < 0.5f ? y + 0.2f : y - 0.2f;
+            d = Union(d, Segment(p, {x, y}, {ix, y}, 0.055f));
+            d = Union(d, Segment(p, {x, y}, {x, iy}, 0.055f));
+        }
+    }
+    return d;
+}
+
 }  // namespace
 
 void RegisterIcons(TextureRegistry& registry) {
@@ -174,6 +188,7 @@ void RegisterIcons(TextureRegistry& registry) {
     registry.Register(ICON_CLOSE, Draw(S, S, Close), smooth);
     registry.Register(ICON_PLAY, Draw(S, S, Play), smooth);
     registry.Register(ICON_REFRESH, Draw(S, S, Refresh), smooth);
+    registry.Register(ICON_FULLSCREEN, Draw(S, S, Fullscreen), smooth);
     registry.Register(ICON_DISC, Draw(S, S, [](P p) { return Circle(p, {0.5f, 0.5f}, 0.49f); }),
                       smooth);
     registry.Register(ART_CARD, Draw(256, 256, [](P p) {

@@ -9,6 +9,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/services/FullscreenSwitch.h"
 #include "platform/ui/Button.h"
 #include "scenes/GameScene.h"
 #include "scenes/SceneAssets.h"
@@ -106,6 +107,14 @@ Template SettingsWindow() {
                 MakeButton(
                     engine, "BtnClose", content, {0.0f, -325.0f}, {220.0f, 80.0f}, BUTTON_FACE,
                     "Close", [self] { self->Close(); }, ORDER + 2, "CLOSE", 32.0f);
+                // Only where the platform can show the game on the whole screen.
+                if (engine.Service<FullscreenSwitch>() != nullptr) {
+                    IconButton(engine, "BtnFullscreen", content, {165.0f, -325.0f}, 72.0f,
+                               BUTTON_QUIET, ICON_FULLSCREEN, "ToggleFullscreen", [owner] {
+                                   if (auto* screen = owner->Service<FullscreenSwitch>())
+                                       screen->Toggle();
+                               }, ORDER + 2);
+                }
                 panel.content = Ref<GameObject>(content);
                 panel.panel = Ref<GameObject>(backdrop);
                 panel.btnSoundOn = Ref<GameObject>(soundOn);

@@ -22,6 +22,7 @@
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
+#include "platform/backends/web/BrowserFullscreen.h"
 #include "platform/backends/web/BrowserImageShare.h"
 #include "platform/backends/web/BrowserTextShare.h"
 #include "platform/backends/web/BrowserUrlOpener.h"
@@ -162,6 +163,9 @@ std::string WebApp::Open() {
     session->UseScreenCapture(std::make_shared<GlScreenCapture>(*renderer, session->engine.log));
     session->engine.Provide<ImageShare>(
         std::make_shared<BrowserImageShare>(session->engine, session->ImageShares()));
+    if (BrowserFullscreen::Available()) {
+        session->engine.Provide<FullscreenSwitch>(std::make_shared<BrowserFullscreen>());
+    }
     // As GTK_ENABLE_ANIMATIONS=0 does on the desktop: the default until the player chooses.
     session->engine.Provide<DesktopPreferences>(
         std::make_shared<DesktopPreferences>(DesktopPreferences{qv_page_reduced_motion() != 0}));

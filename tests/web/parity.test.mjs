@@ -288,3 +288,31 @@ for (const [name, profile] of Object.entries(PROFILES)) {
     await context.close();
   });
 }
+
+test('the settings panel offers the whole screen where the browser has it', async () => {
+  for (const [name, profile] of Object.entries(PROFILES)) {
+    const context = await browser.newContext(profile);
+    const page = await openGame(context, server.url);
+    await run(page, 'click ShowSettingsUI');
+    await run(page, 'wait 40');
+    assert.ok((await state(page)).buttons.includes('ToggleFullscreen'), name);
+    // A press first: a page may take the whole screen only shortly after one.
+    await page.mouse.click(2, 2);
+    await run(page, 'click ToggleFullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    await run(page, 'click ToggleFullscreen');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+    await context.close();
+  }
+  // A browser without the API (as on an iPhone) gets no button.
+  const context = await browser.newContext(PROFILES.phone);
+  await context.addInitScript(() => {
+    Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
+  });
+  const page = await openGame(context, server.url);
+  await run(page, 'click ShowSettingsUI');
+  await run(page, 'wait 40');
+  const buttons = (await state(page)).buttons;
+  assert.ok(buttons.includes('Close') && !buttons.includes('ToggleFullscreen'), buttons.join());
+  await context.close();
+});
