@@ -40,7 +40,7 @@ std::string UsageText() {
            "  --ads SETTINGS     simulated ad networks, e.g. fill=0.9,latency=1.5,admob.fail=1\n"
            "                     (keys fill latency fail showfail expiry video configure; 'off')\n"
            "  --now ISO-8601     start the local clock there, e.g. 2026-12-23T20:33:46+01:00\n"
-           "  --help, --version\n";
+           "  --help, --version  print this text, or the version, and exit\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -46,24 +46,24 @@ BoardModel DotManager::Model() const {
     return board;
 }
 
-void DotManager::MarkRings(const DropEvaluation& evaluation) {
+void DotManager::MarkRings(const std::array<std::vector<bool>, BoardModel::SLOT_COUNT>& marked,
+                           const std::vector<DropEvaluation::LineMatch>& lines) {
     for (int i = 0; i < BoardModel::SLOT_COUNT; ++i) {
         const std::vector<RingController*> rings = RingsOf(Dot(i));
-        const std::vector<bool>& marks = evaluation.marked[static_cast<std::size_t>(i)];
+        const std::vector<bool>& marks = marked[static_cast<std::size_t>(i)];
         for (std::size_t k = 0; k < rings.size() && k < marks.size(); ++k) {
             if (marks[k]) rings[k]->destroyed = true;
         }
     }
-    for (const DropEvaluation::LineMatch& match : evaluation.lineMatches)
+    for (const DropEvaluation::LineMatch& match : lines)
         AddForListLine(match.firstDot, match.secondDot, match.color);
 }
 
 void DotManager::CaculateCombo() {
     previousCombo_ = gameManager->combo;
-    const DropEvaluation drop = Model().EvaluateDrop(dotIndex);
-    MarkRings(drop);
-    // A drop that matches nothing ends the run of clearing drops.
-    gameManager->combo = drop.ComboStep() > 0 ? previousCombo_ + drop.ComboStep() : 0;
+    outcome_ = Model().OutcomeOfDrop(dotIndex, previousCombo_);
+    MarkRings(outcome_.marked, outcome_.lines);
+    gameManager->combo = outcome_.combo;
 }
 
 int DotManager::ComboLine(int firstDot, int secondDot, int thirdDot) {
@@ -72,7 +72,7 @@ int DotManager::ComboLine(int firstDot, int secondDot, int thirdDot) {
     for (std::size_t i = 0; i < board.slots.size(); ++i)
         line.marked[i].assign(board.slots[i].rings.size(), false);
     const bool matched = board.MatchLine({firstDot, secondDot, thirdDot}, line);
-    MarkRings(line);
+    MarkRings(line.marked, line.lineMatches);
     return matched ? 1 : 0;
 }
 

@@ -70,18 +70,22 @@ public:
     const std::vector<Line>& ListLine() const { return listLine_; }
     const std::vector<Ref<GameObject>>& ListDestroyRing() const { return listDestroyRing_; }
     int PreviousCombo() const { return previousCombo_; }
+    /// The outcome of the last evaluated drop, which the clearing plays out.
+    const DropOutcome& Outcome() const { return outcome_; }
 
 protected:
     void Awake() override;
     void Update() override;
 
 private:
-    /// Marks the evaluated rings for clearing and records their line markers.
-    void MarkRings(const DropEvaluation& evaluation);
+    /// Marks the rings for clearing and records their line markers.
+    void MarkRings(const std::array<std::vector<bool>, BoardModel::SLOT_COUNT>& marked,
+                   const std::vector<DropEvaluation::LineMatch>& lines);
 
     std::vector<Ref<GameObject>> listDestroyRing_;
     std::vector<Line> listLine_;
     int previousCombo_ = 0;
+    DropOutcome outcome_;
 };
 
 }  // namespace qv

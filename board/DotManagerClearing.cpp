@@ -1,6 +1,4 @@
 // The clearing sequence and its effects, operations of DotManager.
-#include <cmath>
-
 #include "board/CameraController.h"
 #include "board/DotManager.h"
 #include "core/DotController.h"
@@ -42,6 +40,8 @@ void Calm(Engine& engine, ParticleBurst& particles, float share) {
 }  // namespace
 
 Sequence DotManager::DestroyRings() {
+    // The rules decided everything at the evaluation; this only shows and pays it.
+    const DropOutcome outcome = outcome_;
     for (std::size_t i = 0; i < dots.size(); ++i) {
         GameObject* slot = dots[i].Get();
         if (slot == nullptr) continue;
@@ -53,11 +53,9 @@ Sequence DotManager::DestroyRings() {
     co_await NextFrame();
 
     Engine& engine = GetEngine();
-    const int n = static_cast<int>(listDestroyRing_.size());
-    const int k = gameManager ? gameManager->combo : 0;
-    const int amount = k * n;
+    const int amount = outcome.score;
 
-    if (k >= 2) {
+    if (outcome.combo >= 2) {
         if (cameraControler) cameraControler->ShakeCamera();
         if (uIManager) {
             uIManager->ShowComboText(ClipLength(comboText));
@@ -85,9 +83,9 @@ Sequence DotManager::DestroyRings() {
         PlayLineDestroy();
     }
     int earned = 0;
-    if (n >= 5) {
+    if (outcome.coins > 0) {
         if (CoinManager* coins = CoinManager::Instance()) {
-            earned = static_cast<int>(std::ceil(static_cast<float>(n) / 5.0f));
+            earned = outcome.coins;
             coins->AddCoins(earned);
         }
     }
@@ -124,7 +122,7 @@ Sequence DotManager::DestroyRings() {
         engine.Remove(*ring, clearTime);
     }
 
-    if (n >= 1) {
+    if (!listDestroyRing_.empty()) {
         co_await WaitSeconds(clearTime);
     } else {
         co_await NextFrame();

@@ -3,33 +3,63 @@
 # qv_check_layer in the top CMakeLists.txt) so that a wrong include breaks
 # `cmake --build` with the file, the line and the folders it may use.
 #
+# Every spelling counts: "path" and <path> from the project root, and a path
+# relative to the including file ("../ui/UIManager.h", "x/../../ui/A.h"). Each
+# is resolved as the compiler would find it and judged by where it lands.
+#
 # In: ROOT (project source folder), LAYER (target name), FILES (the layer's
-# sources and headers), ALLOWED (project folders the layer may include),
-# STAMP (written when the layer is clean).
+# sources and headers), ALLOWED (project folders, or single files, the layer may
+# include), STAMP (written when the layer is clean; optional).
 string(REPLACE "|" ";" FILES "${FILES}")
 string(REPLACE "|" ";" ALLOWED "${ALLOWED}")
 set(bad "")
 foreach(file ${FILES})
-  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  get_filename_component(here "${file}" DIRECTORY)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line ${lines})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" path "${line}")
-    # Only headers of the project count; a path relative to the including
-    # file's own folder stays within its layer.
-    if(NOT EXISTS "${ROOT}/${path}")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
+      continue()
+    endif()
+    set(quote "${CMAKE_MATCH_1}")
+    set(path "${CMAKE_MATCH_2}")
+    # Where the compiler finds it: a quoted path first beside the including file,
+    # then (like any <path>) from the project root. Paths that land nowhere in the
+    # project are outside headers (the standard library, GoogleTest, ...).
+    set(found "")
+    if(quote STREQUAL "\"" AND EXISTS "${here}/${path}")
+      set(found "${here}/${path}")
+    elseif(EXISTS "${ROOT}/${path}")
+      set(found "${ROOT}/${path}")
+    endif()
+    if(found STREQUAL "")
+      continue()
+    endif()
+    cmake_path(NORMAL_PATH found)
+    file(RELATIVE_PATH target "${ROOT}" "${found}")
+    if(target MATCHES "^\\.\\./")
       continue()
     endif()
     set(ok FALSE)
     foreach(dir ${ALLOWED})
+      # An allowed entry is a folder, or one file of a library made of named files.
       string(LENGTH "${dir}/" n)
-      string(SUBSTRING "${path}" 0 ${n} head)
-      if(head STREQUAL "${dir}/")
+      string(SUBSTRING "${target}" 0 ${n} head)
+      if(head STREQUAL "${dir}/" OR target STREQUAL dir)
         set(ok TRUE)
         break()
       endif()
     endforeach()
     if(NOT ok)
       file(RELATIVE_PATH shown "${ROOT}" "${file}")
-      string(APPEND bad "  ${shown}: #include \"${path}\"\n")
+      string(STRIP "${line}" spelled)
+      if(spelled MATCHES "^#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
+        set(spelled "${CMAKE_MATCH_0}")
+      endif()
+      if(target STREQUAL path)
+        string(APPEND bad "  ${shown}: ${spelled}\n")
+      else()
+        string(APPEND bad "  ${shown}: ${spelled} (that is ${target})\n")
+      endif()
     endif()
   endforeach()
 endforeach()
@@ -38,4 +68,6 @@ if(bad)
   message(FATAL_ERROR "${LAYER} includes a layer it does not link:\n${bad}"
     "${LAYER} may include: ${allowed}")
 endif()
-file(WRITE "${STAMP}" "")
+if(STAMP)
+  file(WRITE "${STAMP}" "")
+endif()

@@ -181,4 +181,33 @@ DropEvaluation BoardModel::EvaluateDrop(int slot) const {
     return result;
 }
 
+int BoardModel::ComboAfter(int comboBefore, int step) {
+    // A drop that matches nothing ends the run of clearing drops.
+    return step > 0 ? comboBefore + step : 0;
+}
+
+int BoardModel::ScoreOf(int combo, int cleared) {
+    return combo * cleared;
+}
+
+int BoardModel::CoinsFor(int cleared) {
+    return cleared >= 5 ? (cleared + 4) / 5 : 0;
+}
+
+DropOutcome BoardModel::OutcomeOfDrop(int slot, int comboBefore) const {
+    const DropEvaluation drop = EvaluateDrop(slot);
+    DropOutcome outcome;
+    outcome.marked = drop.marked;
+    // A line and colour can match through several triples; the board draws one marker.
+    for (const DropEvaluation::LineMatch& match : drop.lineMatches) {
+        if (std::find(outcome.lines.begin(), outcome.lines.end(), match) == outcome.lines.end())
+            outcome.lines.push_back(match);
+    }
+    outcome.cleared = drop.MarkedCount();
+    outcome.combo = ComboAfter(comboBefore, drop.ComboStep());
+    outcome.score = ScoreOf(outcome.combo, outcome.cleared);
+    outcome.coins = CoinsFor(outcome.cleared);
+    return outcome;
+}
+
 }  // namespace qv

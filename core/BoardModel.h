@@ -1,9 +1,11 @@
 #pragma once
 // The rules of the board as plain values: nine slots of rings, the eight
-// lines, which sizes fit, the candidate sets for generation and the
-// evaluation of a drop. No engine in here: the components (DotController,
+// lines, which sizes fit, the candidate sets for generation, the evaluation
+// of a drop and its whole outcome (what clears, the markers, the combo, the
+// score and the coins). No engine in here: the components (DotController,
 // DotManager, GameManager) read their scene objects into this model and ask
-// it, and the built-in player plans on it.
+// it, the built-in player plans on it, and a program without the scene can
+// replay games on it (the qv_rules library).
 //
 // Slots are numbered so that the middle row runs the other way:
 //     0 1 2
@@ -53,6 +55,7 @@ struct DropEvaluation {
         int firstDot;
         int secondDot;
         int color;
+        bool operator==(const LineMatch&) const = default;
     };
     /// Per slot, per ring (placement order): marked for clearing.
     std::array<std::vector<bool>, 9> marked;
@@ -65,6 +68,22 @@ struct DropEvaluation {
     /// What the drop adds to the combo count; 0 means it matched nothing.
     int ComboStep() const { return matchedLines + (sameColorSlot ? 1 : 0); }
     int MarkedCount() const;
+};
+
+/// Everything a drop earns, as the clearing plays it out.
+struct DropOutcome {
+    /// Per slot, per ring (placement order): cleared by this drop.
+    std::array<std::vector<bool>, 9> marked;
+    /// One per line and colour that matched, in the order their markers are drawn.
+    std::vector<DropEvaluation::LineMatch> lines;
+    /// How many rings clear.
+    int cleared = 0;
+    /// The combo after the drop: the one before plus the drop's step, or 0 after a miss.
+    int combo = 0;
+    /// The points the drop earns: the new combo times the rings cleared.
+    int score = 0;
+    /// The coins the drop earns: one per five rings started, from five rings up.
+    int coins = 0;
 };
 
 class BoardModel {
@@ -95,6 +114,16 @@ public:
     /// Marks and counts what a drop into the slot matches, the board holding the dropped
     /// rings already.
     DropEvaluation EvaluateDrop(int slot) const;
+    /// The whole outcome of a drop into the slot (the board holding the dropped rings
+    /// already) after a run of clearing drops that built `comboBefore`.
+    DropOutcome OutcomeOfDrop(int slot, int comboBefore) const;
+    /// The combo after a drop whose step is `step` (0: it matched nothing).
+    static int ComboAfter(int comboBefore, int step);
+    /// The points of a clearing: the combo (after the drop) times the rings it clears.
+    static int ScoreOf(int combo, int cleared);
+    /// The coins of a clearing: none below five rings, else one per five started.
+    static int CoinsFor(int cleared);
+
     /// Marks into `into` every ring of one colour that lies on all three slots of the line
     /// and records each triple; true when some colour does.
     bool MatchLine(const std::array<int, 3>& line, DropEvaluation& into) const;

@@ -6,6 +6,7 @@
 #include "core/DotController.h"
 #include "core/GameManager.h"
 #include "core/RingController.h"
+#include "core/RingGeneration.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/ScoreManager.h"
@@ -60,7 +61,8 @@ void GameManager::GenerateRings() {
         gameOver = true;
         SetGameState(GameState::GameOver);
     } else {
-        const int k = GetEngine().random.Range(static_cast<int>(listCreateRings_.size()));
+        const int k = RingGeneration::DrawCandidate(static_cast<int>(listCreateRings_.size()),
+                                                    GetEngine().random);
         for (RingType type : RingsOfSet(listCreateRings_[static_cast<std::size_t>(k)])) {
             CreateAndMoveRing(TemplateOf(type));
         }
@@ -71,11 +73,9 @@ void GameManager::GenerateRings() {
 
 void GameManager::UpdateColorNumber() {
     const ScoreManager* score = ScoreManager::Instance();
-    const int current = score ? score->Score() : 0;
-    if (current > scoreCounter_ && initialColorNumber < static_cast<int>(ringColors.size()) - 1) {
-        scoreCounter_ += scoreToAddNewRingColor;
-        ++initialColorNumber;
-    }
+    RingGeneration::GrowColours(score ? score->Score() : 0, scoreToAddNewRingColor,
+                                static_cast<int>(ringColors.size()), scoreCounter_,
+                                initialColorNumber);
 }
 
 void GameManager::CreateAndMoveRing(Template ringTemplate) {
@@ -85,9 +85,8 @@ void GameManager::CreateAndMoveRing(Template ringTemplate) {
         engine.Instantiate(ringTemplate, {originalRingPostion_.x, originalRingPostion_.y, 0.0f});
     const Ref<GameObject> ring(made);
 
-    // A scene whose colour count exceeds its table draws from the table only.
-    const int colours = std::min(initialColorNumber, static_cast<int>(ringColors.size()));
-    const int c = engine.random.Range(colours);
+    const int c = RingGeneration::DrawColour(initialColorNumber,
+                                             static_cast<int>(ringColors.size()), engine.random);
     if (auto* sprite = made.GetComponent<SpriteRenderer>()) {
         if (!ringColors.empty()) sprite->color = ringColors[static_cast<std::size_t>(c)];
     }

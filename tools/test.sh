@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal
 # build with warnings as errors, and one under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then the fuzzers beside the browser build, and the
-# browser build's tests in Chromium.
+# UndefinedBehaviorSanitizer, with the Debian package of the first checked between
+# them; then the fuzzers beside the browser build, and the browser build's tests in
+# Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh
+tools/deps.sh test
 jobs="$(nproc)"
 
 run() {
@@ -18,6 +19,9 @@ run() {
 
 echo "== normal build"
 run build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== the Debian package of that build"
+deb="$(tools/package.sh build/test)"
+tools/package-check.sh "$deb"
 echo "== sanitized build"
 # Mesa's driver keeps a few bytes it never frees (tools/lsan.supp names it); leaks in our
 # code fail the unit tests and the window test alike.

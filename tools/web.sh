@@ -5,7 +5,7 @@
 # The same sources as the desktop game; cmake/Web.cmake says what is left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh
+tools/deps.sh web
 serve=0
 [ "${1:-}" = "--serve" ] && serve=1
 

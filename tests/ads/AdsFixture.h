@@ -19,6 +19,7 @@
 #include "platform/storage/MemoryStore.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
+#include "tests/ProgramStart.h"
 
 namespace qv::testing {
 
@@ -48,7 +49,7 @@ protected:
         Engine* e = &engine;
         clock = std::make_shared<LocalClock>(START, [e] { return e->time.time; });
         engine.Provide<LocalClock>(clock);
-        AdDisplayer::gameCount = 0;
+        testing::AsAtProgramStart();
 
         engine.BeginBuild();
         engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();

@@ -9,6 +9,7 @@
 #include "platform/backends/headless/HeadlessInput.h"
 #include "platform/storage/DataDir.h"
 #include "platform/storage/SqliteStore.h"
+#include "tests/ProgramStart.h"
 #include "tests/app/RunnerSupport.h"
 
 namespace qv::testing {
@@ -119,7 +120,7 @@ TEST(AdsRunner, TheClockCommandMovesTheNoAdsDayForward) {
 }
 
 TEST(AdsRunner, CloseAdClosesTheOverlayOnceItsButtonIsLive) {
-    UIManager::firstLoad = true;
+    testing::AsAtProgramStart();
     Options options;
     GameSession session(options, true);
     HeadlessInput input;

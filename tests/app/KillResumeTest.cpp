@@ -27,6 +27,7 @@
 #include "core/GameManager.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/storage/KeyValueStore.h"
+#include "tests/ProgramStart.h"
 #include "tests/app/RunnerSupport.h"
 
 namespace qv::testing {
@@ -76,7 +77,7 @@ private:
     Options options;
     options.dataDir = folder;
     options.seed = seed;
-    UIManager::firstLoad = true;
+    testing::AsAtProgramStart();
     GameSession session(options, true);
     KeyValueStore& durable = session.Store();
     auto reporter = std::make_shared<ReportingStore>(durable, fd, session);
@@ -207,7 +208,7 @@ TEST(KillAndResume, ASecondRunContinuesWithTheBoardOfTheLastFinishedTurn) {
             return false;
         };
 
-        UIManager::firstLoad = true;
+        testing::AsAtProgramStart();
         Options options;
         options.dataDir = folder.Str();
         GameSession session(options, true);

@@ -19,6 +19,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "tests/ProgramStart.h"
 #include "tests/app/JsonReader.h"
 #include "ui/UIManager.h"
 
@@ -56,8 +57,7 @@ inline RunResult RunInProcess(const std::vector<std::string>& args, const std::s
         ADD_FAILURE() << "options rejected: " << error;
         return result;
     }
-    // As at program start: no screen manager has started yet.
-    UIManager::firstLoad = true;
+    AsAtProgramStart();
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "platform/engine/Random.h"
@@ -158,6 +159,41 @@ TEST(SavedGame, GamesTheRulesCouldNotHaveLeftAreNamedAsMisfits) {
         c.spoil(game);
         const std::string why = game.Misfit(TABLE);
         EXPECT_NE(why.find(c.reason), std::string::npos) << "'" << why << "'";
+    }
+}
+
+// Each of the eight lines is checked on its own: a board with one colour along any
+// of them could not have been left by a finished turn. Slots run
+//     0 1 2
+//     5 4 3
+//     6 7 8
+TEST(SavedGame, AColourLeftStandingOnAnyLineIsAMisfitAndOnNoOtherTripleIs) {
+    struct Case {
+        std::array<int, 3> slots;
+        const char* named;  // as the reason names it (the middle slot second)
+    };
+    const Case lines[] = {
+        {{0, 1, 2}, "slots 0, 1 and 2"}, {{5, 4, 3}, "slots 3, 4 and 5"},
+        {{6, 7, 8}, "slots 6, 7 and 8"}, {{0, 5, 6}, "slots 0, 5 and 6"},
+        {{1, 4, 7}, "slots 1, 4 and 7"}, {{2, 3, 8}, "slots 2, 3 and 8"},
+        {{0, 4, 8}, "slots 0, 4 and 8"}, {{2, 4, 6}, "slots 2, 4 and 6"},
+    };
+    for (const Case& c : lines) {
+        SCOPED_TRACE(c.named);
+        SavedGame game = GameInProgress();
+        game.slots = {};
+        for (int slot : c.slots)
+            game.slots[static_cast<std::size_t>(slot)] = {{BIG, 5}};
+        EXPECT_EQ(game.Misfit(TABLE),
+                  std::string("colour 5 lies on ") + c.named + ", which would have cleared");
+    }
+    // Triples that look like lines by their numbers but are not lines of the grid.
+    for (const std::array<int, 3> triple : {std::array<int, 3>{0, 3, 6}, {2, 5, 8}, {3, 4, 6}}) {
+        SavedGame game = GameInProgress();
+        game.slots = {};
+        for (int slot : triple)
+            game.slots[static_cast<std::size_t>(slot)] = {{BIG, 5}};
+        EXPECT_EQ(game.Misfit(TABLE), "") << triple[0] << triple[1] << triple[2];
     }
 }
 

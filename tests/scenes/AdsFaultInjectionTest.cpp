@@ -18,6 +18,7 @@
 #include "platform/adnetworks/AdNetworks.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "services/CoinManager.h"
+#include "tests/ProgramStart.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -26,8 +27,7 @@ namespace {
 class AdsFaults : public ::testing::Test {
 protected:
     void Boot(const std::string& settings) {
-        UIManager::firstLoad = true;
-        AdDisplayer::gameCount = 0;
+        testing::AsAtProgramStart();
         Options options;
         std::string error;
         options.ads = *ParseAdsSettings(settings, error);

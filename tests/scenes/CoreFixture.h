@@ -17,6 +17,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/storage/KeyValueStore.h"
 #include "services/SoundManager.h"
+#include "tests/ProgramStart.h"
 #include "tests/scenes/SceneFixture.h"
 
 namespace qv {
@@ -89,7 +90,7 @@ protected:
 
     /// A fresh program run whose stored settings are prepared before the scene loads.
     void BootWithStored(const std::function<void(KeyValueStore&)>& prepare, Options options = {}) {
-        UIManager::firstLoad = true;
+        AsAtProgramStart();
         QuietAds(options);
         player.reset();
         session.reset();

@@ -16,6 +16,7 @@
 #include "core/RingController.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
+#include "tests/ProgramStart.h"
 #include "ui/UIManager.h"
 
 namespace qv::testing {
@@ -31,8 +32,7 @@ protected:
 
     /// Builds a fresh program run; the first frame has run when it returns.
     void Boot(Options options = {}) {
-        // Program start: no screen manager has started yet.
-        UIManager::firstLoad = true;
+        AsAtProgramStart();
         QuietAds(options);
         player.reset();
         session.reset();

@@ -42,7 +42,9 @@ TEST_F(CoinManagerTest, TheStartingBalanceIsTheStoredOneElseTheSceneValue) {
         int stored;  // negative: nothing stored
         int expected;
     };
-    const Case cases[] = {{0, -1, 0}, {5, -1, 5}, {5, 0, 0}, {5, 12, 12}};
+    // The top itself is a balance, not damage.
+    const Case cases[] = {
+        {0, -1, 0}, {5, -1, 5}, {5, 0, 0}, {5, 12, 12}, {5, MAX_STORED_COUNT, MAX_STORED_COUNT}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "initialCoins " << c.initialCoins << ", stored " << c.stored);

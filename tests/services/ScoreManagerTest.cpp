@@ -163,6 +163,17 @@ TEST_F(ScoreManagerTest, TheScoreAndTheBestStopAtTheTopInsteadOfWrapping) {
     EXPECT_EQ(store->GetInt(KEY), MAX_STORED_COUNT);
 }
 
+TEST_F(ScoreManagerTest, AStoredBestAtTheTopIsTheBestNotDamage) {
+    engine.log.Clear();
+    ScoreManager& score = Started(MAX_STORED_COUNT);
+    EXPECT_EQ(score.HighScore(), MAX_STORED_COUNT);
+    EXPECT_FALSE(store->HasKey(std::string(KEY) + ".damaged"));
+    EXPECT_TRUE(engine.log.Lines().empty());
+    score.AddScore(7);
+    EXPECT_EQ(store->GetInt(KEY), MAX_STORED_COUNT);
+    EXPECT_FALSE(score.HasNewHighScore());
+}
+
 TEST_F(ScoreManagerTest, AStoredBestOutOfRangeIsKeptAsideAndCountsAsNone) {
     for (const int stored : {-1, INT_MIN, MAX_STORED_COUNT + 1}) {
         SCOPED_TRACE(stored);

@@ -12,6 +12,7 @@
 #include "ui/ScreenshotSharer.h"
 #include "ui/UIManager.h"
 
+#include "tests/ProgramStart.h"
 #include "tests/StbImageOnce.h"
 
 namespace qv {
@@ -27,7 +28,7 @@ TEST(WindowShare, TheFinalBoardIsReadFromTheFramebufferAndShared) {
     Options options;
     options.dataDir = folder.string();
     {
-        UIManager::firstLoad = true;
+        testing::AsAtProgramStart();
         WindowApp app;
         ASSERT_EQ(app.Open(options), "");
         GameSession& session = app.Session();

@@ -52,6 +52,23 @@ void RunSql(const std::string& file, const char* sql) {
     sqlite3_close(db);
 }
 
+// The keys a database file holds, read outside the store, in order.
+std::vector<std::string> KeysInFile(const std::string& file) {
+    std::vector<std::string> keys;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "SELECT key FROM kv ORDER BY key",
+            [](void* out, int, char** values, char**) {
+                static_cast<std::vector<std::string>*>(out)->emplace_back(values[0]);
+                return 0;
+            },
+            &keys, nullptr);
+    }
+    sqlite3_close(db);
+    return keys;
+}
+
 TEST_F(SqliteStoreTest, ValuesSurviveReopen) {
     {
         auto store = Open();
@@ -269,6 +286,37 @@ TEST_F(SqliteStoreTest, ReadOnlyFolderFallsBackToMemory) {
     store->SetString("Name", "kept in memory");
     EXPECT_EQ(store->GetString("Name"), "kept in memory");
     EXPECT_TRUE(log.Mentions(path));
+}
+
+// A row the file refuses fails the save even where the transaction around it could still
+// commit: nothing of that save reaches the file, the values stay for this run, and the
+// first save after the cause has gone writes them all.
+TEST_F(SqliteStoreTest, ARowTheFileRefusesFailsTheWholeSaveAndIsRetried) {
+    auto store = Open();
+    store->SetInt("Before", 1);
+    ASSERT_FALSE(store->LastWriteFailed());
+    RunSql(path,
+           "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'Refused' "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    store->SetInt("Refused", 7);
+    EXPECT_TRUE(store->LastWriteFailed());
+    EXPECT_EQ(store->GetInt("Refused"), 7);
+    // Saved together with the refused row, all or nothing.
+    store->SetInt("Other", 2);
+    EXPECT_TRUE(store->LastWriteFailed());
+    EXPECT_EQ(KeysInFile(path), (std::vector<std::string>{"Before"}));
+    const std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"Refused\""), std::string::npos) << errors[0];
+
+    RunSql(path, "DROP TRIGGER refuse;");
+    store->SetInt("After", 3);
+    EXPECT_FALSE(store->LastWriteFailed());
+    EXPECT_EQ(KeysInFile(path), (std::vector<std::string>{"After", "Before", "Other", "Refused"}));
+    store.reset();
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("Refused"), 7);
+    EXPECT_EQ(reopened->GetInt("Other"), 2);
 }
 
 // Runs in a forked child (the file size limit must not touch the test program); returns

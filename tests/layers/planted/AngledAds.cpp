@@ -1,0 +1,2 @@
+// Planted: core reaching the advertising by an angled path.
+#include <ads/AdDisplayer.h>

@@ -1,0 +1,2 @@
+// Planted: core reaching the screens by an angled path.
+#include <ui/UIManager.h>

@@ -1,0 +1,2 @@
+// Planted: core reaching the screens by a quoted path from the root.
+#include "ui/UIManager.h"

@@ -1,0 +1,2 @@
+// Planted: core reaching the screens by a path relative to this file.
+#include "../../../ui/UIManager.h"
