@@ -248,7 +248,7 @@ TEST_F(Panels, TheFullscreenButtonIsThereOnlyWithASwitchAndPressesIt) {
     };
     const auto operations = [this] {
         std::vector<std::string> names;
-        for (const Button* button : Button::ReachableButtons(engine()))
+        for (const Button* button : ButtonInput::ReachableButtons(engine()))
             names.push_back(button->operation);
         return names;
     };
@@ -269,7 +269,7 @@ TEST_F(Panels, TheFullscreenButtonIsThereOnlyWithASwitchAndPressesIt) {
     ASSERT_TRUE(has(names, "ToggleFullscreen"));
     EXPECT_TRUE(has(names, "Close"));
     EXPECT_TRUE(has(names, "Review"));
-    for (Button* button : Button::ReachableButtons(engine())) {
+    for (Button* button : ButtonInput::ReachableButtons(engine())) {
         if (button->operation == "ToggleFullscreen") button->onClick();
     }
     EXPECT_EQ(screen->toggles, 1);
