@@ -125,6 +125,11 @@ GameSession::GameSession(const Options& options, bool headless) {
     mixer_ = std::make_shared<SoftwareMixer>();
     engine.Provide<SoftwareMixer>(mixer_);
     textures_ = std::make_shared<TextureRegistry>();
+#ifdef __EMSCRIPTEN__
+    // A page's first frame is the menu: only the pictures it shows are made before it, the
+    // rest after it (WebMain makes them in the frames that follow) or when first drawn.
+    textures_->DeferImages(true);
+#endif
     RegisterArt(*textures_);
     RegisterIcons(*textures_);
     engine.Provide<TextureRegistry>(textures_);

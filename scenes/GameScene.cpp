@@ -39,10 +39,17 @@ constexpr int ORDER_LINE = 20;
 constexpr int ORDER_BURST = 50;
 constexpr int ORDER_HINT = 60;
 
+// Entries built while their sounds were put off, filled in as the sounds are made.
+std::vector<std::weak_ptr<Sound>>& EntriesWaiting() {
+    static std::vector<std::weak_ptr<Sound>> waiting;
+    return waiting;
+}
+
 SoundRef MakeEntry(const char* name) {
     auto sound = std::make_shared<Sound>();
     sound->name = name;
     sound->clip = SceneSound(name);
+    if (!sound->clip) EntriesWaiting().push_back(sound);
     return sound;
 }
 
@@ -275,6 +282,18 @@ void BuildGameScene(Engine& engine) {
 void RegisterGameScene(Engine& engine) {
     engine.RegisterScene(GAME_SCENE, BuildGameScene);
     RegisterPanels(engine);
+}
+
+bool MakeNextDeferredSound(Engine& engine) {
+    if (!MakeNextSceneSound()) return false;
+    auto& waiting = EntriesWaiting();
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        const SoundRef sound = it->lock();
+        if (sound && !sound->clip) sound->clip = SceneSound(sound->name);
+        it = !sound || sound->clip ? waiting.erase(it) : it + 1;
+    }
+    if (SoundManager* manager = engine.FindObjectOfType<SoundManager>()) manager->MusicClipArrived();
+    return true;
 }
 
 }  // namespace qv

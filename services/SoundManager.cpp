@@ -58,10 +58,19 @@ bool SoundManager::IsMusicOff() const {
 
 void SoundManager::PlayMusic(const SoundRef& music, bool loop) {
     if (IsMusicOff() || !music || !audioSource_) return;
+    music_ = music;
     audioSource_->clip = music->clip;
     audioSource_->loop = loop;
     audioSource_->Play();
     musicState_ = PlayingState::Playing;
+}
+
+void SoundManager::MusicClipArrived() {
+    if (musicState_ != PlayingState::Playing || !audioSource_ || audioSource_->clip || !music_ ||
+        !music_->clip)
+        return;
+    audioSource_->clip = music_->clip;
+    audioSource_->Play();
 }
 
 void SoundManager::PauseMusic() {

@@ -30,6 +30,7 @@
 #include "platform/engine/DesktopPreferences.h"
 #include "platform/render/Font.h"
 #include "scenes/GameScene.h"
+#include "scenes/SceneAssets.h"
 
 namespace qv {
 namespace {
@@ -119,6 +120,7 @@ struct WebApp {
     bool asleep = false;
     bool firstFrameTold = false;
     bool soundOpen = false;
+    bool assetsMade = false;
     bool runFailed = false;
     std::string runResult;
 
@@ -148,6 +150,8 @@ std::string WebApp::Open() {
     error = canvas.Open();
     if (!error.empty()) return error;
 
+    // The sounds are made after the first frame is on screen, a few frames apart.
+    DeferSceneSounds(true);
     session = std::make_unique<GameSession>(options, false);
     const double sessionMs = emscripten_get_now();
     const TextureId atlas = RegisterFontAtlas(session->Textures(), font);
@@ -221,8 +225,20 @@ void WebApp::Frame() {
         qv_page_leave();
         return;
     }
+    // The pictures the first frame did not need, then the sounds, one a frame, so none
+    // stalls the first drop.
+    bool madeAsset = false;
+    if (firstFrameTold && !assetsMade) {
+        madeAsset = session->Textures().MakeOneDeferred() || MakeNextDeferredSound(engine);
+        if (!madeAsset) {
+            assetsMade = true;
+            engine.log.Debug("web: pictures and sounds made " +
+                             std::to_string(static_cast<int>(emscripten_get_now() - startMs)) +
+                             " ms after start-up began");
+        }
+    }
     const InputState& input = engine.Input();
-    Pace(drawEveryFrame || renderer->LastSubmitDrew() || input.pointerHeld ||
+    Pace(madeAsset || drawEveryFrame || renderer->LastSubmitDrew() || input.pointerHeld ||
          input.pointerReleased || input.backReleased || input.keysPressed != 0 ||
          !session->Mixer().Silent());
 }
