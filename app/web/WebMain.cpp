@@ -323,6 +323,10 @@ const std::string& WebApp::Run(const std::string& line) {
     session->engine.Provide<UrlOpener>(std::make_shared<BrowserUrlOpener>());
     session->engine.Provide<TextShare>(std::make_shared<BrowserTextShare>(session->engine));
     lastMs = emscripten_get_now();
+    // What the commands started (a set flying in, a panel opening) goes on in the page's
+    // own frames, so a loop that slept through them wakes.
+    renderer->Invalidate();
+    Pace(true);
     runResult = out.str();
     if (!runResult.empty() && runResult.back() == '\n') runResult.pop_back();
     return runResult;

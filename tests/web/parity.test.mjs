@@ -42,15 +42,9 @@ const LAST_DROP = [
   'setup slot 6 BIG 2 NORMAL 0 SMALL 0', 'setup slot 7 BIG 1 NORMAL 2 SMALL 2',
   'setup slot 8 BIG 0 NORMAL 1 SMALL 1', 'setup holder SMALL 3', 'drop 4', 'wait 120'];
 
-const nextSet = (page) => page.waitForFunction(() => window.quorvel.state().holder.length > 0,
-                                              null, { timeout: 10000 });
-
 async function playToGameOver(page, clears) {
   await startGame(page);
-  for (let i = 0; i < clears; ++i) {
-    for (const line of CLEAR) await run(page, line);
-    await nextSet(page);
-  }
+  for (let i = 0; i < clears; ++i) for (const line of CLEAR) await run(page, line);
   for (const line of LAST_DROP) await run(page, line);
   const over = await state(page);
   assert.equal(over.state, 'GameOver', JSON.stringify({ slots: over.slots, holder: over.holder, alert: over.alert, panels: over.panels }));
