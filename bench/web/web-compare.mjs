@@ -95,7 +95,8 @@ const note = (which, key, value) => {
   console.log(JSON.stringify({ build: which, figure: key, value }));
 };
 try {
-  for (const [profileName, profile] of Object.entries(PROFILES)) {
+  // QV_BENCH_ONLY_IDLE=1 skips the first-frame runs.
+  for (const [profileName, profile] of process.env.QV_BENCH_ONLY_IDLE ? [] : Object.entries(PROFILES)) {
     const cold = { before: [], after: [] };
     const warm = { before: [], after: [] };
     for (let i = 0; i < RUNS; ++i) {
@@ -149,6 +150,10 @@ try {
       const browser = await launch(['--autoplay-policy=no-user-gesture-required']);
       const context = await browser.newContext(PROFILES.phone);
       const page = await openGame(context, builds[which].url);
+      // A returning player: the first game's hint, which moves until the first drop, is done.
+      await page.evaluate(() => { localStorage.setItem('quorvel.FirstGameHintDone', 'i:1'); });
+      await page.reload();
+      await page.waitForFunction(() => window.quorvel.firstFrameMs > 0);
       await prepare(page);
       await page.waitForTimeout(3000);
       const [pid] = browserPids();
