@@ -15,7 +15,8 @@ public:
     static AdDisplayer* Instance() { return instance_.Get(); }
     /// Raised when the front reports a completed rewarded advertisement.
     static inline StaticEvent<> CompleteRewardedAd;
-    /// Game overs counted since the program started; never reset.
+    /// Game overs counted since the program started; the game never resets it (a test
+    /// program's fixtures do, as at program start).
     static inline int gameCount = 0;
 
     bool showBannerAd = true;
@@ -28,7 +29,10 @@ public:
 
     void OnGameStateChanged(GameState newState, GameState oldState);
     void OnCompleteRewardedAd(const std::string& network, const std::string& placement);
+    /// Always false on this platform: asks the front whether its rewarded advertisement is
+    /// ready and drops the answer; the game's rewarded offers go through Adsss.
     bool CanShowRewardedAd();
+    /// Shows nothing on this platform: only asks, as CanShowRewardedAd does.
     void ShowRewardedAd();
     Sequence ShowInterstitial(float delay);
 

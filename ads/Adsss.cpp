@@ -1,6 +1,7 @@
 #include "ads/Adsss.h"
 
 #include "ads/AdGate.h"
+#include "ads/Bound.h"
 #include "ads/NoAdsTimestamp.h"
 #include "core/AdsEvent.h"
 #include "core/GameManager.h"
@@ -14,14 +15,6 @@
 namespace qv {
 
 namespace {
-template <class... Args>
-auto Bound(Adsss& controller, void (Adsss::*handler)(Args...)) {
-    Ref<Adsss> self(&controller);
-    return [self, handler](auto&&... args) {
-        if (Adsss* live = self.Get()) (live->*handler)(args...);
-    };
-}
-
 admob::AdMobClient* AdMob(Engine& engine) {
     AdNetworks* networks = engine.Service<AdNetworks>();
     return networks != nullptr ? networks->admob.get() : nullptr;

@@ -5,6 +5,7 @@
 #include "ads/AdGate.h"
 #include "ads/AdsConstants.h"
 #include "ads/AdsInitializer.h"
+#include "ads/Bound.h"
 #include "ads/NoAdsTimestamp.h"
 #include "core/AdsEvent.h"
 #include "platform/adnetworks/AdNetworks.h"
@@ -14,18 +15,6 @@
 #include "services/StoredSettings.h"
 
 namespace qv {
-
-namespace {
-// Binds a handler through a weak handle, so an event that arrives after the
-// manager is gone finds nothing.
-template <class... Args>
-auto Bound(InterstitialAdsManager& manager, void (InterstitialAdsManager::*handler)(Args...)) {
-    Ref<InterstitialAdsManager> self(&manager);
-    return [self, handler](auto&&... args) {
-        if (InterstitialAdsManager* live = self.Get()) (live->*handler)(args...);
-    };
-}
-}  // namespace
 
 void InterstitialAdsManager::Awake() {
     // A second copy does nothing more: its object is gone, it never starts and never listens.
@@ -223,8 +212,7 @@ void InterstitialAdsManager::CheckIfAdsShouldPlay() {
     const ScoreManager* scores = ScoreManager::Instance();
     const int score = scores ? scores->Score() : 0;
     const LocalDateTime now = LocalNow(engine);
-    const auto stored = ReadNoAdsTimestamp(
-        StoredSettings(engine).GetString(NO_ADS_TIMESTAMP_KEY, ""), now.offsetMinutes);
+    const auto stored = StoredNoAdsTimestamp(engine, now);
     if (stored) {
         const long long days = WholeDaysBetween(*stored, now);
         engine.log.Debug("Interval in days: " + std::to_string(days));

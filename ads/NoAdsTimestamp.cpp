@@ -1,6 +1,7 @@
 #include "ads/NoAdsTimestamp.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/QuoteInput.h"
 #include "services/StoredSettings.h"
 
 namespace qv {
@@ -20,22 +21,36 @@ long long WholeDaysBetween(const LocalDateTime& then, const LocalDateTime& now) 
     return static_cast<long long>((now.utcSeconds - then.utcSeconds) / 86400);
 }
 
+std::optional<LocalDateTime> StoredNoAdsTimestamp(Engine& engine, const LocalDateTime& now) {
+    KeyValueStore& store = StoredSettings(engine);
+    const std::string text = store.GetString(NO_ADS_TIMESTAMP_KEY, "");
+    const auto stored = ReadNoAdsTimestamp(text, now.offsetMinutes);
+    if (!stored || stored->utcSeconds <= now.utcSeconds + FUTURE_TOLERANCE_SECONDS) return stored;
+    // Written while the clock was wrong: believed, it would keep the window open for as
+    // long as the clock was ahead.
+    const std::string aside = KeepAside(store, std::string(NO_ADS_TIMESTAMP_KEY) + ".damaged", text);
+    store.DeleteKey(NO_ADS_TIMESTAMP_KEY);
+    engine.log.Error(std::string("stored \"") + NO_ADS_TIMESTAMP_KEY + "\" " + QuoteInput(text) +
+                     " lies ahead of the clock (" + FormatIso8601(now) + "); " +
+                     (aside.empty() ? "dropped it" : "kept it as \"" + aside + "\"") +
+                     " and showing advertisements as without it");
+    return std::nullopt;
+}
+
 void WriteNoAdsTimestamp(Engine& engine) {
     StoredSettings(engine).SetString(NO_ADS_TIMESTAMP_KEY, FormatIso8601(LocalNow(engine)));
 }
 
 std::optional<LocalDateTime> NoAdsUntil(Engine& engine) {
     const LocalDateTime now = LocalNow(engine);
-    const auto stored = ReadNoAdsTimestamp(
-        StoredSettings(engine).GetString(NO_ADS_TIMESTAMP_KEY, ""), now.offsetMinutes);
+    const auto stored = StoredNoAdsTimestamp(engine, now);
     if (!stored) return std::nullopt;
     return LocalDateTime{stored->utcSeconds + 86400, stored->offsetMinutes};
 }
 
 bool NoAdsWindowOpen(Engine& engine) {
     const LocalDateTime now = LocalNow(engine);
-    const auto stored = ReadNoAdsTimestamp(
-        StoredSettings(engine).GetString(NO_ADS_TIMESTAMP_KEY, ""), now.offsetMinutes);
+    const auto stored = StoredNoAdsTimestamp(engine, now);
     return stored && WholeDaysBetween(*stored, now) < 1;
 }
 

@@ -21,13 +21,21 @@ std::optional<LocalDateTime> ReadNoAdsTimestamp(const std::string& text, int off
 /// Whole 24-hour periods from `then` to `now`, truncated toward zero (negative in the future).
 long long WholeDaysBetween(const LocalDateTime& then, const LocalDateTime& now);
 
+/// A stored moment this far ahead of the clock can only come from a clock that was wrong.
+inline constexpr long long FUTURE_TOLERANCE_SECONDS = 60;
+
+/// The stored reward's moment, or nothing when there is none or it cannot be read. One
+/// more than a minute ahead of now is kept aside (see KeepAside) with one error line and
+/// removed, and reads as none.
+std::optional<LocalDateTime> StoredNoAdsTimestamp(Engine& engine, const LocalDateTime& now);
+
 /// Stores the current local time under the key.
 void WriteNoAdsTimestamp(Engine& engine);
 
 /// The end of the no-ads window of the stored reward, or nothing when there is none.
 std::optional<LocalDateTime> NoAdsUntil(Engine& engine);
 
-/// True while the stored reward is less than one whole day old (or in the future).
+/// True while the stored reward is less than one whole day old.
 bool NoAdsWindowOpen(Engine& engine);
 
 }  // namespace qv

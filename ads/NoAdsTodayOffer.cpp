@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "ads/NoAdsTimestamp.h"
 #include "ads/RewardedAdsManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/PanelColumn.h"
 
 namespace qv {
 
@@ -26,11 +28,17 @@ void NoAdsTodayOffer::Update() {
             GameObject& parent = content != nullptr ? *content : *panel;
             GameObject& made = engine.Instantiate(button, parent.Position(), 0.0f, &parent);
             made.SetLocalPosition({position.x, position.y, 0.0f});
+            made.SetActive(false);
             made_.emplace_back(Ref<GameObject>(panel), Ref<GameObject>(made));
+            // A panel that lays out its rows takes the offer as one, above its CLOSE.
+            if (auto* column = parent.GetComponent<PanelColumn>()) column->Add(made);
         }
     }
+    if (made_.empty()) return;
     const RewardedAdsManager* rewarded = RewardedAdsManager::Instance();
-    const bool ready = rewarded != nullptr && rewarded->HasReadyAd();
+    // A day without ads is already running: a second one bought now would only overlap it.
+    const bool ready =
+        rewarded != nullptr && rewarded->HasReadyAd() && !NoAdsWindowOpen(engine);
     for (auto& [panel, made] : made_) {
         if (made->ActiveSelf() != ready) made->SetActive(ready);
     }

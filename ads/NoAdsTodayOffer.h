@@ -1,8 +1,9 @@
 #pragma once
 // The "No ads today" button of the settings panel: made on each settings
 // panel that opens, and shown only while the rewarded queue holds a video
-// that can play now; an offer that could only fail is worse than none. Its
-// press opens the rewarded manager's offer alert.
+// that can play now and no day without ads is running; an offer that could
+// only fail or overlap is worse than none. Its press opens the rewarded
+// manager's offer alert. On a panel whose rows are a column it is a row of it.
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,7 @@ class NoAdsTodayOffer : public Component {
 public:
     /// The button as the scene draws it; its operation calls Offer.
     Template button;
-    /// Where it sits on the panel's content, canvas units.
+    /// Where it sits on a panel's content that has no column, canvas units.
     Vec2 position{0.0f, -345.0f};
 
     /// The button's operation: the rewarded manager's offer alert.

@@ -5,22 +5,13 @@
 #include "ads/AdGate.h"
 #include "ads/AdsConstants.h"
 #include "ads/AdsInitializer.h"
+#include "ads/Bound.h"
 #include "ads/NoAdsTimestamp.h"
 #include "platform/adnetworks/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SingleInstance.h"
 
 namespace qv {
-
-namespace {
-template <class... Args>
-auto Bound(RewardedAdsManager& manager, void (RewardedAdsManager::*handler)(Args...)) {
-    Ref<RewardedAdsManager> self(&manager);
-    return [self, handler](auto&&... args) {
-        if (RewardedAdsManager* live = self.Get()) (live->*handler)(args...);
-    };
-}
-}  // namespace
 
 void RewardedAdsManager::Awake() {
     ClaimSingleInstance(*this, instance_);
@@ -75,6 +66,11 @@ void RewardedAdsManager::OnDestroy() {
         RemoveAdMobSubscribers();
         admobRewardedAd->Destroy();
         admobRewardedAd.reset();
+    }
+    admobClosingConnections_.clear();
+    if (admobClosing_) {
+        admobClosing_->Destroy();
+        admobClosing_.reset();
     }
     if (adColonyRewarded) {
         RemoveAdColonySubscribers();
@@ -170,12 +166,28 @@ void RewardedAdsManager::RequestRewardedAd() {
     if (networks == nullptr || !networks->admob) return;
     const AdsInitializer* init = AdsInitializer::Instance();
     const std::string& unit = init != nullptr && init->testMode ? testRewardedAdId : rewardedAdId;
-    if (admobRewardedAd) {
+    if (admobRewardedAd && admobOnShow_) {
+        // Replaced while on show (at the reward): it keeps its handlers until its close.
+        admobClosingConnections_.clear();
+        if (admobClosing_) admobClosing_->Destroy();
+        admobClosing_ = std::move(admobRewardedAd);
+        admobClosingConnections_ = std::move(admobConnections_);
+        admobConnections_.clear();
+    } else if (admobRewardedAd) {
         // Detached and destroyed before it is replaced: an old ad left live
         // would still enqueue when it loads and pay when it is watched.
         RemoveAdMobSubscribers();
         admobRewardedAd->Destroy();
+        // Its entry in the queue would name an ad that is gone.
+        if (admobLoaded_) {
+            if (auto it = std::find(availableAds.begin(), availableAds.end(), AdsConstants::ADMOB);
+                it != availableAds.end()) {
+                availableAds.erase(it);
+            }
+        }
     }
+    admobOnShow_ = false;
+    admobLoaded_ = false;
     admobRewardedAd = networks->admob->CreateRewarded(unit);
     admob::RewardedAd& ad = *admobRewardedAd;
     auto& list = admobConnections_;
@@ -320,6 +332,7 @@ void RewardedAdsManager::RemoveIronSourceEvents() {
 
 void RewardedAdsManager::HandleRewardedAdLoaded() {
     admobRetry_.Reset();
+    admobLoaded_ = true;
     availableAds.push_back(AdsConstants::ADMOB);
     Raise(OnRewardedAdLoaded);
 }
@@ -330,6 +343,9 @@ void RewardedAdsManager::HandleRewardedAdFailedToLoad(const admob::AdError&) {
 }
 
 void RewardedAdsManager::HandleRewardedAdOpening() {
+    // Taken from the queue to be shown, so it is no longer a loaded one waiting there.
+    admobOnShow_ = true;
+    admobLoaded_ = false;
     Raise(OnRewardedAdOpened);
 }
 
@@ -345,6 +361,14 @@ void RewardedAdsManager::HandleUserEarnedReward(const admob::Reward&) {
 }
 
 void RewardedAdsManager::HandleRewardedAdClosed() {
+    // The ad that closed goes now; when it was replaced at the reward, it is the parked one.
+    if (admobClosing_) {
+        admobClosingConnections_.clear();
+        admobClosing_->Destroy();
+        admobClosing_.reset();
+    } else {
+        admobOnShow_ = false;
+    }
     Raise(OnRewardedAdClosed);
     RequestRewardedAd();
 }

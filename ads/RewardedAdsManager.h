@@ -130,6 +130,14 @@ private:
     int rewardsStored_ = 0;
     RetryDelay admobRetry_, adColonyRetry_, chartboostRetry_;
     std::vector<Connection> admobConnections_;
+    /// The AdMob ad on show when its replacement was made at the reward: it stays
+    /// joined until its close, so that close is still heard, and goes then.
+    std::shared_ptr<admob::RewardedAd> admobClosing_;
+    std::vector<Connection> admobClosingConnections_;
+    /// The current AdMob ad has opened (it is on show until it closes).
+    bool admobOnShow_ = false;
+    /// The current AdMob ad has loaded, so the queue holds an entry for it.
+    bool admobLoaded_ = false;
     std::vector<Connection> adColonyConnections_;
     std::vector<Connection> chartboostConnections_;
     std::vector<Connection> ironSourceConnections_;

@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/adnetworks/AdNetworks.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "services/ScoreManager.h"
@@ -23,11 +24,7 @@ int AutoPlayer::ChooseSlot() const {
     if (game == nullptr || dots == nullptr || !game->randomPoint) return -1;
     // Every rule comes from the board model; only the preference is the player's own.
     const BoardModel board = dots->Model();
-    std::vector<Ring> set;
-    for (const GameObject* child : game->randomPoint->Children()) {
-        if (const auto* ring = child->GetComponent<RingController>())
-            set.push_back({ring->ringType, ring->colorIndex});
-    }
+    const std::vector<Ring> set = RingsUnder(game->randomPoint.Get()).rings;
 
     int best = -1;
     int bestValue = 0;
@@ -111,6 +108,15 @@ void AutoPlayer::Plan() {
             if (close != nullptr && sim.CloseActive() && (!video || showing->rewardPaid)) {
                 clickButton(Ref<GameObject>(&close->Object()));
             }
+        }
+        return;
+    }
+
+    // PLAY on a menu with a saved game asks first; the built-in player wants its new game.
+    if (const Alert* alert = alerts::Topmost(session_.engine);
+        alert != nullptr && alert->title == screens->newGameTitle) {
+        for (const Button* button : ButtonInput::ReachableButtons(session_.engine)) {
+            if (button->operation == "Answer0") Click(button->ScreenCentre());
         }
         return;
     }

@@ -1,7 +1,10 @@
 #include "app/GameSession.h"
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "assets/Art.h"
 #include "assets/FontLocator.h"
@@ -16,6 +19,7 @@
 #include "platform/engine/AppPlatform.h"
 #include "platform/render/Font.h"
 #include "platform/engine/DesktopPreferences.h"
+#include "platform/engine/StartupTimeline.h"
 #include "platform/render/TextureRegistry.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
@@ -39,13 +43,26 @@
 
 namespace qv {
 
-namespace {
-
 // Baking the atlas takes a fifth of a second, so the sessions of one process (tests, the
 // benchmarks) share the font once it is made; null when no font can be read.
-std::shared_ptr<const Font> CaptureFont(Log& log) {
+std::shared_ptr<const Font> BakedTextFont(Log& log) {
     static std::shared_ptr<const Font> baked;
     if (baked) return baked;
+#ifdef __EMSCRIPTEN__
+    // A page has no font files; its build embeds the atlas already baked.
+    if (std::ifstream file("/font.baked", std::ios::binary); file) {
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                              std::istreambuf_iterator<char>());
+        auto font = std::make_shared<Font>();
+        if (const Result<> restored = font->Restore(bytes); restored) {
+            baked = std::move(font);
+            return baked;
+        } else {
+            log.Error("capture: the page's baked font is unusable (" + restored.Error().reason +
+                      ")");
+        }
+    }
+#endif
     const std::string path = LocateFont(&log);
     auto font = std::make_shared<Font>();
     const std::string error = path.empty() ? "" : ReasonOf(font->Load(path));
@@ -57,8 +74,6 @@ std::shared_ptr<const Font> CaptureFont(Log& log) {
     baked = std::move(font);
     return baked;
 }
-
-}  // namespace
 
 std::uint64_t SystemSeed() {
     std::random_device source;
@@ -97,6 +112,7 @@ GameSession::GameSession(const Options& options, bool headless) {
         // The records beside them, in a store of their own, so they outlive the page's run.
         records = OpenPageRecords(std::make_shared<BrowserLocalStorage>(), engine.log);
 #else
+        const StartupSpan storeSpan("store");
         const std::string folder = ResolveDataDir(options.dataDir);
         // A second window copy stops and says so; a headless run plays on from memory.
         const auto whenHeld =
@@ -130,8 +146,14 @@ GameSession::GameSession(const Options& options, bool headless) {
     // rest after it (WebMain makes them in the frames that follow) or when first drawn.
     textures_->DeferImages(true);
 #endif
-    RegisterArt(*textures_);
-    RegisterIcons(*textures_);
+    {
+        const StartupSpan artSpan("art");
+        RegisterArt(*textures_);
+    }
+    {
+        const StartupSpan iconSpan("icons");
+        RegisterIcons(*textures_);
+    }
     engine.Provide<TextureRegistry>(textures_);
     // The window puts the desktop's opener and clipboard in their place.
     urls_ = std::make_shared<RecordingUrlOpener>();
@@ -158,7 +180,7 @@ GameSession::GameSession(const Options& options, bool headless) {
     headlessCapture_ = std::make_shared<HeadlessScreenCapture>(
         static_cast<HeadlessGraphicsDevice&>(*headlessGraphics_), *textures_, engine,
         [this]() -> FontBinding {
-            headlessFont_ = CaptureFont(engine.log);
+            headlessFont_ = BakedTextFont(engine.log);
             if (!headlessFont_) return {};
             return {headlessFont_.get(), RegisterFontAtlas(*textures_, *headlessFont_)};
         });

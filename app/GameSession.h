@@ -33,6 +33,10 @@ class SoftwareMixer;
 class TextureRegistry;
 class UIManager;
 
+/// The game's font, baked once per process and shared; null (and an error logged) when no
+/// font can be read.
+std::shared_ptr<const Font> BakedTextFont(Log& log);
+
 /// A seed from the system's random source.
 std::uint64_t SystemSeed();
 

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include <fstream>
 #include <iostream>
 
@@ -76,7 +79,7 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
                     "set up the holder once the first set has come";
                 return false;
             }
-            screens->HandlePlayButtonOnPause();
+            screens->StartNewGame();
             return true;
         }
         case Kind::STATE:
@@ -117,11 +120,18 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             input_.Focus(command.focused);
             Step();
             return true;
+        case Kind::KILL:
+            // As the system kills an app: no destructor, no last save, only what the
+            // store has committed. The state lines printed so far reach their reader.
+            out_ << std::flush;
+            std::fflush(nullptr);
+            std::raise(SIGKILL);
+            return false;
         case Kind::DROP: {
             const GameManager* game = session_.Game();
             const DotManager* board = session_.Board();
-            const GameObject* slot =
-                board ? board->dots[static_cast<std::size_t>(command.slot)].Get() : nullptr;
+            const DotController* dot = board ? board->Dot(command.slot) : nullptr;
+            const GameObject* slot = dot ? &dot->Object() : nullptr;
             if (game == nullptr || slot == nullptr) {
                 error.message = "the scene has no board to drop on";
                 return false;
@@ -182,28 +192,10 @@ bool ScriptPlayer::AnswerAlert(const ScriptCommand& command, ScriptError& error)
 
 namespace {
 
-const Template* TemplateFor(const GameManager& game, RingType type) {
-    switch (type) {
-        case RingType::BIG_RING:
-            return &game.bigRing;
-        case RingType::NORMAL_RING:
-            return &game.normalRing;
-        case RingType::SMALL_RING:
-            return &game.smallRing;
-    }
-    return nullptr;
-}
-
-void MakeRings(Engine& engine, const GameManager& game, GameObject& parent,
+void MakeRings(GameManager& game, GameObject& parent,
                const std::vector<std::pair<RingType, int>>& rings) {
-    for (const auto& [type, colour] : rings) {
-        GameObject& ring =
-            engine.Instantiate(*TemplateFor(game, type), parent.Position(), 0.0f, &parent);
-        if (auto* record = ring.GetComponent<RingController>()) record->colorIndex = colour;
-        if (auto* sprite = ring.GetComponent<SpriteRenderer>()) {
-            sprite->color = game.ringColors[static_cast<std::size_t>(colour)];
-        }
-    }
+    for (const auto& [type, colour] : rings)
+        game.MakeRing(type, colour, &parent);
 }
 
 }  // namespace
@@ -216,18 +208,16 @@ bool ScriptPlayer::SetupSlot(const ScriptCommand& command, ScriptError& error) {
         error.message = "the scene has no slot " + std::to_string(command.slot);
         return false;
     }
-    for (const GameObject* child : dot->Object().Children()) {
-        const auto* held = child->GetComponent<RingController>();
-        if (held == nullptr) continue;
+    for (const Ring& held : RingsUnder(&dot->Object()).rings) {
         for (const auto& [type, colour] : command.rings) {
-            if (held->ringType == type) {
+            if (held.type == type) {
                 error.message = "slot " + std::to_string(command.slot) + " already holds a " +
                                 RingSizeName(type) + " ring";
                 return false;
             }
         }
     }
-    MakeRings(session_.engine, *game, dot->Object(), command.rings);
+    MakeRings(*game, dot->Object(), command.rings);
     dot->CheckRing();
     return true;
 }
@@ -255,7 +245,7 @@ bool ScriptPlayer::SetupHolder(const ScriptCommand& command, ScriptError& error)
     }
     while (holder.ChildCount() > 0)
         engine.Remove(*holder.Child(0));
-    MakeRings(engine, *game, holder, command.rings);
+    MakeRings(*game, holder, command.rings);
     game->finishMoveRing = true;
     return true;
 }

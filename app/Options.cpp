@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/engine/AppPlatform.h"
+#include "platform/engine/QuoteInput.h"
 
 namespace qv {
 
@@ -80,7 +81,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--seed") {
             if (!value(text)) return std::nullopt;
             if (!ParseNumber(text, options.seed)) {
-                error = "--seed takes a whole number, not '" + text + "'";
+                error = "--seed takes a whole number, not " + QuoteInput(text);
                 return std::nullopt;
             }
             options.seedGiven = true;
@@ -102,19 +103,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--frames") {
             if (!value(text)) return std::nullopt;
             if (!ParseNumber(text, options.frames) || options.frames < 0) {
-                error = "--frames takes a whole number of frames, not '" + text + "'";
+                error = "--frames takes a whole number of frames, not " + QuoteInput(text);
                 return std::nullopt;
             }
         } else if (arg == "--games") {
             if (!value(text)) return std::nullopt;
             if (!ParseNumber(text, options.games) || options.games < 1) {
-                error = "--games takes a number of games from 1, not '" + text + "'";
+                error = "--games takes a number of games from 1, not " + QuoteInput(text);
                 return std::nullopt;
             }
         } else if (arg == "--turns") {
             if (!value(text)) return std::nullopt;
             if (!ParseNumber(text, options.turns) || options.turns < 1) {
-                error = "--turns takes a number of drops from 1, not '" + text + "'";
+                error = "--turns takes a number of drops from 1, not " + QuoteInput(text);
                 return std::nullopt;
             }
         } else if (arg == "--size") {
@@ -124,7 +125,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             int h = 0;
             if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) ||
                 !ParseNumber(text.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
-                error = "--size takes WIDTHxHEIGHT in pixels (64 to 8192), not '" + text + "'";
+                error = "--size takes WIDTHxHEIGHT in pixels (64 to 8192), not " + QuoteInput(text);
                 return std::nullopt;
             }
             options.width = w;
@@ -141,13 +142,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(text)) return std::nullopt;
             options.now = ParseIso8601(text);
             if (!options.now) {
-                error = "--now takes a local time such as 2026-12-23T20:33:46+01:00, not '" + text +
-                        "'";
+                error = "--now takes a local time such as 2026-12-23T20:33:46+01:00, not " +
+                        QuoteInput(text);
                 exitStatus = EXIT_BAD_AD_OPTION;
                 return std::nullopt;
             }
         } else {
-            error = "unknown option '" + arg + "' (see --help)";
+            error = "unknown option " + QuoteInput(arg) + " (see --help)";
             return std::nullopt;
         }
     }

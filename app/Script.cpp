@@ -54,6 +54,10 @@ public:
             command.kind = ScriptCommand::Kind::WAIT;
             return Count(2) && Whole(words_[1], "frame count", 0, 100000000, command.frames);
         }
+        if (verb == "kill") {
+            command.kind = ScriptCommand::Kind::KILL;
+            return Count(1);
+        }
         if (verb == "play" || verb == "state") {
             command.kind = verb == "play" ? ScriptCommand::Kind::PLAY : ScriptCommand::Kind::STATE;
             return Count(1);
@@ -132,14 +136,15 @@ private:
     bool PlayKey(const std::string& text, Key& out) {
         static const std::pair<const char*, Key> keys[] = {
             {"left", Key::LEFT},   {"right", Key::RIGHT}, {"up", Key::UP}, {"down", Key::DOWN},
-            {"enter", Key::ENTER}, {"space", Key::SPACE}, {"c", Key::C},   {"p", Key::P}};
+            {"enter", Key::ENTER}, {"space", Key::SPACE}, {"c", Key::C},   {"p", Key::P},
+            {"tab", Key::TAB}};
         for (const auto& [name, key] : keys) {
             if (text == name) {
                 out = key;
                 return true;
             }
         }
-        return Fail("key must be back, left, right, up, down, enter, space, c or p, not " +
+        return Fail("key must be back, left, right, up, down, enter, space, c, p or tab, not " +
                     QuoteInput(text));
     }
 
@@ -263,13 +268,35 @@ Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, in
         commands.push_back(std::move(command));
         return true;
     };
+    // Checked as the text arrives, so an endless input (a device, a pipe that never
+    // ends) stops at the bound instead of filling the memory.
+    auto tooLong = [&](std::size_t lineBytes) {
+        if (lineBytes <= MAX_SCRIPT_LINE_BYTES) return false;
+        error.line = number + 1;
+        error.message = "the line is longer than " + std::to_string(MAX_SCRIPT_LINE_BYTES) + " bytes";
+        return true;
+    };
+    auto tooMany = [&] {
+        if (number <= MAX_SCRIPT_LINES) return false;
+        error.line = 0;
+        error.message = "the script has more than " + std::to_string(MAX_SCRIPT_LINES) + " lines";
+        return true;
+    };
     std::string text;  // The line read so far.
     std::vector<char> buffer(64 * 1024);
     bool first = true;
+    std::uint64_t total = 0;
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const std::streamsize got = in.gcount();
         if (got <= 0) break;
+        total += static_cast<std::uint64_t>(got);
+        if (total > MAX_SCRIPT_BYTES) {
+            error.line = 0;
+            error.message = "the script is larger than " + std::to_string(MAX_SCRIPT_BYTES / (1024 * 1024)) +
+                            " MB";
+            return error;
+        }
         const char* at = buffer.data();
         const char* end = at + got;
         // An editor's UTF-8 byte-order mark is not part of the first command.
@@ -277,14 +304,18 @@ Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, in
         first = false;
         while (at < end) {
             if (text.empty()) at = SkipEmptyLines(at, end, number);
+            if (tooMany()) return error;
             const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
             const char* newline = static_cast<const char*>(found);
             if (newline == nullptr) {
                 text.append(at, end);
+                if (tooLong(text.size())) return error;
                 break;
             }
             text.append(at, newline);
+            if (tooLong(text.size())) return error;
             ++number;
+            if (tooMany()) return error;
             if (!parseLine(text)) return error;
             text.clear();
             at = newline + 1;
@@ -301,25 +332,6 @@ Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, in
         if (!parseLine(text)) return error;
     }
     return commands;
-}
-
-std::string QuoteInput(const std::string& text) {
-    constexpr std::size_t SHOWN = 40;
-    static const char HEX[] = "0123456789abcdef";
-    std::string quoted = "'";
-    for (std::size_t i = 0; i < text.size() && i < SHOWN; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        // Escape sequences and stray bytes must not reach the terminal as they are.
-        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-            quoted += static_cast<char>(byte);
-        } else {
-            quoted += "\\x";
-            quoted += HEX[byte >> 4];
-            quoted += HEX[byte & 0xf];
-        }
-    }
-    if (text.size() > SHOWN) quoted += "...";
-    return quoted + "'";
 }
 
 }  // namespace qv

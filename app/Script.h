@@ -4,7 +4,7 @@
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
 //   click OPERATION | answer N | key back | focus lost | focus gained | clock +SECONDS
-//   key left|right|up|down|enter|space|c|p
+//   key left|right|up|down|enter|space|c|p|tab
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "core/RingType.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/QuoteInput.h"
 #include "platform/engine/Result.h"
 
 namespace qv {
@@ -36,7 +37,8 @@ struct ScriptCommand {
         ANSWER,
         KEY_BACK,
         FOCUS,
-        KEY
+        KEY,
+        KILL
     };
     Kind kind = Kind::WAIT;
     /// Line number in the script, from 1 (64 bits: a generated script may be long).
@@ -66,14 +68,16 @@ struct ScriptError {
     std::string Text() const;
 };
 
+/// The bounds of a script: longer lines, more lines or more bytes are an error before
+/// anything runs.
+constexpr std::size_t MAX_SCRIPT_LINE_BYTES = 4096;
+constexpr std::int64_t MAX_SCRIPT_LINES = 1'000'000;
+constexpr std::uint64_t MAX_SCRIPT_BYTES = 16ULL * 1024 * 1024;
+
 /// Reads the script; colour indices are checked against the colour table's size.
 /// The commands, or the first error when a line is wrong.
 /// A leading UTF-8 byte-order mark is skipped; a read error stops with an error.
 Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, int colorCount);
 
-/// Part of outside input fit to quote in a message: at most 40 bytes, in single
-/// quotes, every byte outside printable ASCII (and the backslash) as \xNN, and "..."
-/// when cut.
-std::string QuoteInput(const std::string& text);
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 
 #include "app/AdsStateJson.h"
 #include "app/GameSession.h"
+#include "app/LayoutJson.h"
 #include "board/DotManager.h"
 #include "board/GameSaver.h"
 #include "core/DotController.h"
@@ -54,7 +55,57 @@ std::string Point(Vec2 p) {
     return "[" + Number(p.x) + "," + Number(p.y) + "]";
 }
 
-std::string Quoted(const std::string& text) {
+// The length of the well-formed UTF-8 sequence at text[at], or 0 when the byte there
+// does not start one (a stray continuation, an overlong form, a surrogate, past U+10FFFF,
+// cut short).
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // The range of the second byte, which rules out the bad forms.
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0) low = 0xa0;
+        if (lead == 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) return 0;
+    }
+    return length;
+}
+
+// Stored strings may hold any bytes; the line stays valid UTF-8, each byte that is not
+// part of a well-formed sequence standing as U+FFFD.
+std::string ValidUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceAt(text, at);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++at;
+        } else {
+            out.append(text, at, length);
+            at += length;
+        }
+    }
+    return out;
+}
+
+std::string Quoted(const std::string& raw) {
+    const std::string text = ValidUtf8(raw);
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\') {
@@ -137,10 +188,10 @@ std::string Interface(const GameSession& session) {
     // browser asks for.
     const PlayerOptions* chosen = engine.Service<PlayerOptions>();
     const DesktopPreferences* desktop = engine.Service<DesktopPreferences>();
-    const PlayerOptions comfort = chosen != nullptr
-                                      ? *chosen
-                                      : PlayerOptions(session.Store(),
-                                                      desktop != nullptr && desktop->reducedMotion);
+    const PlayerOptions comfort =
+        chosen != nullptr
+            ? *chosen
+            : PlayerOptions(session.Store(), desktop != nullptr && desktop->reducedMotion);
     json << ",\"comfort\":{\"symbols\":" << (comfort.Symbols() ? "true" : "false")
          << ",\"reduceMotion\":" << (comfort.ReduceMotion() ? "true" : "false") << "}";
     json << ",\"store\":{";
@@ -167,15 +218,11 @@ std::string Interface(const GameSession& session) {
 std::string Rings(const GameObject* parent) {
     std::string out = "[";
     bool first = true;
-    if (parent != nullptr) {
-        for (const GameObject* child : parent->Children()) {
-            const auto* ring = child->GetComponent<RingController>();
-            if (ring == nullptr) continue;
-            if (!first) out += ",";
-            first = false;
-            out += "[\"" + std::string(RingSizeName(ring->ringType)) + "\"," +
-                   std::to_string(ring->colorIndex) + "]";
-        }
+    for (const Ring& ring : RingsUnder(parent).rings) {
+        if (!first) out += ",";
+        first = false;
+        out +=
+            "[\"" + std::string(RingSizeName(ring.type)) + "\"," + std::to_string(ring.color) + "]";
     }
     return out + "]";
 }
@@ -274,6 +321,7 @@ std::string StateJson(const GameSession& session) {
     const GameSaver* saver = engine.FindObjectOfType<GameSaver>();
     json << ",\"saved\":" << (saver && saver->HasSavedGame() ? "true" : "false");
     json << ",\"ads\":" << AdsStateJson(session);
+    json << LayoutJson(session);
     json << "}";
     return json.str();
 }

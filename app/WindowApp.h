@@ -52,6 +52,9 @@ private:
     int settleFrames_ = 0;
     // The last wait was an idle one: the next frame is handed all of the time slept.
     bool wokeFromIdle_ = false;
+    // Start-up's freed memory (the upload chains, the sound synthesis) is handed back to
+    // the system once, a while after the first frame, when the threads that made it are done.
+    bool startupMemoryReleased_ = false;
     bool countsFrames_ = false;
     long long idleWaits_ = 0;
 };

@@ -7,6 +7,10 @@
 #include <ostream>
 
 #ifdef QV_HAS_WINDOW
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
@@ -21,6 +25,8 @@
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
+#include "platform/engine/ProcessMemory.h"
+#include "platform/engine/StartupTimeline.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteBatcher.h"
 #include "platform/services/FolderImageShare.h"
@@ -62,6 +68,17 @@ constexpr int SETTLE_FRAMES = 3;
 // While sound plays and nothing else moves, the loop wakes this often to feed it: well
 // inside the queued buffers (about 93 ms), far below the frame rate.
 constexpr double SOUND_FEED_SECONDS = 0.03;
+
+// Long enough for the sound threads to have finished on a busy machine.
+constexpr double RELEASE_AFTER_FIRST_FRAME_SECONDS = 1.0;
+
+// The allocator keeps what start-up freed (chains of textures built on the session thread,
+// the synthesis buffers of the sound threads) in its arenas; this returns the free pages.
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // The window's events are read every frame, so closing works while the
 // built-in player holds the pointer.
@@ -112,20 +129,38 @@ std::string WindowApp::Open(const Options& options) {
     }
     Log early;  // the session's log does not exist yet
     early.echo = options.log;
+    StartupSpan fontSpan("font");
     if (const Result<> loaded = LoadFontWithCache(fontPath, PrebakedFontPath(), FontCacheFolder(),
                                                   state_->font, &early);
         !loaded) {
         return loaded.Error().reason;
     }
+    fontSpan.End();
 
     // The session (the store's first read, the art) needs no window: it is made on another
     // thread while this one opens the window, which GLFW wants on the main thread.
-    auto making = std::async(std::launch::async,
-                             [&options] { return std::make_unique<GameSession>(options, false); });
+    // The font's atlas goes into its registry there, and every texture's upload chain is
+    // made there too, so the first frame's uploads only copy.
+    Font& font = state_->font;
+    TextureId atlas = 0;
+    auto making = std::async(std::launch::async, [&options, &font, &atlas] {
+        const StartupSpan span("session");
+        auto made = std::make_unique<GameSession>(options, false);
+        atlas = MoveFontAtlas(made->Textures(), font);
+        const StartupSpan chains("upload chains");
+        made->Textures().PrepareUploads();
+        return made;
+    });
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
     std::string error = state_->window.Open(config);
+    if (error.empty()) {
+        // The program is compiled (and the rasteriser's code for it made) while the
+        // session thread may still be busy.
+        state_->renderer = std::make_unique<GlRenderer>(state_->window);
+        error = state_->renderer->Init();
+    }
     state_->session = making.get();
     // A second copy on the same data folder stops before its first frame is drawn.
     if (!state_->session->DataFolderInUse().empty()) {
@@ -135,11 +170,9 @@ std::string WindowApp::Open(const Options& options) {
     if (!error.empty()) return error;
 
     GameSession& session = *state_->session;
-    const TextureId atlas = RegisterFontAtlas(session.Textures(), state_->font);
-    state_->renderer =
-        std::make_unique<GlRenderer>(state_->window, session.Textures(), &session.engine.log);
-    error = state_->renderer->Init();
-    if (!error.empty()) return error;
+    state_->renderer->Attach(session.Textures(), &session.engine.log);
+    // Every picture of the window build is read back from the framebuffer.
+    state_->renderer->ReleasePixelsAfterUpload(true);
     state_->renderer->SetFont({&state_->font, atlas});
     state_->audio = std::make_unique<OpenALAudioDevice>();
     // The sound output opens after the first frame is on screen (Frame); until then the
@@ -171,7 +204,10 @@ std::string WindowApp::Open(const Options& options) {
     session.engine.SetInputSource(state_->input.get());
     session.engine.screenWidth = std::max(1, state_->window.FramebufferWidth());
     session.engine.screenHeight = std::max(1, state_->window.FramebufferHeight());
-    session.Boot();
+    {
+        const StartupSpan sceneSpan("scene");
+        session.Boot();
+    }
     last_ = std::chrono::steady_clock::now();
     return "";
 }
@@ -190,7 +226,11 @@ bool WindowApp::Frame() {
         session.engine.screenWidth = state_->window.FramebufferWidth();
         session.engine.screenHeight = state_->window.FramebufferHeight();
     }
+    const bool timed = firstFrameSeconds_ < 0.0;
+    const auto frameBegin = std::chrono::steady_clock::now();
     session.Frame(dt);
+    if (timed && state_->renderer->FramesDrawn() > 0)
+        StartupTimeline::Process().Add("first frame", frameBegin, std::chrono::steady_clock::now());
     // The game asks for its frame rate at start; -1 leaves the display's default.
     state_->window.SetTargetFps(session.engine.time.targetFrameRate);
     if (firstFrameSeconds_ < 0.0 && state_->renderer->FramesDrawn() > 0) {
@@ -199,7 +239,21 @@ bool WindowApp::Frame() {
         session.engine.log.Debug("window: first frame drawn after " +
                                  std::to_string(static_cast<int>(firstFrameSeconds_ * 1000.0)) +
                                  " ms");
+        StartupTimeline& timeline = StartupTimeline::Process();
+        timeline.Close();
+        session.engine.log.Debug(timeline.Line());
+        // What the first frame did not show is uploaded when first drawn, from its image.
+        session.Textures().DropUploadChains();
+        session.engine.log.Debug("window: " +
+                                 std::to_string(session.Textures().PixelBytes() / 1024) +
+                                 " KB of texture pixels kept on the CPU");
         session.UseDevices(*state_->renderer, *state_->audio);
+    }
+    if (!startupMemoryReleased_ && firstFrameSeconds_ >= 0.0 &&
+        std::chrono::duration<double>(now - started_).count() >
+            firstFrameSeconds_ + RELEASE_AFTER_FIRST_FRAME_SECONDS) {
+        startupMemoryReleased_ = true;
+        ReleaseFreedMemory();
     }
     if (state_->player && state_->player->Finished()) return false;
     return !state_->window.ShouldClose() && !session.engine.quitRequested;
@@ -322,6 +376,11 @@ int RunWindow(const Options& options, std::ostream& err) {
               std::to_string(app.Renderer().PartialFrames()) + " in part, " +
               std::to_string(app.IdleWaits()) + " idle waits); first after " +
               std::to_string(static_cast<int>(app.SecondsToFirstFrame() * 1000.0)) + " ms");
+    if (options.log) {
+        // After the games the window played (the bench's "after five games" figure).
+        if (const auto memory = ReadProcessMemory())
+            log.Debug("window: memory at the end: " + DescribeMemory(*memory));
+    }
     int status = 0;
     if (!options.screenshot.empty()) {
         const std::string shot = app.Screenshot(options.screenshot);

@@ -31,7 +31,7 @@ std::string InstalledCopy() {
 
 const std::vector<std::string>& DefaultFontCandidates() {
     static const std::vector<std::string> CANDIDATES = {
-        "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+        QV_SYSTEM_FONT,
         "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
         InstalledCopy(),
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",

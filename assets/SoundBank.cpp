@@ -1,12 +1,20 @@
 #include "assets/SoundBank.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <map>
 #include <mutex>
 
 #include "assets/SoundSynth.h"
+#include "platform/engine/StartupTimeline.h"
 
 namespace qv {
 
@@ -254,6 +262,15 @@ struct Prefetched {
     std::map<std::string, std::future<std::shared_ptr<const AudioClip>>> clips;
 };
 
+// The clips are made while the window opens and the first frame is drawn; on a busy
+// machine they must not take the processor from that work, which the player waits for.
+void LowerThreadPriority() {
+#ifdef __linux__
+    // On Linux a nice value belongs to the thread that sets it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
+
 Prefetched& PrefetchedClips() {
     static Prefetched prefetched;
     return prefetched;
@@ -267,6 +284,8 @@ void PrefetchSounds() {
     for (const Recipe& recipe : RECIPES) {
         if (prefetched.clips.count(recipe.name) != 0) continue;
         prefetched.clips.emplace(recipe.name, std::async(std::launch::async, [recipe] {
+                                     LowerThreadPriority();
+                                     const StartupSpan span("sounds");
                                      return MakeClip(recipe.name, recipe.make());
                                  }));
     }
@@ -288,6 +307,14 @@ std::shared_ptr<const AudioClip> MakeSound(const std::string& name) {
         if (name == recipe.name) return MakeClip(name, recipe.make());
     }
     return nullptr;
+}
+
+bool SoundUnderWay(const std::string& name) {
+    Prefetched& prefetched = PrefetchedClips();
+    const std::lock_guard<std::mutex> lock(prefetched.mutex);
+    auto it = prefetched.clips.find(name);
+    return it != prefetched.clips.end() &&
+           it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 std::vector<std::string> SoundNames() {

@@ -24,6 +24,10 @@ std::shared_ptr<const AudioClip> MakeSound(const std::string& name);
 /// building it again. Calling it twice only starts what is not already under way.
 void PrefetchSounds();
 
+/// Whether the named clip is still being made by PrefetchSounds: a MakeSound of it now
+/// would wait. False once it is done, taken, or was never started.
+bool SoundUnderWay(const std::string& name);
+
 /// The names MakeSound knows, in a fixed order.
 std::vector<std::string> SoundNames();
 

@@ -1,4 +1,5 @@
-// What a program costs while it waits for the player: resident memory 5 s after start,
+// What a program costs while it waits for the player: resident memory 5 s after start
+// (split into the GL driver's mappings and the program's own, and its threads by name),
 // then over a measuring window the CPU of the program and of the sound server (ticks
 // from /proc, with the schedulers' nanoseconds for precision) and the program's
 // voluntary context switches a second, summed over its threads (its wake-ups).
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/engine/ProcessMemory.h"
 
 namespace {
 
@@ -74,6 +78,31 @@ long long ResidentKb(pid_t pid) {
     return -1;
 }
 
+// "34: 15 llvmpipe-N, 17 quorvel, ..." with numbered names folded into one.
+std::string ThreadNames(pid_t pid) {
+    std::map<std::string, int> counts;
+    int total = 0;
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        const std::size_t dash = name.rfind('-');
+        if (dash != std::string::npos && dash + 1 < name.size() &&
+            name.find_first_not_of("0123456789", dash + 1) == std::string::npos) {
+            name = name.substr(0, dash) + "-N";
+        }
+        ++counts[name];
+        ++total;
+    }
+    std::string text = std::to_string(total) + ":";
+    for (const auto& [name, count] : counts)
+        text += " " + std::to_string(count) + " " + name + ",";
+    if (!text.empty() && text.back() == ',') text.pop_back();
+    return text;
+}
+
 void Sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -118,6 +147,8 @@ int main(int argc, char** argv) {
     }
     Sleep(settle);
     const long long residentKb = ResidentKb(child);
+    const auto memory = qv::ReadProcessMemory(std::to_string(child));
+    const std::string threads = ThreadNames(child);
     for (const std::string& click : clicks) {
         const std::size_t comma = click.find(',');
         if (comma == std::string::npos) continue;
@@ -149,6 +180,8 @@ int main(int argc, char** argv) {
     const auto percentNanos = [&](long long nanos) { return 100.0 * nanos / 1e9 / seconds; };
     std::printf("%s\n", argv[i]);
     std::printf("resident at %.0f s     %.1f MB\n", settle, residentKb / 1024.0);
+    if (memory) std::printf("  by mapping         %s\n", qv::DescribeMemory(*memory).c_str());
+    std::printf("threads              %s\n", threads.c_str());
     std::printf("program CPU          %.2f %% (%lld ticks; %.3f %% by run time)\n",
                 percentTicks(after.ticks - before.ticks), after.ticks - before.ticks,
                 percentNanos(after.runNanos - before.runNanos));

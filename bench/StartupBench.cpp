@@ -4,7 +4,10 @@
 // XDG_CACHE_HOME (a first launch), otherwise one cache is warmed by an unmeasured run.
 //   StartupBench [--runs N] [--cold] -- COMMAND [ARGS...]
 // Run it under tools/bench-env.sh, and give Quorvel --log so it writes the line.
-// Prints the median and the range in milliseconds.
+// Prints the median and the range in milliseconds, and for a game that logs its start-up
+// timeline ("startup (ms from exec): ..."), the median begin and end of every phase. The
+// child is told its exec time on the steady clock (QV_EXEC_MONOTONIC_NS), so the timeline
+// starts where these figures do.
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -18,8 +21,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/engine/StartupTimeline.h"
 
 namespace {
 
@@ -28,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 struct Run {
     double mappedMs = -1.0;
     double firstFrameMs = -1.0;
+    std::vector<qv::StartupPhase> phases;
 };
 
 std::string MakeTempDir(const char* what) {
@@ -56,6 +63,10 @@ Run Measure(Display* display, char** command, const std::string& cacheDir, bool 
     if (child == 0) {
         setenv("XDG_CACHE_HOME", cacheDir.c_str(), 1);
         setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
+        const auto exec = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              Clock::now().time_since_epoch())
+                              .count();
+        setenv("QV_EXEC_MONOTONIC_NS", std::to_string(exec).c_str(), 1);
         dup2(out[1], STDOUT_FILENO);
         dup2(out[1], STDERR_FILENO);
         close(out[0]);
@@ -90,12 +101,59 @@ Run Measure(Display* display, char** command, const std::string& cacheDir, bool 
             run.firstFrameMs = Ms(start, Clock::now());
         }
     }
+    // The timeline follows the first-frame line in the same write or soon after.
+    for (int wait = 0; wantFrame && framed && wait < 50; ++wait) {
+        if (auto phases = qv::ParseStartupLine(text);
+            phases && text.find('\n', text.find("startup (ms from exec)")) != std::string::npos) {
+            run.phases = *phases;
+            break;
+        }
+        char chunk[4096];
+        ssize_t got = 0;
+        while ((got = read(out[0], chunk, sizeof chunk)) > 0)
+            text.append(chunk, static_cast<std::size_t>(got));
+        usleep(10000);
+    }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     close(out[0]);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     return run;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Each phase's median begin, end and length over the runs that logged it, in the order of
+// the median begin.
+void ReportPhases(const std::vector<Run>& runs) {
+    struct Spans {
+        std::vector<double> begins, ends, lengths;
+    };
+    std::map<std::string, Spans> byName;
+    for (const Run& run : runs) {
+        for (const qv::StartupPhase& phase : run.phases) {
+            Spans& spans = byName[phase.name];
+            spans.begins.push_back(phase.begin);
+            spans.ends.push_back(phase.end);
+            spans.lengths.push_back(phase.end - phase.begin);
+        }
+    }
+    if (byName.empty()) return;
+    std::vector<std::pair<double, std::string>> order;
+    for (const auto& [name, spans] : byName)
+        order.emplace_back(Median(spans.begins), name);
+    std::sort(order.begin(), order.end());
+    std::printf("timeline, ms from exec (median begin - end, length; runs):\n");
+    for (const auto& [begin, name] : order) {
+        const Spans& spans = byName[name];
+        std::printf("  %-18s %6.0f - %6.0f  %6.1f ms  (%zu)\n", name.c_str(), begin,
+                    Median(spans.ends), Median(spans.lengths), spans.lengths.size());
+    }
 }
 
 void Report(const char* what, std::vector<double> values) {
@@ -146,6 +204,7 @@ int main(int argc, char** argv) {
     const bool wantFrame = name.find("quorvel") != std::string::npos;
     std::vector<double> mapped;
     std::vector<double> framed;
+    std::vector<Run> all;
     std::string warm = cold ? std::string() : MakeTempDir("cache");
     if (!cold) Measure(display, command, warm, wantFrame, 20000.0);
     for (int run = 0; run < runs; ++run) {
@@ -153,6 +212,7 @@ int main(int argc, char** argv) {
         const Run r = Measure(display, command, cache, wantFrame, 20000.0);
         mapped.push_back(r.mappedMs);
         framed.push_back(r.firstFrameMs);
+        all.push_back(r);
         std::error_code ec;
         if (cold) std::filesystem::remove_all(cache, ec);
     }
@@ -161,6 +221,7 @@ int main(int argc, char** argv) {
     std::printf("%s (%s cache)\n", name.c_str(), cold ? "empty" : "warm");
     Report("window mapped", mapped);
     Report("first frame drawn", framed);
+    ReportPhases(all);
     XCloseDisplay(display);
     return 0;
 }

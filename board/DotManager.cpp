@@ -27,24 +27,9 @@ void DotManager::Update() {
 
 namespace {
 std::vector<RingController*> RingsOf(const DotController* dot) {
-    std::vector<RingController*> rings;
-    if (dot == nullptr) return rings;
-    for (GameObject* child : dot->Object().Children()) {
-        if (auto* ring = child->GetComponent<RingController>()) rings.push_back(ring);
-    }
-    return rings;
+    return RingControllersUnder(dot ? &dot->Object() : nullptr);
 }
 }  // namespace
-
-BoardModel DotManager::Model() const {
-    BoardModel board;
-    for (int i = 0; i < BoardModel::SLOT_COUNT; ++i) {
-        for (const RingController* ring : RingsOf(Dot(i)))
-            board.slots[static_cast<std::size_t>(i)].rings.push_back(
-                {ring->ringType, ring->colorIndex});
-    }
-    return board;
-}
 
 void DotManager::MarkRings(const std::array<std::vector<bool>, BoardModel::SLOT_COUNT>& marked,
                            const std::vector<DropEvaluation::LineMatch>& lines) {

@@ -64,9 +64,6 @@ public:
     /// Draws the recorded markers and empties the record.
     void CreateAndDestroyLine();
 
-    /// The rings of every slot as the board model sees them, in placement order.
-    BoardModel Model() const;
-
     const std::vector<Line>& ListLine() const { return listLine_; }
     const std::vector<Ref<GameObject>>& ListDestroyRing() const { return listDestroyRing_; }
     int PreviousCombo() const { return previousCombo_; }

@@ -42,12 +42,9 @@ void Calm(Engine& engine, ParticleBurst& particles, float share) {
 Sequence DotManager::DestroyRings() {
     // The rules decided everything at the evaluation; this only shows and pays it.
     const DropOutcome outcome = outcome_;
-    for (std::size_t i = 0; i < dots.size(); ++i) {
-        GameObject* slot = dots[i].Get();
-        if (slot == nullptr) continue;
-        for (GameObject* child : slot->Children()) {
-            const auto* ring = child->GetComponent<RingController>();
-            if (ring != nullptr && ring->destroyed) listDestroyRing_.emplace_back(*child);
+    for (const Ref<GameObject>& slot : dots) {
+        for (RingController* ring : RingControllersUnder(slot.Get())) {
+            if (ring->destroyed) listDestroyRing_.emplace_back(ring->Object());
         }
     }
     co_await NextFrame();

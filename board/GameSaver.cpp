@@ -9,23 +9,9 @@
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/StoredSettings.h"
+#include "services/TurnTransaction.h"
 
 namespace qv {
-
-namespace {
-
-std::vector<SavedRing> RingsOf(const GameObject* parent) {
-    std::vector<SavedRing> rings;
-    if (parent == nullptr) return rings;
-    for (const GameObject* child : parent->Children()) {
-        if (const auto* ring = child->GetComponent<RingController>()) {
-            rings.push_back({ring->ringType, ring->colorIndex});
-        }
-    }
-    return rings;
-}
-
-}  // namespace
 
 void GameSaver::Awake() {
     // Checked before the screens start, so the main menu offers Continue only for a game
@@ -43,13 +29,30 @@ void GameSaver::OnEnable() {
     coinsUpdated_ = CoinManager::CoinsUpdated.Join([this](int balance) {
         // Rewards raise the balance; only a fall is a ring change paid for.
         const bool playing = gameManager && gameManager->GetGameState() == GameState::Playing;
-        if (playing && balance < lastCoins_) coinsSpent_ += lastCoins_ - balance;
+        if (playing && balance < lastCoins_) {
+            coinsSpent_ += lastCoins_ - balance;
+            turn_ = TurnUnderWay::RING_CHANGE;
+        }
         lastCoins_ = balance;
+    });
+    setDropped_ = GameManager::SetDropped.Join([this](int slot) {
+        turn_ = TurnUnderWay::DROP;
+        turnSlot_ = slot;
     });
 }
 
 void GameSaver::OnDisable() {
     coinsUpdated_.Leave();
+    setDropped_.Leave();
+    // Leaving in the middle of a turn (the scene unloads): what it held is written with
+    // the turn under way, so neither is lost.
+    TurnTransaction& turn = TurnTransaction::Of(GetEngine());
+    if (turn.IsOpen()) {
+        SaveTurnUnderWay();
+        turn.Abandon();
+        if (CoinManager* coins = CoinManager::Instance()) coins->Reset();
+        if (ScoreManager* score = ScoreManager::Instance()) score->Reset();
+    }
 }
 
 std::optional<SavedGame> GameSaver::ReadChecked() {
@@ -63,10 +66,13 @@ std::optional<SavedGame> GameSaver::ReadChecked() {
         why = game->Misfit(colours);
         if (why.empty()) return game;
     }
-    // Kept, not deleted: a later version may read what this one cannot.
-    store.SetString(DAMAGED_KEY, text);
+    // Kept, not deleted: a later version may read what this one cannot. An earlier
+    // damaged save stays beside it.
+    const std::string aside = KeepAside(store, DAMAGED_KEY, text);
     store.DeleteKey(SAVED_GAME_KEY);
-    GetEngine().log.Error("saved game set aside as " + std::string(DAMAGED_KEY) + ": " + why);
+    GetEngine().log.Error("saved game set aside as " +
+                          (aside.empty() ? std::string("nothing (five are kept already)") : aside) +
+                          ": " + why);
     return std::nullopt;
 }
 
@@ -75,8 +81,14 @@ bool GameSaver::HasSavedGame() const {
 }
 
 void GameSaver::Discard() {
-    KeyValueStore& store = StoredSettings(GetEngine());
-    if (store.HasKey(SAVED_GAME_KEY)) store.DeleteKey(SAVED_GAME_KEY);
+    // At game over the last clearing's score and coins go with the drop of the save.
+    TurnTransaction& turn = TurnTransaction::Of(GetEngine());
+    if (StoredSettings(GetEngine()).HasKey(SAVED_GAME_KEY) || turn.IsOpen()) {
+        turn.DeleteKey(SAVED_GAME_KEY);
+    }
+    turn.Commit();
+    atRest_.reset();
+    turn_ = replay_ = TurnUnderWay::NONE;
     coinsSpent_ = 0;
 }
 
@@ -92,12 +104,12 @@ bool GameSaver::AtRest() const {
 SavedGame GameSaver::Capture() const {
     SavedGame game;
     if (dotManager) {
-        for (std::size_t i = 0; i < game.slots.size() && i < dotManager->dots.size(); ++i) {
-            game.slots[i] = RingsOf(dotManager->dots[i].Get());
-        }
+        const BoardModel board = dotManager->Model();
+        for (std::size_t i = 0; i < game.slots.size(); ++i)
+            game.slots[i] = board.slots[i].rings;
     }
     if (gameManager) {
-        game.holder = RingsOf(gameManager->randomPoint.Get());
+        game.holder = RingsUnder(gameManager->randomPoint.Get()).rings;
         game.combo = gameManager->combo;
         game.colorCount = gameManager->initialColorNumber;
         game.colorStep = gameManager->ScoreCounter();
@@ -112,20 +124,39 @@ SavedGame GameSaver::Capture() const {
 void GameSaver::Save() {
     Random& random = GetEngine().random;
     if (random.Draws() > REBASE_DRAWS) random.Rebase();
-    // One value, one write: the store commits it whole or not at all.
-    StoredSettings(GetEngine()).SetString(SAVED_GAME_KEY, Capture().Encode());
+    atRest_ = Capture();
+    turn_ = TurnUnderWay::NONE;
+    // The turn's coins and best score and the board they belong to: one transaction.
+    TurnTransaction& turn = TurnTransaction::Of(GetEngine());
+    turn.SetString(SAVED_GAME_KEY, atRest_->Encode());
+    turn.Commit();
     savedSet_ = Ref<GameObject>(gameManager->randomPoint->Child(0));
 }
 
-void GameSaver::SaveIfAtRest() {
-    if (AtRest()) Save();
+void GameSaver::SaveTurnUnderWay() {
+    if (!atRest_ || turn_ == TurnUnderWay::NONE) return;
+    SavedGame game = *atRest_;
+    game.turn = turn_;
+    game.turnSlot = turn_ == TurnUnderWay::DROP ? turnSlot_ : -1;
+    // Written on its own, beside the coins and best score stored before the turn: the
+    // turn's own changes stay held, and Continue makes them again.
+    StoredSettings(GetEngine()).SetString(SAVED_GAME_KEY, game.Encode());
+}
+
+void GameSaver::SaveNow() {
+    if (AtRest()) {
+        Save();
+    } else if (gameManager && !gameManager->gameOver && TurnTransaction::Of(GetEngine()).IsOpen()) {
+        SaveTurnUnderWay();
+    }
 }
 
 double GameSaver::SecondsUntilDue() const {
     if (!gameManager) return NEVER_DUE;
     if (gameManager->gameOver) return dropped_ ? NEVER_DUE : 0.0;
     const bool pending = AtRest() && savedSet_.Get() != gameManager->randomPoint->Child(0);
-    return pending ? 0.0 : NEVER_DUE;
+    const bool pauseToSee = gameManager->isPaused != wasPaused_;
+    return pending || pauseToSee || replay_ != TurnUnderWay::NONE ? 0.0 : NEVER_DUE;
 }
 
 void GameSaver::Update() {
@@ -137,27 +168,37 @@ void GameSaver::Update() {
         }
         return;
     }
-    // Losing focus is the last word a phone may give before it kills the app.
-    if (GetEngine().Input().focusLost) {
-        SaveIfAtRest();
+    ReplayTurn();
+    // Losing focus is the last word a phone may give before it kills the app; a pause
+    // (an advertisement opening, a panel) may be followed by a reload.
+    const bool paused = gameManager->isPaused;
+    const bool pausing = paused && !wasPaused_;
+    wasPaused_ = paused;
+    if (GetEngine().Input().focusLost || pausing) {
+        SaveNow();
     } else if (AtRest() && savedSet_.Get() != gameManager->randomPoint->Child(0)) {
         Save();
     }
 }
 
-void GameSaver::PlaceRings(GameObject& parent, const std::vector<SavedRing>& rings) {
-    Engine& engine = GetEngine();
-    const GameManager& game = *gameManager;
-    for (const SavedRing& saved : rings) {
-        const Template& recipe = saved.type == RingType::BIG_RING      ? game.bigRing
-                                 : saved.type == RingType::NORMAL_RING ? game.normalRing
-                                                                       : game.smallRing;
-        GameObject& ring = engine.Instantiate(recipe, parent.Position(), 0.0f, &parent);
-        if (auto* record = ring.GetComponent<RingController>()) record->colorIndex = saved.color;
-        if (auto* sprite = ring.GetComponent<SpriteRenderer>()) {
-            sprite->color = game.ringColors[static_cast<std::size_t>(saved.color)];
-        }
+void GameSaver::ReplayTurn() {
+    if (replay_ == TurnUnderWay::NONE || !gameManager || !dotManager) return;
+    GameManager& game = *gameManager;
+    if (game.GetGameState() != GameState::Playing || game.isPaused || !game.finishMoveRing) return;
+    const TurnUnderWay replay = replay_;
+    replay_ = TurnUnderWay::NONE;
+    if (replay == TurnUnderWay::RING_CHANGE) {
+        if (game.BuyRingChange()) return;
+    } else if (const DotController* dot = dotManager->Dot(replaySlot_)) {
+        if (game.ReleaseAt(dot->Object().Position().XY())) return;
     }
+    GetEngine().log.Error("saved game: the turn under way could not be played out; going on "
+                          "from the board before it");
+}
+
+void GameSaver::PlaceRings(GameObject& parent, const std::vector<SavedRing>& rings) {
+    for (const SavedRing& saved : rings)
+        gameManager->MakeRing(saved.type, saved.color, &parent);
 }
 
 bool GameSaver::Continue() {
@@ -178,6 +219,12 @@ bool GameSaver::Continue() {
     gameManager->combo = game->combo;
     GetEngine().random.SetState(game->randomState);
     gameManager->ContinueGame(game->colorCount, game->colorStep);
+    atRest_ = *game;
+    atRest_->turn = TurnUnderWay::NONE;
+    atRest_->turnSlot = -1;
+    turn_ = TurnUnderWay::NONE;
+    replay_ = game->turn;
+    replaySlot_ = game->turnSlot;
     return true;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // Keeps the game in progress under "SavedGame" so a player whose app was
-// killed finds the board as they left it. The save is written whole in one
-// store write whenever a new set has come to rest on the holder (after a
-// finished turn or a ring change) and when the window loses focus with the
-// turn at rest; game over and a new game drop it. A stored game that does not
-// parse or does not fit the rules is moved to "SavedGameDamaged" with one
-// error line, and only a new game is offered.
+// killed finds the board as they left it. The save is written whenever a new
+// set has come to rest on the holder (after a finished turn or a ring change),
+// together with everything the turn changed (coins, best score: see
+// TurnTransaction) in one store transaction; game over drops it in the same
+// way, and a new game drops it. When the window loses focus or the game pauses
+// (an advertisement, a panel) in the middle of a turn, the save becomes the
+// board before the turn plus the turn under way, which Continue plays out
+// again. A stored game that does not parse or does not fit the rules is moved
+// to "SavedGameDamaged" with one error line, and only a new game is offered.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,9 +42,11 @@ public:
     bool Continue();
     /// Drops the saved game: the player starts a new one.
     void Discard();
-    /// Saves now when the turn is at rest (a set waiting on the holder); otherwise the
-    /// save of the last finished turn stands. For the window losing focus.
-    void SaveIfAtRest();
+    /// Saves now, whatever point the turn has reached: at rest the game as it stands
+    /// (with the turn's other values); in the middle of a turn the board before it and
+    /// the turn under way, beside the values stored before it. For the window losing
+    /// focus, the page going away and an overlay opening.
+    void SaveNow();
     /// The game as it stands, in the saved form.
     SavedGame Capture() const;
     /// Coins spent on ring changes in this game, a resumed one included.
@@ -60,7 +65,12 @@ private:
     /// The stored game when it parses and fits; otherwise sets it aside and returns nothing.
     std::optional<SavedGame> ReadChecked();
     bool AtRest() const;
+    /// Commits the turn with the game at rest.
     void Save();
+    /// Writes the last game at rest with the turn under way.
+    void SaveTurnUnderWay();
+    /// Plays the restored turn under way out, once the game takes input.
+    void ReplayTurn();
     void PlaceRings(GameObject& parent, const std::vector<SavedRing>& rings);
 
     /// The first ring of the set last saved, so each set is saved once.
@@ -68,7 +78,17 @@ private:
     int coinsSpent_ = 0;
     int lastCoins_ = 0;
     bool dropped_ = false;
+    bool wasPaused_ = false;
+    /// The game as last saved at rest: the board before the turn under way.
+    std::optional<SavedGame> atRest_;
+    /// The turn that started after that save.
+    TurnUnderWay turn_ = TurnUnderWay::NONE;
+    int turnSlot_ = -1;
+    /// A turn restored by Continue, still to be played out.
+    TurnUnderWay replay_ = TurnUnderWay::NONE;
+    int replaySlot_ = -1;
     Connection coinsUpdated_;
+    Connection setDropped_;
 };
 
 }  // namespace qv

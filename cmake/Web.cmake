@@ -46,7 +46,10 @@ target_link_libraries(qv_web_game PUBLIC qv_warnings)
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/platform/engine/AppPlatform.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS "QV_VERSION=\"${PROJECT_VERSION}\"")
 
-set(QV_WEB_FONT "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf" CACHE FILEPATH
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/assets/FontLocator.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS "QV_SYSTEM_FONT=\"${QV_SYSTEM_FONT}\"")
+
+set(QV_WEB_FONT "${QV_SYSTEM_FONT}" CACHE FILEPATH
   "The interface font whose baked atlas the page's program embeds")
 
 # Tools run under node at build time; one file each, since node 18 and later would try to

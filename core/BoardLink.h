@@ -5,6 +5,7 @@
 // face so that it needs no include from the layer above.
 #include <vector>
 
+#include "core/BoardModel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
@@ -24,6 +25,9 @@ public:
 
     /// The slot component of a board index; null when out of range or gone.
     DotController* Dot(int index) const;
+    /// The board as it stands in the scene: the rings of every slot in placement order.
+    /// The one reader of the board; the rules, the saver, the player and the state ask it.
+    BoardModel Model() const;
 };
 
 }  // namespace qv

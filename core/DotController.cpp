@@ -6,12 +6,7 @@
 namespace qv {
 
 Slot DotController::Rings() const {
-    Slot slot;
-    for (const GameObject* child : Object().Children()) {
-        if (const auto* ring = child->GetComponent<RingController>())
-            slot.rings.push_back({ring->ringType, ring->colorIndex});
-    }
-    return slot;
+    return RingsUnder(&Object());
 }
 
 void DotController::CheckRing() {

@@ -104,8 +104,17 @@ public:
     void UpdateColorNumber();
     /// Makes one ring from the template and slides it onto the holder.
     void CreateAndMoveRing(Template ringTemplate);
+    /// Makes a ring of the size and colour from its template: under the parent at the
+    /// parent's position, or without one at `at`. The one maker of rings (generation, the
+    /// saver's restore, the runner's set-ups); a colour outside the table keeps the
+    /// template's tint.
+    GameObject& MakeRing(RingType type, int colour, GameObject* parent, Vec3 at = {});
     /// Slides the waiting set away, fading, then makes a new one.
     void ChangeRing();
+    /// The change-ring offer taken: one coin for a new set, started as a turn so the
+    /// coin and the new set are stored together. Refused (false) without a coin, while a
+    /// set is still moving, or with nothing on the holder.
+    bool BuyRingChange();
 
     // --- drag and drop --------------------------------------------------------
     /// The slot nearest to the point; the lower board index wins a tie.
@@ -139,6 +148,7 @@ protected:
 
 private:
     const Template& TemplateOf(RingType type) const;
+    GameObject& MakeRingFrom(const Template& recipe, int colour, GameObject* parent, Vec3 at);
     void HandlePointer();
     bool HandleRelease(Vec2 point);
     void HandleTurnHandshake();

@@ -10,6 +10,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "services/SoundManager.h"
+#include "services/TurnTransaction.h"
 
 namespace qv {
 
@@ -73,6 +74,8 @@ bool GameManager::HandleRelease(Vec2 point) {
                           AllowDrop(*slot);
     int slotIndex = -1;
     if (accepted) {
+        // From here until the next set rests, what the drop changes is stored as one.
+        TurnTransaction::Of(GetEngine()).Begin();
         if (SoundManager* sound = SoundManager::Instance()) {
             sound->PlaySound(sound->dropRing, true, 1.0f);
         }
@@ -170,13 +173,7 @@ GameObject* GameManager::TheNearestDot(Vec2 point) const {
 bool GameManager::AllowDrop(const GameObject& theNearestDot) const {
     const auto* dot = theNearestDot.GetComponent<DotController>();
     if (dot == nullptr || dot->isFullRing) return false;
-    Sizes set;
-    if (randomPoint) {
-        for (const GameObject* child : randomPoint->Children()) {
-            if (const auto* ring = child->GetComponent<RingController>()) set.Add(ring->ringType);
-        }
-    }
-    return BoardModel::Fits(dot->HeldSizes(), set);
+    return BoardModel::Fits(dot->HeldSizes(), RingsUnder(randomPoint.Get()).SizesHeld());
 }
 
 void GameManager::MoveRingToTheDot(GameObject& theRing, Vec2 endPos) {

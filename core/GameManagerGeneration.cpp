@@ -9,8 +9,10 @@
 #include "core/RingGeneration.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
+#include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
+#include "services/TurnTransaction.h"
 
 namespace qv {
 
@@ -28,6 +30,22 @@ const Template& GameManager::TemplateOf(RingType type) const {
             break;
     }
     return smallRing;
+}
+
+GameObject& GameManager::MakeRing(RingType type, int colour, GameObject* parent, Vec3 at) {
+    return MakeRingFrom(TemplateOf(type), colour, parent, at);
+}
+
+GameObject& GameManager::MakeRingFrom(const Template& recipe, int colour, GameObject* parent,
+                                      Vec3 at) {
+    GameObject& made =
+        GetEngine().Instantiate(recipe, parent ? parent->Position() : at, 0.0f, parent);
+    if (auto* record = made.GetComponent<RingController>()) record->colorIndex = colour;
+    if (auto* sprite = made.GetComponent<SpriteRenderer>()) {
+        if (colour >= 0 && colour < static_cast<int>(ringColors.size()))
+            sprite->color = ringColors[static_cast<std::size_t>(colour)];
+    }
+    return made;
 }
 
 void GameManager::AddValueForList(int value) {
@@ -81,16 +99,11 @@ void GameManager::UpdateColorNumber() {
 void GameManager::CreateAndMoveRing(Template ringTemplate) {
     finishMoveRing = false;
     Engine& engine = GetEngine();
-    GameObject& made =
-        engine.Instantiate(ringTemplate, {originalRingPostion_.x, originalRingPostion_.y, 0.0f});
-    const Ref<GameObject> ring(made);
-
     const int c = RingGeneration::DrawColour(initialColorNumber,
                                              static_cast<int>(ringColors.size()), engine.random);
-    if (auto* sprite = made.GetComponent<SpriteRenderer>()) {
-        if (!ringColors.empty()) sprite->color = ringColors[static_cast<std::size_t>(c)];
-    }
-    if (auto* record = made.GetComponent<RingController>()) record->colorIndex = c;
+    GameObject& made = MakeRingFrom(ringTemplate, c, nullptr,
+                                    {originalRingPostion_.x, originalRingPostion_.y, 0.0f});
+    const Ref<GameObject> ring(made);
 
     // The set slides to the holder's home and comes to rest at the holder's
     // centre, wherever the holder was meanwhile.
@@ -113,6 +126,20 @@ void GameManager::CreateAndMoveRing(Template ringTemplate) {
     });
     // Under way in the frame that starts it: the first step counts this frame's time.
     engine.tweens.StepAtOnce(slide, engine.time.deltaTime);
+}
+
+bool GameManager::BuyRingChange() {
+    CoinManager* coins = CoinManager::Instance();
+    if (coins == nullptr || coins->Coins() < 1 || !finishMoveRing) return false;
+    // Between a drop and the next set the holder is empty: a discard then
+    // would carry nothing and leave two sets on the holder, so it waits.
+    if (!randomPoint || randomPoint->ChildCount() == 0) return false;
+    TurnTransaction::Of(GetEngine()).Begin();
+    combo = 0;
+    finishMoveRing = false;
+    ChangeRing();
+    coins->AddCoins(-1);
+    return true;
 }
 
 void GameManager::ChangeRing() {

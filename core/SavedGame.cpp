@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/engine/QuoteInput.h"
 #include "platform/engine/Random.h"
 
 namespace qv {
@@ -67,7 +68,7 @@ bool ParseRings(std::istringstream& words, std::vector<SavedRing>& rings, std::s
         const std::optional<RingType> size = word.empty() ? std::nullopt : SizeOf(word[0]);
         SavedRing ring;
         if (!size || !ParseInt(word.substr(1), ring.color)) {
-            why = "'" + word + "' is not a ring";
+            why = QuoteInput(word) + " is not a ring";
             return false;
         }
         ring.type = *size;
@@ -101,6 +102,10 @@ std::string SavedGame::Encode() const {
     out << "colorStep " << colorStep << "\n";
     out << "coinsSpent " << coinsSpent << "\n";
     out << "random " << randomState << "\n";
+    // Only a save made in the middle of a turn has this line, so saves at rest read the
+    // same in every version.
+    if (turn == TurnUnderWay::DROP) out << "turn drop " << turnSlot << "\n";
+    if (turn == TurnUnderWay::RING_CHANGE) out << "turn change\n";
     return out.str();
 }
 
@@ -141,7 +146,7 @@ std::optional<SavedGame> SavedGame::Decode(const std::string& text, std::string&
         std::string key;
         words >> key;
         if (seen[key]) {
-            why = "'" + key + "' is given twice";
+            why = QuoteInput(key) + " is given twice";
             return std::nullopt;
         }
         seen[key] = true;
@@ -161,8 +166,21 @@ std::optional<SavedGame> SavedGame::Decode(const std::string& text, std::string&
             }
         } else if (key == "random") {
             std::getline(words >> std::ws, game.randomState);
+        } else if (key == "turn") {
+            std::string kind;
+            std::string slot;
+            std::string extra;
+            words >> kind >> slot >> extra;
+            if (kind == "change" && slot.empty()) {
+                game.turn = TurnUnderWay::RING_CHANGE;
+            } else if (kind == "drop" && ParseInt(slot, game.turnSlot) && extra.empty()) {
+                game.turn = TurnUnderWay::DROP;
+            } else {
+                why = "'turn' is neither a drop to a slot nor a ring change";
+                return std::nullopt;
+            }
         } else {
-            why = "unknown entry '" + key + "'";
+            why = "unknown entry " + QuoteInput(key);
             return std::nullopt;
         }
     }
@@ -219,7 +237,33 @@ std::string SavedGame::Misfit(int colorTableSize) const {
     if (colorCount < 1 || colorCount > colorTableSize) {
         return std::to_string(colorCount) + " colours in play do not fit the table";
     }
-    if (score < 0 || combo < 0 || coinsSpent < 0 || colorStep < 0) return "a counter is negative";
+    // The clearing multiplies the combo by up to 27 rings and adds the score to it, so
+    // counters beyond these bounds would overflow there; no game gets near them.
+    const std::pair<const char*, std::pair<int, int>> counters[] = {
+        {"score", {score, MAX_SCORE}},
+        {"combo", {combo, MAX_COMBO}},
+        {"colorStep", {colorStep, MAX_SCORE}},
+        {"coinsSpent", {coinsSpent, MAX_SCORE}}};
+    for (const auto& [name, counter] : counters) {
+        if (counter.first < 0 || counter.first > counter.second) {
+            return std::string(name) + " " + std::to_string(counter.first) + " is outside 0 to " +
+                   std::to_string(counter.second);
+        }
+    }
+    if (turn == TurnUnderWay::DROP) {
+        if (turnSlot < 0 || turnSlot >= static_cast<int>(slots.size())) {
+            return "the turn under way drops to slot " + std::to_string(turnSlot) +
+                   ", which is not on the board";
+        }
+        Slot slot;
+        slot.rings = slots[static_cast<std::size_t>(turnSlot)];
+        Slot set;
+        set.rings = holder;
+        if (!BoardModel::Fits(slot.SizesHeld(), set.SizesHeld())) {
+            return "the turn under way drops the set to slot " + std::to_string(turnSlot) +
+                   ", which has no room for it";
+        }
+    }
     if (!Random::IsState(randomState)) return "the random generator's state is unreadable";
     return "";
 }

@@ -15,7 +15,16 @@ namespace qv {
 /// A ring as kept: its size and its colour index.
 using SavedRing = Ring;
 
+/// A turn that had started but not come to rest when the game was saved (the window
+/// lost focus, an advertisement opened). The rest of the save is the board before it;
+/// restoring plays the turn out again, so it ends as it would have.
+enum class TurnUnderWay { NONE, DROP, RING_CHANGE };
+
 struct SavedGame {
+    /// The largest score (and colour step, and count of coins spent) a game may hold.
+    static constexpr int MAX_SCORE = 1'000'000'000;
+    /// The largest combo: the clearing multiplies it by the rings cleared.
+    static constexpr int MAX_COMBO = 1'000'000;
     /// The text form written now; a text of another version is refused, not guessed at.
     static constexpr int FORMAT_VERSION = 1;
 
@@ -33,6 +42,9 @@ struct SavedGame {
     int coinsSpent = 0;
     /// The random generator's state as Random::State() gives it.
     std::string randomState;
+    /// The turn under way, and for a drop the slot it went to.
+    TurnUnderWay turn = TurnUnderWay::NONE;
+    int turnSlot = -1;
 
     bool operator==(const SavedGame&) const = default;
 
@@ -42,7 +54,8 @@ struct SavedGame {
     static std::optional<SavedGame> Decode(const std::string& text, std::string& why);
     /// Why the game cannot be played on with a colour table of that size: a slot
     /// with two rings of one size, a colour outside the table, a match left
-    /// uncleared, a holder that is no set. Empty when it fits.
+    /// uncleared, a holder that is no set, a counter out of range, a turn under way
+    /// that could not have been made. Empty when it fits.
     std::string Misfit(int colorTableSize) const;
 };
 

@@ -9,13 +9,16 @@
 #include "ads/NoAdsTodayOffer.h"
 #include "ads/RewardedAdsManager.h"
 #include "assets/Art.h"
+#include "platform/adnetworks/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "scenes/AdSettings.h"
 #include "scenes/GameScene.h"
+#include "scenes/ScreenKit.h"
 
 namespace qv {
 
@@ -139,6 +142,11 @@ void BuildVideo(Engine& engine, GameObject& video, AdOverlay& overlay) {
 }  // namespace
 
 void BuildAdOverlay(Engine& engine) {
+    // An alert asked for while a full-screen ad shows would open behind the card: it waits.
+    alerts::holdWhile = [](const Engine& e) {
+        const AdNetworks* networks = e.Service<AdNetworks>();
+        return networks != nullptr && networks->simulator && networks->simulator->Showing();
+    };
     GameObject& root = engine.CreateObject("AdOverlay");
     root.AddComponent<Canvas>();
     AdOverlay& overlay = root.AddComponent<AdOverlay>();
@@ -159,7 +167,8 @@ void BuildAdOverlay(Engine& engine) {
     SpriteRenderer& dim = blocker.AddComponent<SpriteRenderer>();
     dim.texture = ART_WHITE;
     dim.size = {4000.0f, 4000.0f};
-    dim.color = Color{0.02f, 0.03f, 0.07f, 0.92f};
+    // Opaque: a player must never take the game's board or panel under it for part of the ad.
+    dim.color = Color{0.02f, 0.03f, 0.07f, 1.0f};
     dim.order = ORDER_AD + 5;
     blocker.AddComponent<InputBlocker>();
     overlay.blocker = Ref<GameObject>(blocker);
@@ -222,13 +231,13 @@ void BuildAds(Engine& engine) {
                         GameObject& o = e.CreateObject("BtnNoAdsToday");
                         SpriteRenderer& face = o.AddComponent<SpriteRenderer>();
                         face.texture = ART_PANEL;
-                        face.size = {320.0f, 76.0f};
+                        face.size = {kit::PANEL_ROW_WIDTH, kit::PANEL_ROW};
                         face.color = ColorFromHex(0x27AE60);
                         face.order = ORDER_NO_ADS_BUTTON;
                         Button& b = o.AddComponent<Button>();
                         b.size = face.size;
                         b.Bind("ShowAlertNoAdsConfirmation", [] { NoAdsTodayOffer::Offer(); });
-                        Label(e, "BtnNoAdsTodayLabel", o, {0.0f, 0.0f}, "NO ADS TODAY", 30.0f,
+                        Label(e, "BtnNoAdsTodayLabel", o, {0.0f, 0.0f}, "NO ADS TODAY", kit::PANEL_LABEL,
                               WHITE, ORDER_NO_ADS_BUTTON + 1);
                         return o;
                     }};

@@ -11,6 +11,7 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/services/FullscreenSwitch.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PanelColumn.h"
 #include "scenes/GameScene.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/ScreenKit.h"
@@ -29,92 +30,126 @@ namespace {
 
 constexpr int ORDER = ORDER_PANEL;
 
-// The backdrop, which blocks what lies under the panel, and the card of its body.
-GameObject& Frame(Engine& engine, GameObject& root, const std::string& title, Vec2 cardSize,
+// The backdrop, which blocks what lies under the panel, and the card of its
+// body with the title; the content's column lays the rows out on the card.
+GameObject& Frame(Engine& engine, GameObject& root, const std::string& title,
                   GameObject*& backdrop) {
     backdrop = &Dim(engine, "Backdrop", root, 0.72f, ORDER);
     backdrop->AddComponent<InputBlocker>();
     GameObject& content = Element(engine, "Content", root, {0.0f, 0.0f});
     GameObject& card = Element(engine, "Card", content, {0.0f, 0.0f});
-    Sprite(card, ART_CARD, cardSize, CARD, ORDER + 1);
-    Text(engine, "Title", content, {0.0f, cardSize.y * 0.5f - 62.0f}, title, 44.0f, TEXT_WHITE,
-         ORDER + 2);
+    Sprite(card, ART_CARD, {PANEL_WIDTH, 400.0f}, CARD, ORDER + 1);
+    TextRenderer& heading =
+        Text(engine, "Title", content, {0.0f, 0.0f}, title, PANEL_TITLE, TEXT_WHITE, ORDER + 2);
+    PanelColumn& column = content.AddComponent<PanelColumn>();
+    column.card = Ref<GameObject>(card);
+    column.title = Ref<GameObject>(heading.Object());
+    column.rowHeight = PANEL_ROW;
+    column.lastHeight = PANEL_CLOSE_ROW;
     return content;
+}
+
+PanelColumn& ColumnOf(GameObject& content) {
+    return *content.GetComponent<PanelColumn>();
+}
+
+// A plain row: a button with an icon and a label, as wide as the switches.
+GameObject& ButtonRow(Engine& engine, GameObject& content, const std::string& name,
+                      const char* icon, const std::string& label, const std::string& operation,
+                      std::function<void()> onClick, Color face = BUTTON_QUIET) {
+    GameObject& row = MakeButton(engine, name, content, {}, {PANEL_ROW_WIDTH, PANEL_ROW}, face,
+                                 operation, std::move(onClick), ORDER + 2, label, PANEL_LABEL, icon);
+    ColumnOf(content).Add(row);
+    return row;
+}
+
+// The closing row, always at the foot of the column.
+GameObject& CloseRow(Engine& engine, GameObject& content, const std::string& name,
+                     const std::string& label, const std::string& operation,
+                     std::function<void()> onClick, const char* icon = nullptr) {
+    GameObject& row =
+        MakeButton(engine, name, content, {}, {PANEL_CLOSE_WIDTH, PANEL_CLOSE_ROW}, BUTTON_FACE,
+                   operation, std::move(onClick), ORDER + 2, label, PANEL_LABEL, icon);
+    PanelColumn& column = ColumnOf(content);
+    column.last = Ref<GameObject>(row);
+    column.Add(row);
+    return row;
 }
 
 // A switch row: the button, its label, and an "ON" pill over an "OFF" text
 // that shows when the pill is hidden.
-GameObject& SwitchRow(Engine& engine, GameObject& content, const std::string& name, Vec2 at,
+GameObject& SwitchRow(Engine& engine, GameObject& content, const std::string& name,
                       const char* icon, const std::string& label, const std::string& operation,
-                      std::function<void()> onClick, GameObject*& onIndicator,
-                      float labelHeight = 30.0f) {
-    GameObject& row = MakeButton(engine, name, content, at, {320.0f, 92.0f}, BUTTON_QUIET,
-                                 operation, std::move(onClick), ORDER + 2);
-    GameObject& glyph = Element(engine, name + "Icon", row, {-118.0f, 0.0f});
-    Sprite(glyph, icon, {48.0f, 48.0f}, TEXT_WHITE, ORDER + 3);
-    Text(engine, name + "Label", row, {-20.0f, 0.0f}, label, labelHeight, TEXT_WHITE, ORDER + 3);
-    Text(engine, name + "Off", row, {100.0f, 0.0f}, "OFF", 24.0f, TEXT_SOFT, ORDER + 3);
-    GameObject& on = Element(engine, name + "On", row, {100.0f, 0.0f});
-    Sprite(on, ART_PILL, {92.0f, 44.0f}, BUTTON_GREEN, ORDER + 4);
-    Text(engine, name + "OnLabel", on, {0.0f, 0.0f}, "ON", 24.0f, TEXT_WHITE, ORDER + 5);
+                      std::function<void()> onClick, GameObject*& onIndicator) {
+    GameObject& row = MakeButton(engine, name, content, {}, {PANEL_ROW_WIDTH, PANEL_ROW},
+                                 BUTTON_QUIET, operation, std::move(onClick), ORDER + 2);
+    const float half = PANEL_ROW_WIDTH * 0.5f;
+    GameObject& glyph = Element(engine, name + "Icon", row, {-half + 36.0f, 0.0f});
+    Sprite(glyph, icon, {44.0f, 44.0f}, TEXT_WHITE, ORDER + 3);
+    // Left-aligned after the icon, so a long label ("Reduce motion") keeps the type size.
+    TextRenderer& text = Text(engine, name + "Label", row, {-half + 70.0f, 0.0f}, label,
+                              PANEL_LABEL, TEXT_WHITE, ORDER + 3);
+    text.anchor = TextAnchor::LEFT;
+    Text(engine, name + "Off", row, {half - 48.0f, 0.0f}, "OFF", PANEL_SMALL, TEXT_SOFT, ORDER + 3);
+    GameObject& on = Element(engine, name + "On", row, {half - 48.0f, 0.0f});
+    Sprite(on, ART_PILL, {76.0f, 42.0f}, BUTTON_GREEN, ORDER + 4);
+    Text(engine, name + "OnLabel", on, {0.0f, 0.0f}, "ON", PANEL_SMALL, TEXT_WHITE, ORDER + 5);
     onIndicator = &on;
+    ColumnOf(content).Add(row);
     return row;
 }
 
+// Each row of a panel is one line below, in the order the column shows them;
+// the closing row goes last whatever comes after it.
 Template SettingsWindow() {
     return {"SettingsWindow", [](Engine& engine) -> GameObject& {
                 GameObject& root = engine.CreateObject("SettingsWindow");
                 SettingsController& panel = root.AddComponent<SettingsController>();
                 SettingsController* self = &panel;
                 GameObject* backdrop = nullptr;
-                GameObject& content = Frame(engine, root, "SETTINGS", {420.0f, 780.0f}, backdrop);
+                GameObject& content = Frame(engine, root, "SETTINGS", backdrop);
                 GameObject* soundOn = nullptr;
                 SwitchRow(
-                    engine, content, "BtnSound", {0.0f, 220.0f}, ICON_SPEAKER, "SOUND",
-                    "ToggleSound", [self] { self->ToggleSound(); }, soundOn);
+                    engine, content, "BtnSound", ICON_SPEAKER, "SOUND", "ToggleSound",
+                    [self] { self->ToggleSound(); }, soundOn);
                 // The player's comfort switches, each stored under its own key.
                 Engine* owner = &engine;
-                const auto comfort = [&](const std::string& name, Vec2 at, const char* icon,
+                const auto comfort = [&](const std::string& name, const char* icon,
                                          const std::string& label, const std::string& operation,
                                          void (UIManager::*toggle)(),
                                          bool (PlayerOptions::*read)() const) {
                     GameObject* on = nullptr;
                     GameObject& row = SwitchRow(
-                        engine, content, name, at, icon, label, operation,
+                        engine, content, name, icon, label, operation,
                         [owner, toggle] {
                             if (auto* screens = owner->FindObjectOfType<UIManager>()) {
                                 (screens->*toggle)();
                             }
                         },
-                        on, 21.0f);
+                        on);
                     OptionSwitch& state = row.AddComponent<OptionSwitch>();
                     state.onIndicator = Ref<GameObject>(on);
                     state.read = read;
                     on->SetActive((PlayerOptions::Of(engine).*read)());
                 };
-                comfort("BtnSymbols", {0.0f, 110.0f}, ART_RING_SYMBOLS[3], "Symbols",
-                        "HandleSymbolsButton", &UIManager::HandleSymbolsButton,
-                        &PlayerOptions::Symbols);
-                comfort("BtnReduceMotion", {0.0f, 0.0f}, ICON_EYE, "Reduce motion",
-                        "HandleReduceMotionButton", &UIManager::HandleReduceMotionButton,
-                        &PlayerOptions::ReduceMotion);
-                MakeButton(
-                    engine, "BtnShareText", content, {0.0f, -110.0f}, {320.0f, 92.0f}, BUTTON_QUIET,
-                    "Share", [self] { self->Share(); }, ORDER + 2, "SHARE", 30.0f, ICON_SHARE);
-                MakeButton(
-                    engine, "BtnRateUs", content, {0.0f, -220.0f}, {320.0f, 92.0f}, BUTTON_QUIET,
-                    "Review", [self] { self->Review(); }, ORDER + 2, "RATE US", 30.0f, ICON_STAR);
-                MakeButton(
-                    engine, "BtnClose", content, {0.0f, -325.0f}, {220.0f, 80.0f}, BUTTON_FACE,
-                    "Close", [self] { self->Close(); }, ORDER + 2, "CLOSE", 32.0f);
+                comfort("BtnSymbols", ART_RING_SYMBOLS[3], "Symbols", "HandleSymbolsButton",
+                        &UIManager::HandleSymbolsButton, &PlayerOptions::Symbols);
+                comfort("BtnReduceMotion", ICON_EYE, "Reduce motion", "HandleReduceMotionButton",
+                        &UIManager::HandleReduceMotionButton, &PlayerOptions::ReduceMotion);
+                ButtonRow(engine, content, "BtnShareText", ICON_SHARE, "SHARE", "Share",
+                          [self] { self->Share(); });
+                ButtonRow(engine, content, "BtnRateUs", ICON_STAR, "RATE US", "Review",
+                          [self] { self->Review(); });
                 // Only where the platform can show the game on the whole screen.
                 if (engine.Service<FullscreenSwitch>() != nullptr) {
-                    IconButton(engine, "BtnFullscreen", content, {165.0f, -325.0f}, 72.0f,
-                               BUTTON_QUIET, ICON_FULLSCREEN, "ToggleFullscreen", [owner] {
-                                   if (auto* screen = owner->Service<FullscreenSwitch>())
-                                       screen->Toggle();
-                               }, ORDER + 2);
+                    ButtonRow(engine, content, "BtnFullscreen", ICON_FULLSCREEN, "FULLSCREEN",
+                              "ToggleFullscreen", [owner] {
+                                  if (auto* screen = owner->Service<FullscreenSwitch>())
+                                      screen->Toggle();
+                              });
                 }
+                // The "No ads today" offer joins the column above CLOSE while a video is ready.
+                CloseRow(engine, content, "BtnClose", "CLOSE", "Close", [self] { self->Close(); });
                 panel.content = Ref<GameObject>(content);
                 panel.panel = Ref<GameObject>(backdrop);
                 panel.btnSoundOn = Ref<GameObject>(soundOn);
@@ -129,26 +164,22 @@ Template PauseWindow() {
                 PauseController& panel = root.AddComponent<PauseController>();
                 PauseController* self = &panel;
                 GameObject* backdrop = nullptr;
-                GameObject& content = Frame(engine, root, "PAUSED", {420.0f, 520.0f}, backdrop);
+                GameObject& content = Frame(engine, root, "PAUSED", backdrop);
                 GameObject* soundOn = nullptr;
                 SwitchRow(
-                    engine, content, "BtnSound", {0.0f, 90.0f}, ICON_SPEAKER, "SOUND",
-                    "ToggleSound", [self] { self->ToggleSound(); }, soundOn);
-                MakeButton(
-                    engine, "BtnContinue", content, {0.0f, -40.0f}, {320.0f, 104.0f}, BUTTON_FACE,
-                    "Continue", [self] { self->Continue(); }, ORDER + 2, "CONTINUE", 34.0f,
-                    ICON_PLAY);
-                // The screen manager's restart: a new game after 0.2 s.
+                    engine, content, "BtnSound", ICON_SPEAKER, "SOUND", "ToggleSound",
+                    [self] { self->ToggleSound(); }, soundOn);
+                // Back to the main menu; the game waits there under CONTINUE.
                 Engine* owner = &engine;
-                MakeButton(
-                    engine, "BtnRestart", content, {0.0f, -165.0f}, {220.0f, 76.0f}, BUTTON_QUIET,
-                    "HandleRestartButton",
-                    [owner] {
-                        if (auto* screens = owner->FindObjectOfType<UIManager>()) {
-                            screens->HandleRestartButton();
-                        }
-                    },
-                    ORDER + 2, "RESTART", 28.0f, ICON_REFRESH);
+                ButtonRow(engine, content, "BtnRestart", nullptr, "MENU",
+                          "HandleRestartButton", [owner] {
+                              if (auto* screens = owner->FindObjectOfType<UIManager>()) {
+                                  screens->HandleRestartButton();
+                              }
+                          });
+                CloseRow(
+                    engine, content, "BtnContinue", "CONTINUE", "Continue",
+                    [self] { self->Continue(); }, ICON_PLAY);
                 panel.content = Ref<GameObject>(content);
                 panel.panel = Ref<GameObject>(backdrop);
                 panel.btnSoundOn = Ref<GameObject>(soundOn);
@@ -159,45 +190,36 @@ Template PauseWindow() {
 
 // Sound shows as an indicator only: the window has no sound switch of its own.
 Template AudioWindow() {
-    return {
-        "AudioWindow", [](Engine& engine) -> GameObject& {
-            GameObject& root = engine.CreateObject("AudioWindow");
-            Animator& animator = root.AddComponent<Animator>();
-            animator.states.push_back({"Open", WindowOpenClip()});
-            animator.states.push_back({"Done", WindowCloseClip()});
-            animator.triggers["isDone"] = "Done";
-            WindowController& window = root.AddComponent<WindowController>();
-            WindowController* self = &window;
-            GameObject* backdrop = nullptr;
-            GameObject& content = Frame(engine, root, "AUDIO", {420.0f, 560.0f}, backdrop);
+    return {"AudioWindow", [](Engine& engine) -> GameObject& {
+                GameObject& root = engine.CreateObject("AudioWindow");
+                Animator& animator = root.AddComponent<Animator>();
+                animator.states.push_back({"Open", WindowOpenClip()});
+                animator.states.push_back({"Done", WindowCloseClip()});
+                animator.triggers["isDone"] = "Done";
+                WindowController& window = root.AddComponent<WindowController>();
+                WindowController* self = &window;
+                GameObject* backdrop = nullptr;
+                GameObject& content = Frame(engine, root, "AUDIO", backdrop);
 
-            GameObject& soundRow = Element(engine, "SoundRow", content, {0.0f, 110.0f});
-            Sprite(soundRow, ART_PANEL, {320.0f, 92.0f}, BUTTON_QUIET.WithAlpha(0.6f), ORDER + 2);
-            GameObject& glyph = Element(engine, "SoundIcon", soundRow, {-118.0f, 0.0f});
-            Sprite(glyph, ICON_SPEAKER, {48.0f, 48.0f}, TEXT_WHITE, ORDER + 3);
-            Text(engine, "SoundLabel", soundRow, {-20.0f, 0.0f}, "SOUND", 30.0f, TEXT_WHITE,
-                 ORDER + 3);
-            Text(engine, "SoundOff", soundRow, {100.0f, 0.0f}, "OFF", 24.0f, TEXT_SOFT, ORDER + 3);
-            GameObject& soundOn = Element(engine, "SoundOn", soundRow, {100.0f, 0.0f});
-            Sprite(soundOn, ART_PILL, {92.0f, 44.0f}, BUTTON_GREEN, ORDER + 4);
-            Text(engine, "SoundOnLabel", soundOn, {0.0f, 0.0f}, "ON", 24.0f, TEXT_WHITE, ORDER + 5);
-
-            GameObject* musicOn = nullptr;
-            SwitchRow(
-                engine, content, "BtnMusic", {0.0f, 0.0f}, ICON_MUSIC, "MUSIC", "Music",
-                [self] { self->Music(); }, musicOn);
-            MakeButton(
-                engine, "BtnRate", content, {0.0f, -110.0f}, {320.0f, 92.0f}, BUTTON_QUIET, "Rate",
-                [self] { self->Rate(); }, ORDER + 2, "RATE US", 30.0f, ICON_STAR);
-            MakeButton(
-                engine, "BtnClose", content, {0.0f, -215.0f}, {220.0f, 80.0f}, BUTTON_FACE, "Close",
-                [self] { self->Close(); }, ORDER + 2, "CLOSE", 32.0f);
-            window.soundOnBtn = Ref<GameObject>(soundOn);
-            window.musicOnBtn = Ref<GameObject>(musicOn);
-            window.soundMixer = engine.Service<SoftwareMixer>();
-            window.musicMixer = engine.Service<SoftwareMixer>();
-            return root;
-        }};
+                // Drawn as a switch row, dimmed, and deaf: it only shows the sound's state.
+                GameObject* soundOn = nullptr;
+                GameObject& soundRow = SwitchRow(engine, content, "SoundRow", ICON_SPEAKER,
+                                                 "SOUND", "", nullptr, soundOn);
+                soundRow.GetComponent<SpriteRenderer>()->color = BUTTON_QUIET.WithAlpha(0.6f);
+                soundRow.GetComponent<Button>()->interactable = false;
+                GameObject* musicOn = nullptr;
+                SwitchRow(
+                    engine, content, "BtnMusic", ICON_MUSIC, "MUSIC", "Music",
+                    [self] { self->Music(); }, musicOn);
+                ButtonRow(engine, content, "BtnRate", ICON_STAR, "RATE US", "Rate",
+                          [self] { self->Rate(); });
+                CloseRow(engine, content, "BtnClose", "CLOSE", "Close", [self] { self->Close(); });
+                window.soundOnBtn = Ref<GameObject>(soundOn);
+                window.musicOnBtn = Ref<GameObject>(musicOn);
+                window.soundMixer = engine.Service<SoftwareMixer>();
+                window.musicMixer = engine.Service<SoftwareMixer>();
+                return root;
+            }};
 }
 
 }  // namespace

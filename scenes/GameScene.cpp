@@ -2,6 +2,7 @@
 
 #include "assets/Art.h"
 #include "assets/ArtSymbols.h"
+#include "assets/SoundBank.h"
 #include "board/CameraController.h"
 #include "board/DotManager.h"
 #include "board/GameSaver.h"
@@ -48,8 +49,16 @@ std::vector<std::weak_ptr<Sound>>& EntriesWaiting() {
 SoundRef MakeEntry(const char* name) {
     auto sound = std::make_shared<Sound>();
     sound->name = name;
-    sound->clip = SceneSound(name);
-    if (!sound->clip) EntriesWaiting().push_back(sound);
+    // A clip still being made on another thread is taken at its first play, so the first
+    // frame does not wait for the synthesis. Where no thread makes them (the page), a sound
+    // put off is filled in once it is made.
+    if (SoundUnderWay(name)) {
+        const std::string clipName = name;
+        sound->pendingClip = [clipName] { return SceneSound(clipName); };
+    } else {
+        sound->clip = SceneSound(name);
+        if (!sound->clip) EntriesWaiting().push_back(sound);
+    }
     return sound;
 }
 
@@ -292,7 +301,8 @@ bool MakeNextDeferredSound(Engine& engine) {
         if (sound && !sound->clip) sound->clip = SceneSound(sound->name);
         it = !sound || sound->clip ? waiting.erase(it) : it + 1;
     }
-    if (SoundManager* manager = engine.FindObjectOfType<SoundManager>()) manager->MusicClipArrived();
+    if (SoundManager* manager = engine.FindObjectOfType<SoundManager>())
+        manager->MusicClipArrived();
     return true;
 }
 

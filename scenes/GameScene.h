@@ -31,7 +31,7 @@ inline constexpr std::array<Vec2, 9> SLOT_POSITIONS{{
 }};
 
 /// The camera's rest position: centred on the board column and the holder.
-inline constexpr Vec3 CAMERA_POSITION{-1.28f, 0.2f, -10.0f};
+inline constexpr Vec3 CAMERA_POSITION{-1.28f, 0.1f, -10.0f};
 
 /// Seven colours told apart also by colour-blind players (a palette chosen for
 /// that); the first four are the most distinct, the last is never drawn.

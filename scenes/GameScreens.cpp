@@ -10,6 +10,7 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonFocus.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/GameScene.h"
@@ -32,6 +33,10 @@ void StyleAlerts() {
     alerts::style.firstButton = BUTTON_FACE;
     alerts::style.otherButton = BUTTON_QUIET;
     alerts::style.dim = DIM.WithAlpha(0.7f);
+    alerts::style.panelWidth = PANEL_WIDTH;
+    alerts::style.titleHeight = PANEL_TITLE;
+    alerts::style.labelHeight = PANEL_LABEL;
+    alerts::style.closeSize = {PANEL_CLOSE_WIDTH, PANEL_CLOSE_ROW};
 }
 
 void BuildHud(Engine& engine, GameObject& canvas, UIManager& ui) {
@@ -72,8 +77,11 @@ void BuildBottom(Engine& engine, GameObject& canvas, UIManager& ui) {
         "HandleChangeRingButton", [screens] { screens->HandleChangeRingButton(); }, ORDER_UI);
     Text(engine, "TxtChangeLabel", change, {0.0f, 34.0f}, "NEW SET", 20.0f, TEXT_WHITE,
          ORDER_UI + 2);
+    // The count is of coins: the coin beside it says so.
+    GameObject& coin = Element(engine, "ChangeCoinIcon", change, {-24.0f, 0.0f});
+    Sprite(coin, ICON_DISC, {26.0f, 26.0f}, TEXT_GOLD, ORDER_UI + 2);
     ui.txtChangeRing = Ref<TextRenderer>(
-        Text(engine, "TxtChangeRing", change, {0.0f, 0.0f}, "0", 40.0f, TEXT_WHITE, ORDER_UI + 2));
+        Text(engine, "TxtChangeRing", change, {14.0f, 0.0f}, "0", 40.0f, TEXT_WHITE, ORDER_UI + 2));
     Text(engine, "TxtChangeCost", change, {0.0f, -36.0f}, "1 coin each", 15.0f, TEXT_WHITE,
          ORDER_UI + 2);
     ui.btnChangeRing = Ref<GameObject>(change);
@@ -111,26 +119,40 @@ void BuildMenu(Engine& engine, GameObject& canvas, UIManager& ui) {
          TEXT_SOFT, ORDER_MENU + 6);
     Text(engine, "TxtMenuBest", menu, {0.0f, -22.0f}, "BEST", 22.0f, TEXT_SOFT, ORDER_MENU + 6);
     Text(engine, "MMBestScore", menu, {0.0f, -60.0f}, "0", 50.0f, TEXT_GOLD, ORDER_MENU + 6);
-    MakeButton(
-        engine, "BtnStart", menu, {0.0f, -148.0f}, {300.0f, 112.0f}, BUTTON_FACE,
+    GameObject& start = MakeButton(
+        engine, "BtnStart", menu, {0.0f, -144.0f}, {300.0f, 112.0f}, BUTTON_FACE,
         "HandlePlayButtonOnPause", [screens] { screens->HandlePlayButtonOnPause(); },
         ORDER_MENU + 6, "PLAY", 56.0f, ICON_PLAY);
-    // Shown by the screen manager only while a saved game waits.
-    ui.btnContinue = Ref<GameObject>(MakeButton(
-        engine, "BtnContinue", menu, {0.0f, -241.0f}, {260.0f, 58.0f}, BUTTON_WARM, "Continue",
-        [screens] { screens->HandleContinueButton(); }, ORDER_MENU + 6, "CONTINUE", 30.0f));
+    // Shown by the screen manager only while a saved game waits; then it is the
+    // primary button, and PLAY (which would drop that game) the quiet one below.
+    GameObject& resume = MakeButton(
+        engine, "BtnContinue", menu, {0.0f, -238.0f}, {260.0f, 56.0f}, BUTTON_WARM, "Continue",
+        [screens] { screens->HandleContinueButton(); }, ORDER_MENU + 6, "CONTINUE", 30.0f,
+        ICON_PLAY);
+    ui.btnContinue = Ref<GameObject>(resume);
+    Ref<GameObject> startRef(start);
+    Ref<GameObject> resumeRef(resume);
+    ui.arrangeMenu = [startRef, resumeRef](bool saved) {
+        if (!startRef || !resumeRef) return;
+        GameObject& primary = saved ? *resumeRef : *startRef;
+        GameObject& quiet = saved ? *startRef : *resumeRef;
+        primary.SetLocalPosition({0.0f, -144.0f, 0.0f});
+        Reshape(primary, {300.0f, 112.0f}, BUTTON_FACE, saved ? 44.0f : 56.0f);
+        quiet.SetLocalPosition({0.0f, -238.0f, 0.0f});
+        Reshape(quiet, {260.0f, 56.0f}, saved ? BUTTON_QUIET : BUTTON_WARM, 30.0f);
+    };
     IconButton(
-        engine, "BtnSettings", menu, {-110.0f, -318.0f}, 84.0f, BUTTON_QUIET, ICON_GEAR,
+        engine, "BtnSettings", menu, {-110.0f, -310.0f}, 84.0f, BUTTON_QUIET, ICON_GEAR,
         "ShowSettingsUI", [screens] { screens->ShowSettingsUI(); }, ORDER_MENU + 6);
     IconButton(
-        engine, "BtnAudio", menu, {0.0f, -318.0f}, 84.0f, BUTTON_QUIET, ICON_MUSIC,
+        engine, "BtnAudio", menu, {0.0f, -310.0f}, 84.0f, BUTTON_QUIET, ICON_MUSIC,
         "ShowAudioWindow", [screens] { screens->ShowAudioWindow(); }, ORDER_MENU + 6);
     ui.leaderboardBtn2 = Ref<GameObject>(IconButton(
-        engine, "BtnLeaderboardMenu", menu, {110.0f, -318.0f}, 84.0f, BUTTON_QUIET,
+        engine, "BtnLeaderboardMenu", menu, {110.0f, -310.0f}, 84.0f, BUTTON_QUIET,
         ICON_LEADERBOARD, "ShowLeaderboardUI", [screens] { screens->ShowLeaderboardUI(); },
         ORDER_MENU + 6));
     MakeButton(
-        engine, "BtnVantile", menu, {0.0f, -412.0f}, {330.0f, 70.0f}, ColorFromHex(0x5B3FA8),
+        engine, "BtnVantile", menu, {0.0f, -392.0f}, {330.0f, 64.0f}, ColorFromHex(0x5B3FA8),
         "ShowVantileConfirmation", [screens] { screens->ShowVantileConfirmation(); },
         ORDER_MENU + 6, "Try Vantile", 28.0f, ICON_STAR);
     ui.mainMenu = Ref<GameObject>(menu);
@@ -146,7 +168,7 @@ void BuildGameOver(Engine& engine, GameObject& canvas, UIManager& ui) {
     TextRenderer& caption = Text(engine, "TxtNoMoreMoves", canvas, {0.0f, 270.0f}, "No more moves",
                                  54.0f, TEXT_WHITE, ORDER + 10);
     ui.txtNoMoreMoves = Ref<TextRenderer>(caption);
-    Text(engine, "TxtFinalLabel", caption.Object(), {0.0f, -78.0f}, "SCORE", 24.0f, TEXT_SOFT,
+    Text(engine, "TxtFinalLabel", caption.Object(), {0.0f, -74.0f}, "SCORE", 24.0f, TEXT_SOFT,
          ORDER + 10);
     ui.txtFinalScore =
         Ref<TextRenderer>(Text(engine, "TxtFinalScore", caption.Object(), {0.0f, -140.0f}, "0",
@@ -213,6 +235,7 @@ UIManager& BuildScreens(Engine& engine) {
     GameObject& canvasObject = engine.CreateObject("MainCanvas");
     canvasObject.AddComponent<Canvas>();
     ButtonInput& buttons = canvasObject.AddComponent<ButtonInput>();
+    canvasObject.AddComponent<ButtonFocus>().color = TEXT_GOLD;
 
     GameObject& managerObject = Element(engine, "UIManager", canvasObject, {0.0f, 0.0f});
     UIManager& ui = managerObject.AddComponent<UIManager>();

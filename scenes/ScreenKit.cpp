@@ -53,20 +53,38 @@ GameObject& MakeButton(Engine& engine, const std::string& name, GameObject& pare
     GameObject& o = Element(engine, name, parent, at);
     Sprite(o, ART_PANEL, size, face, order);
     Button& button = o.AddComponent<Button>();
-    button.size = size;
     button.Bind(operation, std::move(onClick));
-    float labelX = 0.0f;
     if (icon != nullptr) {
-        const float side = size.y * 0.5f;
-        const float iconX = label.empty() ? 0.0f : -size.x * 0.5f + size.y * 0.55f;
-        GameObject& glyph = Element(engine, name + "Icon", o, {iconX, 0.0f});
-        Sprite(glyph, icon, {side, side}, TEXT_WHITE, order + 1);
-        labelX = label.empty() ? 0.0f : size.y * 0.25f;
+        GameObject& glyph = Element(engine, name + "Icon", o, {});
+        Sprite(glyph, icon, {}, TEXT_WHITE, order + 1);
     }
     if (!label.empty()) {
-        Text(engine, name + "Label", o, {labelX, 0.0f}, label, labelHeight, TEXT_WHITE, order + 1);
+        Text(engine, name + "Label", o, {}, label, labelHeight, TEXT_WHITE, order + 1);
     }
+    Reshape(o, size, face, labelHeight);
     return o;
+}
+
+void Reshape(GameObject& o, Vec2 size, Color face, float labelHeight) {
+    if (auto* sprite = o.GetComponent<SpriteRenderer>()) {
+        sprite->size = size;
+        sprite->color = face;
+    }
+    if (auto* button = o.GetComponent<Button>()) button->size = size;
+    GameObject* glyph = o.FindChild(o.name + "Icon");
+    GameObject* label = o.FindChild(o.name + "Label");
+    float labelX = 0.0f;
+    if (glyph != nullptr) {
+        const float side = size.y * 0.5f;
+        const float iconX = label == nullptr ? 0.0f : -size.x * 0.5f + size.y * 0.55f;
+        glyph->SetLocalPosition({iconX, 0.0f, 0.0f});
+        if (auto* sprite = glyph->GetComponent<SpriteRenderer>()) sprite->size = {side, side};
+        labelX = label == nullptr ? 0.0f : size.y * 0.25f;
+    }
+    if (label != nullptr) {
+        label->SetLocalPosition({labelX, 0.0f, 0.0f});
+        if (auto* text = label->GetComponent<TextRenderer>()) text->height = labelHeight;
+    }
 }
 
 GameObject& IconButton(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,

@@ -30,6 +30,17 @@ const Color BUTTON_GREEN = ColorFromHex(0x2FA36B);
 const Color CARD = ColorFromHex(0x17243A);
 const Color DIM = Color{0.02f, 0.04f, 0.09f, 1.0f};
 
+// The one look of every panel (settings, pause, audio, leaderboard, share,
+// alerts): card width, title, row sizes and type sizes, canvas units.
+inline constexpr float PANEL_WIDTH = 480.0f;
+inline constexpr float PANEL_TITLE = 44.0f;
+inline constexpr float PANEL_ROW_WIDTH = 340.0f;
+inline constexpr float PANEL_ROW = 84.0f;
+inline constexpr float PANEL_CLOSE_WIDTH = 240.0f;
+inline constexpr float PANEL_CLOSE_ROW = 76.0f;
+inline constexpr float PANEL_LABEL = 26.0f;
+inline constexpr float PANEL_SMALL = 24.0f;
+
 GameObject& Element(Engine& engine, const std::string& name, GameObject& parent, Vec2 at);
 /// An element laid out from an edge of its parent (anchor 0..1 each way).
 GameObject& Anchored(Engine& engine, const std::string& name, GameObject& parent, Vec2 anchor,
@@ -42,6 +53,9 @@ GameObject& MakeButton(Engine& engine, const std::string& name, GameObject& pare
                        Vec2 size, Color face, const std::string& operation,
                        std::function<void()> onClick, int order, const std::string& label = "",
                        float labelHeight = 40.0f, const char* icon = nullptr);
+/// Gives a button made by MakeButton a new size, face and label size, its icon and
+/// label placed as MakeButton places them.
+void Reshape(GameObject& button, Vec2 size, Color face, float labelHeight);
 /// A round icon button.
 GameObject& IconButton(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,
                        float diameter, Color face, const char* icon,

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SingleInstance.h"
 #include "services/StoredSettings.h"
+#include "services/TurnTransaction.h"
 
 namespace qv {
 
@@ -21,13 +22,13 @@ void CoinManager::Reset() {
 
 void CoinManager::AddCoins(int amount) {
     coins_ = SaturatingAdd(coins_, amount);
-    StoredSettings(GetEngine()).SetInt(PPK_COINS, coins_);
+    TurnTransaction::Of(GetEngine()).SetInt(PPK_COINS, coins_);
     CoinsUpdated.Raise(coins_);
 }
 
 void CoinManager::RemoveCoins(int amount) {
     coins_ = SaturatingAdd(coins_, -static_cast<long long>(amount));
-    StoredSettings(GetEngine()).SetInt(PPK_COINS, coins_);
+    TurnTransaction::Of(GetEngine()).SetInt(PPK_COINS, coins_);
     CoinsUpdated.Raise(coins_);
 }
 

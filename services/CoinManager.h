@@ -22,7 +22,8 @@ public:
     /// Reads the stored balance, or initialCoins when nothing is stored or the stored
     /// balance is out of range (it is kept aside, see ReadStoredCount).
     void Reset();
-    /// Adds (or, negative, takes) coins, stores and announces the balance. The balance
+    /// Adds (or, negative, takes) coins, stores and announces the balance; during a turn
+    /// the balance is stored with the turn (TurnTransaction). The balance
     /// saturates at 0 and MAX_STORED_COUNT instead of wrapping.
     void AddCoins(int amount);
     void RemoveCoins(int amount);

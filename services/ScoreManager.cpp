@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SingleInstance.h"
 #include "services/StoredSettings.h"
+#include "services/TurnTransaction.h"
 
 namespace qv {
 
@@ -46,10 +47,10 @@ void ScoreManager::UpdateHighScore(int newHighScore) {
     if (newHighScore <= highScore_) return;
     // What is stored may be higher than what this run read (an older build, an edited
     // file): the write never lowers it.
-    KeyValueStore& store = StoredSettings(GetEngine());
-    const int stored = store.GetInt(HIGHSCORE, 0);
+    const int stored = StoredSettings(GetEngine()).GetInt(HIGHSCORE, 0);
     highScore_ = stored > newHighScore && stored <= MAX_STORED_COUNT ? stored : newHighScore;
-    store.SetInt(HIGHSCORE, highScore_);
+    // Reached in a turn, the best is stored with that turn's board.
+    TurnTransaction::Of(GetEngine()).SetInt(HIGHSCORE, highScore_);
     HighscoreUpdated.Raise(highScore_);
 }
 

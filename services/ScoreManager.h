@@ -37,8 +37,11 @@ protected:
     void Awake() override;
     void Start() override;
 
-private:
+public:
+    /// The stored key of the best score; the main menu reads it before a game has started.
     static constexpr const char* HIGHSCORE = "HIGHSCORE";
+
+private:
     static inline Ref<ScoreManager> instance_;
     int score_ = 0;
     int highScore_ = 0;

@@ -7,6 +7,14 @@
 
 namespace qv {
 
+const std::shared_ptr<const AudioClip>& Sound::Clip() {
+    if (!clip && pendingClip) {
+        clip = pendingClip();
+        pendingClip = nullptr;
+    }
+    return clip;
+}
+
 void SoundManager::Awake() {
     // A second copy does nothing more: it never starts.
     ClaimSingleInstance(*this, instance_);
@@ -28,9 +36,10 @@ Sequence SoundManager::PlaySoundRoutine(SoundRef sound, bool autoScaleVolume,
     const int copies = ++sound->simultaneousPlayCount;
     const float volume =
         autoScaleVolume ? maxVolumeScale / static_cast<float>(copies) : maxVolumeScale;
-    if (audioSource_ && sound->clip) audioSource_->PlayOneShot(sound->clip, volume);
+    const std::shared_ptr<const AudioClip>& clip = sound->Clip();
+    if (audioSource_ && clip) audioSource_->PlayOneShot(clip, volume);
     // A copy stops counting at 70 % of its clip, before its tail has died away.
-    const double length = sound->clip ? sound->clip->Length() : 0.0;
+    const double length = clip ? clip->Length() : 0.0;
     co_await WaitSeconds(0.7 * length);
     --sound->simultaneousPlayCount;
 }
@@ -59,7 +68,7 @@ bool SoundManager::IsMusicOff() const {
 void SoundManager::PlayMusic(const SoundRef& music, bool loop) {
     if (IsMusicOff() || !music || !audioSource_) return;
     music_ = music;
-    audioSource_->clip = music->clip;
+    audioSource_->clip = music->Clip();
     audioSource_->loop = loop;
     audioSource_->Play();
     musicState_ = PlayingState::Playing;
@@ -67,9 +76,9 @@ void SoundManager::PlayMusic(const SoundRef& music, bool loop) {
 
 void SoundManager::MusicClipArrived() {
     if (musicState_ != PlayingState::Playing || !audioSource_ || audioSource_->clip || !music_ ||
-        !music_->clip)
+        !music_->Clip())
         return;
-    audioSource_->clip = music_->clip;
+    audioSource_->clip = music_->Clip();
     audioSource_->Play();
 }
 

@@ -3,7 +3,9 @@
 // cap on simultaneous copies of one effect and volume scaled by the copies
 // sounding. Keeps the mute and music choices under "MutePreference" and
 // "MusicPreference". One instance survives scene loads.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Component.h"
@@ -18,6 +20,11 @@ class AudioSource;
 class Sound {
 public:
     std::shared_ptr<const AudioClip> clip;
+    /// Set instead of `clip` while the clip is still being made on another thread, so the
+    /// scene need not wait for it: the first play takes the clip from here.
+    std::function<std::shared_ptr<const AudioClip>()> pendingClip;
+    /// The clip, taking it from `pendingClip` the first time (waiting for it if need be).
+    const std::shared_ptr<const AudioClip>& Clip();
     /// The entry's name as the scene calls it ("dropRing").
     std::string name;
     int simultaneousPlayCount = 0;

@@ -27,7 +27,7 @@ apt_install() {
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$@"
 }
 if [ "$inside" = 0 ] && [ "$install" -eq 1 ]; then
-  apt_install xvfb dbus dbus-x11 pulseaudio pulseaudio-utils xdotool
+  apt_install xvfb dbus dbus-x11 pulseaudio pulseaudio-utils xdotool sqlite3
 fi
 games=(five-or-more gweled kdiamond pipewalker)
 if [ "$inside" = 0 ] && [ "$compare" -eq 1 ]; then
@@ -58,15 +58,26 @@ run_one() {  # LP_NUM_THREADS value or "unset", then the command
 measure() {
   "$bench/StartupBench" --runs 10 --cold -- "$game" --log --size 540x960
   "$bench/StartupBench" --runs 10 -- "$game" --log --size 540x960
+  local data
+  data="$(mktemp -d "${TMPDIR:-/tmp}/qv-bench-data.XXXXXX")"
   echo "== idle on the menu"
-  "$bench/IdleBench" -- "$game" --size 540x960
-  echo "== idle with a game waiting for the player (Play clicked)"
-  "$bench/IdleBench" --click 270,610 -- "$game" --size 540x960
+  "$bench/IdleBench" -- "$game" --size 540x960 --data-dir "$data/menu"
+  # One drop first, so the first game's pointer hint (which glides every frame until the
+  # player's first drop) is done, as it is for every game after the first.
+  printf 'play\nwait 30\ndrop 4\nwait 120\n' |
+    "$game" --headless --data-dir "$data/played" --script - >/dev/null
+  # The goal is for a game with the music switched off, as the audio panel stores it.
+  sqlite3 "$data/played/settings.db" "INSERT OR REPLACE INTO kv VALUES ('MUSIC', 0)"
+  echo "== idle with a game waiting for the player (Play clicked, after a first drop, music off)"
+  "$bench/IdleBench" --click 270,610 -- "$game" --size 540x960 --data-dir "$data/played"
+  echo "== idle with the first game's hint gliding (Play clicked on a fresh folder)"
+  "$bench/IdleBench" --click 270,610 -- "$game" --size 540x960 --data-dir "$data/fresh"
+  rm -rf "$data"
   for lp in unset 1; do
     echo "== playing (--autoplay), LP_NUM_THREADS=$lp; CPU per drawn frame from the difference"
     for frames in 240 840; do
       run_one "$lp" /usr/bin/time -f "cpu %U %S wall %e" "$game" --size 540x960 --autoplay \
-        --seed 7 --frames "$frames" --log 2>&1 >/dev/null | grep -E "drew|cpu" | tr '\n' ' '
+        --seed 7 --frames "$frames" --log 2>&1 >/dev/null | grep -E "drew|cpu|memory at" | tr '\n' ' '
       echo
     done
   done

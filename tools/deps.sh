@@ -25,6 +25,8 @@ web=(emscripten nodejs)
 # The unit tests, the benchmarks, and the whole-program runs (virtual display, window
 # driving, the settings file read from outside).
 tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool sqlite3)
+# The format check of the C++ sources (tools/format-check.sh).
+formatting=(clang-format)
 # The fuzzers: clang with libFuzzer and the sanitizers' runtime.
 fuzzing=(clang-14 libclang-rt-14-dev)
 # The browser build's tests: its page in Chromium, its store tests under npm's test runner.
@@ -45,7 +47,7 @@ case "$purpose" in
   package) packages=("${build[@]}" "${window[@]}" "${packaging[@]}") ;;
   test)
     packages=("${build[@]}" "${window[@]}" "${web[@]}" "${tests[@]}" "${fuzzing[@]}"
-              "${web_tests[@]}" "${packaging[@]}")
+              "${web_tests[@]}" "${packaging[@]}" "${formatting[@]}")
     ;;
   *)
     echo "usage: tools/deps.sh [--list] play|web|package|test" >&2

@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
 jobs="$(nproc)"
+echo "== format"
+tools/format-check.sh
 
 run() {
   local dir="$1"; shift
@@ -22,6 +24,10 @@ run build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== the Debian package of that build"
 deb="$(tools/package.sh build/test)"
 tools/package-check.sh "$deb"
+echo "== the pictures' scripts still reach their screens"
+shots="$(mktemp -d)"
+tools/screenshots.sh build/test "$shots" >/dev/null
+rm -rf "$shots"
 echo "== sanitized build"
 # Mesa's driver keeps a few bytes it never frees (tools/lsan.supp names it); leaks in our
 # code fail the unit tests and the window test alike.

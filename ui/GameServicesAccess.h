@@ -14,14 +14,4 @@ public:
     virtual void ShowLeaderboardUI() = 0;
 };
 
-/// Stand-in until the game services exist: never initialised, so a leaderboard
-/// press only asks for the initialisation; counts the asks.
-class UninitializedGameServices : public GameServicesAccess {
-public:
-    int initializeRequests = 0;
-    bool IsInitialized() const override { return false; }
-    void Initialize() override { ++initializeRequests; }
-    void ShowLeaderboardUI() override {}
-};
-
 }  // namespace qv

@@ -1,11 +1,14 @@
 #include "ui/KeyboardPlay.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "board/DotManager.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonFocus.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -67,9 +70,32 @@ void KeyboardPlay::Place() {
 }
 
 void KeyboardPlay::Update() {
-    const InputState& input = GetEngine().Input();
+    Engine& engine = GetEngine();
+    const InputState& input = engine.Input();
     if (input.pointerPressed) shown_ = false;
-    if (input.keysPressed != 0 && InPlay()) {
+    // Keys that walked or pressed the buttons (an alert's, a panel's) play nothing more.
+    if (ButtonFocus::TookKeys(engine)) {
+        Place();
+        return;
+    }
+    // P toggles: with the pause panel open it is that panel's CONTINUE.
+    if (input.KeyPressed(Key::P) && engine.FindWithTag("PauseWindow") != nullptr &&
+        !alerts::AnyOpen(engine)) {
+        for (Button* button : ButtonInput::ReachableButtons(engine)) {
+            if (button->operation == "Continue" && button->onClick) {
+                const std::function<void()> click = button->onClick;
+                click();
+                break;
+            }
+        }
+        Place();
+        return;
+    }
+    // A button the keyboard has ringed takes Enter and Space instead of the board.
+    const bool buttonTakes = ButtonFocus::Takes(engine);
+    // Tab is the buttons' key, not the board's.
+    const std::uint32_t boardKeys = input.keysPressed & ~static_cast<std::uint32_t>(Key::TAB);
+    if (boardKeys != 0 && InPlay()) {
         shown_ = true;
         const bool paused = gameManager->isPaused;
         if (!paused) {
@@ -78,8 +104,8 @@ void KeyboardPlay::Update() {
             if (input.KeyPressed(Key::UP)) Move(-1, 0);
             if (input.KeyPressed(Key::DOWN)) Move(1, 0);
         }
-        if (!paused && (input.KeyPressed(Key::ENTER) || input.KeyPressed(Key::SPACE)) &&
-            dotManager) {
+        if (!paused && !buttonTakes &&
+            (input.KeyPressed(Key::ENTER) || input.KeyPressed(Key::SPACE)) && dotManager) {
             if (const GameObject* slot = dotManager->dots[static_cast<std::size_t>(Slot())].Get()) {
                 gameManager->ReleaseAt(slot->Position().XY());
             }

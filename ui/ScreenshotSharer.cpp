@@ -47,6 +47,9 @@ void ScreenshotSharer::OnGameStateChanged(GameState newState, GameState /*oldSta
 }
 
 Sequence ScreenshotSharer::CRCaptureScreenshot() {
+    // The earlier game's board must never go out with this game's score: from here
+    // until this capture lands there is nothing to share, and after a failed one neither.
+    capturedScreenshot.reset();
     co_await EndOfFrame();
     ScreenCapture* capture = GetEngine().Service<ScreenCapture>();
     std::shared_ptr<const Image> image = capture ? capture->CaptureScreen() : nullptr;

@@ -14,12 +14,11 @@ void SettingsController::Close() {
 void SettingsController::Share() {
     ShareText(GetEngine(),
               {"Share 'Quorvel' via :", "Quorvel - Match 3 puzzle Game",
-               std::string("You should try this ultimate match 3 game now! >> ") +
-                   STORE_LISTING_ADDRESS + APP_PACKAGE_ID + " <<"});
+               "You should try this ultimate match 3 game now! >> " + AppListing() + " <<"});
 }
 
 void SettingsController::Review() {
-    OpenURL(GetEngine(), std::string(STORE_LISTING_ADDRESS) + APP_PACKAGE_ID);
+    OpenURL(GetEngine(), AppListing());
 }
 
 }  // namespace qv

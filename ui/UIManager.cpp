@@ -10,6 +10,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Canvas.h"
 #include "services/CoinManager.h"
 #include "services/PlayerOptions.h"
@@ -88,12 +89,15 @@ void UIManager::Start() {
     SetShown(shareUI, false);
     SetShown(gameOverButtons, false);
     SetShown(btnWatchAd, false);
-    SetShown(btnContinue, gameSaver && gameSaver->HasSavedGame());
+    const bool saved = gameSaver && gameSaver->HasSavedGame();
+    SetShown(btnContinue, saved);
+    if (arrangeMenu) arrangeMenu(saved);
     ShowMainUI();
     firstLoad = false;
     if (GameObject* best = GetEngine().Find("MMBestScore")) {
         if (auto* text = best->GetComponent<TextRenderer>()) {
-            text->text = std::to_string(StoredSettings(GetEngine()).GetInt("HIGHSCORE", 0));
+            text->text =
+                std::to_string(StoredSettings(GetEngine()).GetInt(ScoreManager::HIGHSCORE, 0));
         }
     } else {
         GetEngine().log.Error("no MMBestScore object on the scene; the menu shows no best score");
@@ -207,6 +211,21 @@ void UIManager::UpdateUI() {
 }
 
 void UIManager::HandlePlayButtonOnPause() {
+    const bool onMenu = mainMenu && mainMenu->ActiveSelf();
+    if (!onMenu || !gameSaver || !gameSaver->HasSavedGame()) {
+        StartNewGame();
+        return;
+    }
+    // "No", the answer that keeps the game, is the emphasised one and the back key's.
+    Alert* alert = alerts::Show(GetEngine(), newGameTitle, newGameMessage, newGameYes, newGameNo, 1);
+    if (alert == nullptr) return;
+    Ref<UIManager> self(this);
+    alert->OnComplete([self](int index) {
+        if (index == 0 && self) self->StartNewGame();
+    });
+}
+
+void UIManager::StartNewGame() {
     if (gameSaver) gameSaver->Discard();
     SetShown(mainMenu, false);
     if (gameManager) StartSequence(gameManager->CRStartGame());
@@ -221,6 +240,7 @@ void UIManager::HandleContinueButton() {
     if (!gameSaver->Continue()) {
         // Set aside as damaged after all: a new game is what is left to offer.
         SetShown(btnContinue, false);
+        if (arrangeMenu) arrangeMenu(false);
         return;
     }
     SetShown(mainMenu, false);

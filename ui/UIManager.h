@@ -2,6 +2,7 @@
 // The screen manager: main menu, gameplay display, combo banner and game-over
 // display around the board; starts a game, notices its end, restarts by
 // reloading the scene. Each screen manager lives for exactly one game.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -91,14 +92,27 @@ public:
     Ref<GameSaver> gameSaver;
     /// The main menu's Continue, shown only while a saved game waits; may be absent.
     Ref<GameObject> btnContinue;
+    /// Lays the main menu's PLAY and CONTINUE out: CONTINUE is the primary button
+    /// while a saved game waits. Set by the scene, which knows the buttons' looks.
+    std::function<void(bool savedGame)> arrangeMenu;
+    /// Told when the change-ring button is pressed with no coin to spend.
+    std::string noCoinsMessage = "Clear 5 rings at once to earn a coin";
+    /// The question PLAY asks before it drops a game in progress.
+    std::string newGameTitle = "New Game";
+    std::string newGameMessage = "Start a new game? The game in progress will be lost.";
+    std::string newGameYes = "Yes";
+    std::string newGameNo = "No";
 
     /// The game-over display has been scheduled for this game.
     bool HasCheckedGameOver() const { return hasCheckedGameOver_; }
 
     void UpdateUI();
     void OnScoreUpdated(int newScore);
-    /// The main menu's play button: starts a new game and drops any saved one.
+    /// The main menu's play button: starts a new game; while a saved game waits it asks
+    /// first, since the new game drops that one.
     void HandlePlayButtonOnPause();
+    /// Starts a new game at once, dropping any saved one.
+    void StartNewGame();
     /// The main menu's Continue: goes on with the saved game; does nothing when none waits.
     void HandleContinueButton();
     /// The game-over display's play-again button: reloads the scene.

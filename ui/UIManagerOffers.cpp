@@ -9,6 +9,7 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Toast.h"
 #include "services/CoinManager.h"
 #include "ui/GameServicesAccess.h"
 #include "ui/ScreenElements.h"
@@ -21,17 +22,13 @@ namespace qv {
 using namespace screens;
 
 void UIManager::HandleChangeRingButton() {
-    CoinManager* coins = CoinManager::Instance();
-    if (coins == nullptr || coins->Coins() < 1 || !gameManager || !gameManager->finishMoveRing) {
+    const CoinManager* coins = CoinManager::Instance();
+    if (coins != nullptr && coins->Coins() < 1) {
+        // A press that does nothing says how a coin is earned.
+        ShowToast(GetEngine(), noCoinsMessage);
         return;
     }
-    // Between a drop and the next set the holder is empty: a discard then
-    // would carry nothing and leave two sets on the holder, so it waits.
-    if (!gameManager->randomPoint || gameManager->randomPoint->ChildCount() == 0) return;
-    gameManager->combo = 0;
-    gameManager->finishMoveRing = false;
-    gameManager->ChangeRing();
-    coins->AddCoins(-1);
+    if (gameManager) gameManager->BuyRingChange();
 }
 
 void UIManager::CheckAndShowWatchAdOption() {
@@ -88,7 +85,7 @@ void UIManager::HandleReviewButton() {
 }
 
 void UIManager::Review() {
-    OpenURL(GetEngine(), std::string(STORE_LISTING_ADDRESS) + APP_PACKAGE_ID);
+    OpenURL(GetEngine(), AppListing());
 }
 
 void UIManager::ShowLeaderboardUI() {

@@ -33,7 +33,7 @@ void WindowController::Close() {
 }
 
 void WindowController::Rate() {
-    OpenURL(GetEngine(), std::string(STORE_LISTING_ADDRESS) + APP_PACKAGE_ID);
+    OpenURL(GetEngine(), AppListing());
 }
 
 }  // namespace qv

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/engine/QuoteInput.h"
+
 namespace qv {
 
 const char* AdNetworkName(AdNetworkId network) {
@@ -43,16 +45,16 @@ bool Apply(NetworkBehaviour& b, const std::string& key, const std::string& value
         return true;
     }
     if (!ReadNumber(value, number)) {
-        error = "'" + key + "' takes a number, not '" + value + "'";
+        error = QuoteInput(key) + " takes a number, not " + QuoteInput(value);
         return false;
     }
     const bool rate = key == "fill" || key == "fail" || key == "showfail";
     if (rate && (number < 0.0 || number > 1.0)) {
-        error = "'" + key + "' is a share from 0 to 1, not '" + value + "'";
+        error = QuoteInput(key) + " is a share from 0 to 1, not " + QuoteInput(value);
         return false;
     }
     if (!rate && number < 0.0) {
-        error = "'" + key + "' takes seconds from 0, not '" + value + "'";
+        error = QuoteInput(key) + " takes seconds from 0, not " + QuoteInput(value);
         return false;
     }
     if (key == "fill") {
@@ -89,7 +91,7 @@ std::optional<AdsSettings> ParseAdsSettings(const std::string& text, std::string
             text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         start = comma == std::string::npos ? text.size() + 1 : comma + 1;
         if (item.empty()) {
-            error = "--ads has an empty item in '" + text + "'";
+            error = "--ads has an empty item in " + QuoteInput(text);
             return std::nullopt;
         }
         if (item == "off") {
@@ -99,7 +101,7 @@ std::optional<AdsSettings> ParseAdsSettings(const std::string& text, std::string
         }
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos) {
-            error = "--ads items are KEY=VALUE or 'off', not '" + item + "'";
+            error = "--ads items are KEY=VALUE or 'off', not " + QuoteInput(item);
             return std::nullopt;
         }
         std::string key = item.substr(0, equals);
@@ -113,16 +115,16 @@ std::optional<AdsSettings> ParseAdsSettings(const std::string& text, std::string
             if (only < 0) {
                 error =
                     "--ads knows the networks admob, adcolony, chartboost, ironsource and "
-                    "front, not '" +
-                    prefix + "'";
+                    "front, not " +
+                    QuoteInput(prefix);
                 return std::nullopt;
             }
             key = key.substr(dot + 1);
         }
         if (!KnownKey(key)) {
             error =
-                "--ads knows fill, latency, fail, showfail, expiry, video and configure, not '" +
-                key + "'";
+                "--ads knows fill, latency, fail, showfail, expiry, video and configure, not " +
+                QuoteInput(key);
             return std::nullopt;
         }
         for (int i = 0; i < AD_NETWORK_COUNT; ++i) {

@@ -129,6 +129,11 @@ bool SoftwareMixer::GetParameter(const std::string& name, float& decibels) const
     return true;
 }
 
+bool SoftwareMixer::Silent() const {
+    // Music switched off would otherwise keep the output stream running on zeros.
+    return voices_.empty() && !(MusicPlaying() && GroupGain(MixerGroup::MUSIC) > 0.0f);
+}
+
 float SoftwareMixer::GroupGain(MixerGroup group) const {
     return DecibelsToGain(groupDecibels_[GroupIndex(group)]);
 }

@@ -81,13 +81,11 @@ public:
     /// advances every voice and the music by that many frames.
     void Render(float* interleavedStereo, int frames);
 
-    /// True when nothing sounds: no one-shot left and the music not playing or switched
-    /// off (its group at MIN_DECIBELS), so a device may pause and the loop may idle. A
-    /// switched-off track holds its place while nothing pulls. A muted mixer with voices is
-    /// not silent, and neither are voices in a switched-off group: they must play out.
-    bool Silent() const {
-        return voices_.empty() && !(MusicPlaying() && GroupGain(MixerGroup::MUSIC) > 0.0f);
-    }
+    /// True when nothing sounds: no one-shot left and the music not playing, or playing
+    /// with its group switched off (at MIN_DECIBELS), so a device may pause. A track not
+    /// heard then waits where it is until it is rendered again. A muted mixer with voices
+    /// is not silent.
+    bool Silent() const;
 
     /// Called at each PlayOneShot of a clip, before it sounds.
     std::function<void(const PlayRecord&)> onPlay;

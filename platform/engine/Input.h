@@ -16,6 +16,7 @@ enum class Key : std::uint32_t {
     SPACE = 1u << 5,
     C = 1u << 6,
     P = 1u << 7,
+    TAB = 1u << 8,
 };
 
 /// The primary pointer (left mouse button or first touch) and the back key, for one frame.

@@ -1,6 +1,7 @@
 #include "platform/render/Font.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -516,6 +517,13 @@ TextureId RegisterFontAtlas(TextureRegistry& registry, const Font& font, const s
     TextureOptions options;
     options.distanceField = true;
     return registry.Register(name, font.Atlas(), options);
+}
+
+TextureId MoveFontAtlas(TextureRegistry& registry, Font& font, const std::string& name) {
+    if (!font.Loaded()) return 0;
+    TextureOptions options;
+    options.distanceField = true;
+    return registry.Register(name, std::exchange(font.atlas_, Image()), options);
 }
 
 }  // namespace qv

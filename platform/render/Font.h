@@ -71,6 +71,7 @@ public:
     bool HasGlyph(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
 
 private:
+    friend TextureId MoveFontAtlas(TextureRegistry& registry, Font& font, const std::string& name);
     struct Glyph {
         // Offsets and sizes in atlas pixels, y up from the baseline at the pen position.
         float left = 0.0f;
@@ -97,5 +98,8 @@ private:
 /// the font is not loaded, and nothing is registered then).
 TextureId RegisterFontAtlas(TextureRegistry& registry, const Font& font,
                             const std::string& name = "font");
+/// The same, moving the atlas into the registry: the font keeps laying text out, but its
+/// own copy of the atlas is freed (Atlas is then empty and Save holds no atlas).
+TextureId MoveFontAtlas(TextureRegistry& registry, Font& font, const std::string& name = "font");
 
 }  // namespace qv

@@ -46,7 +46,10 @@ Image ResizeToPowerOfTwo(const Image& image) {
                 const float top = static_cast<float>(a[k]) + (static_cast<float>(b[k]) - a[k]) * tx;
                 const float bottom =
                     static_cast<float>(c[k]) + (static_cast<float>(d[k]) - c[k]) * tx;
-                to[k] = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty));
+                // Half away from zero, as lround, without its call per channel: the value
+                // is not negative, and adding the half in double is exact.
+                const double value = static_cast<double>(top + (bottom - top) * ty);
+                to[k] = static_cast<std::uint8_t>(std::floor(value + 0.5));
             }
         }
     }
@@ -73,6 +76,23 @@ Image HalveImage(const Image& image) {
         }
     }
     return out;
+}
+
+std::vector<Image> UploadChain(const Image& image, bool premultiply) {
+    std::vector<Image> levels;
+    if (image.Empty()) return levels;
+    levels.push_back(ResizeToPowerOfTwo(image));
+    if (premultiply) {
+        std::vector<std::uint8_t>& pixels = levels.front().pixels;
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            const unsigned alpha = pixels[i + 3];
+            for (std::size_t c = 0; c < 3; ++c)
+                pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * alpha + 127) / 255);
+        }
+    }
+    while (levels.back().width > 1 || levels.back().height > 1)
+        levels.push_back(HalveImage(levels.back()));
+    return levels;
 }
 
 }  // namespace qv

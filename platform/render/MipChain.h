@@ -5,6 +5,8 @@
 // combination of size class and filter, which cost the first frame hundreds of
 // milliseconds. The chain is built here rather than by the driver, whose mipmap
 // generation runs through shaders of its own that would have to be compiled too.
+#include <vector>
+
 #include "platform/render/Image.h"
 
 namespace qv {
@@ -16,5 +18,10 @@ Image ResizeToPowerOfTwo(const Image& image);
 /// The next smaller mipmap level: each pixel the mean of a 2x2 block (edges repeat);
 /// a 1-pixel side stays 1. An empty image stays empty.
 Image HalveImage(const Image& image);
+
+/// The levels a texture is uploaded with, largest first: the image stretched to powers of
+/// two, its colour premultiplied by its alpha when `premultiply` (so filtering and mipmaps
+/// never bleed dark fringes), then each halving down to 1x1. Empty for an empty image.
+std::vector<Image> UploadChain(const Image& image, bool premultiply);
 
 }  // namespace qv

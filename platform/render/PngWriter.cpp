@@ -30,18 +30,25 @@ void Append(void* context, void* data, int size) {
 }
 }  // namespace
 
-Result<> WritePng(const Image& image, const std::string& path) {
+Result<std::vector<unsigned char>> EncodePng(const Image& image) {
     if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) *
                                                     static_cast<std::size_t>(image.height) * 4U) {
-        return Fail("png: nothing to write to '" + path + "'");
+        return Fail("png: nothing to write");
     }
-    // Encoded in memory first: the library's own file writer ignores a short write, so a full
-    // disk would leave a cut-off file reported as written.
     std::vector<unsigned char> bytes;
     if (stbi_write_png_to_func(Append, &bytes, image.width, image.height, 4, image.pixels.data(),
                                image.width * 4) == 0) {
-        return Fail("png: cannot encode '" + path + "'");
+        return Fail("png: cannot encode the picture");
     }
+    return bytes;
+}
+
+Result<> WritePng(const Image& image, const std::string& path) {
+    // Encoded in memory first: the library's own file writer ignores a short write, so a full
+    // disk would leave a cut-off file reported as written.
+    Result<std::vector<unsigned char>> encoded = EncodePng(image);
+    if (!encoded) return Fail(encoded.Error().reason + " to '" + path + "'");
+    const std::vector<unsigned char>& bytes = *encoded;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return Fail("png: cannot write '" + path + "' (" + std::strerror(errno) + ")");

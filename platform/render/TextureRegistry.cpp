@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/render/MipChain.h"
+
 namespace qv {
 
 TextureId TextureRegistry::Register(std::string name, Image image, TextureOptions options) {
@@ -13,11 +15,13 @@ TextureId TextureRegistry::Register(std::string name, Image image, TextureOption
         entry.make = nullptr;
         entry.options = options;
         ++entry.revision;
+        entry.chain = {};
+        entry.chainRevision = 0;
         return found->second;
     }
     const auto id = static_cast<TextureId>(entries_.size() + 1);
     byName_.emplace(name, id);
-    entries_.push_back({std::move(name), std::move(image), options, 1, nullptr});
+    entries_.push_back({std::move(name), std::move(image), options, 1, {}, 0, nullptr});
     return id;
 }
 
@@ -74,6 +78,49 @@ const std::string& TextureRegistry::Name(TextureId id) const {
     static const std::string NONE;
     const Entry* entry = Lookup(id);
     return entry ? entry->name : NONE;
+}
+
+void TextureRegistry::PrepareUploads() {
+    for (Entry& entry : entries_) {
+        if (entry.chainRevision == entry.revision || entry.image.Empty()) continue;
+        entry.chain = UploadChain(entry.image, !entry.options.distanceField);
+        entry.chainRevision = entry.revision;
+    }
+}
+
+std::vector<Image> TextureRegistry::TakeUploadChain(TextureId id) {
+    if (id == 0 || id > entries_.size()) return {};
+    Entry& entry = entries_[id - 1];
+    std::vector<Image> chain;
+    if (entry.chainRevision == entry.revision) chain = std::move(entry.chain);
+    entry.chain = {};
+    entry.chainRevision = 0;
+    return chain;
+}
+
+void TextureRegistry::DropUploadChains() {
+    for (Entry& entry : entries_) {
+        entry.chain = {};
+        entry.chainRevision = 0;
+    }
+}
+
+void TextureRegistry::ReleasePixels(TextureId id) {
+    if (id == 0 || id > entries_.size()) return;
+    Entry& entry = entries_[id - 1];
+    entry.image = Image();
+    entry.chain = {};
+    entry.chainRevision = 0;
+}
+
+std::size_t TextureRegistry::PixelBytes() const {
+    std::size_t bytes = 0;
+    for (const Entry& entry : entries_) {
+        bytes += entry.image.pixels.size();
+        for (const Image& level : entry.chain)
+            bytes += level.pixels.size();
+    }
+    return bytes;
 }
 
 }  // namespace qv

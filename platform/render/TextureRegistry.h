@@ -48,12 +48,31 @@ public:
     /// Increases with every Register call, so a renderer can tell that something changed.
     std::uint64_t Generation() const { return generation_; }
 
+    /// Builds the upload chain (see UploadChain) of every texture that has none for its
+    /// current image, so that a renderer's first uploads only copy. Made for a thread that
+    /// builds the registry before a renderer draws from it.
+    void PrepareUploads();
+    /// The prepared chain of an id when it was made from the current image, handed over
+    /// (the registry keeps no copy); empty otherwise.
+    std::vector<Image> TakeUploadChain(TextureId id);
+    /// Frees every prepared chain not taken yet (textures the first frames did not show).
+    void DropUploadChains();
+    /// Frees the CPU pixels of an id once a renderer holds the texture: Get then gives an
+    /// empty image, and a renderer that has to upload it again draws white. Registering the
+    /// name again brings pixels back.
+    void ReleasePixels(TextureId id);
+    /// Bytes of CPU pixels held: images and prepared chains.
+    std::size_t PixelBytes() const;
+
 private:
     struct Entry {
         std::string name;
         mutable Image image;
         TextureOptions options;
         std::uint32_t revision = 1;
+        std::vector<Image> chain;
+        // The revision the chain was built from; 0 for none.
+        std::uint32_t chainRevision = 0;
         // Set while the image waits to be made; Get makes it, which a const reader may do.
         mutable std::function<Image()> make;
     };

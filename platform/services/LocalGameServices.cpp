@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 
@@ -15,11 +16,9 @@ namespace {
 // Above every screen of the game and below alerts and toasts; the display is modal.
 constexpr int ORDER_OVERLAY = 900;
 const Color DIM{0.02f, 0.04f, 0.09f, 0.8f};
-const Color PANEL{0.09f, 0.15f, 0.25f, 1.0f};
 const Color TEXT{0.96f, 0.97f, 0.98f, 1.0f};
 const Color SOFT{0.62f, 0.70f, 0.78f, 1.0f};
 const Color BEST{1.0f, 0.84f, 0.31f, 1.0f};
-const Color BUTTON{0.18f, 0.42f, 0.87f, 1.0f};
 
 GameObject& Element(Engine& engine, const std::string& name, GameObject& parent, Vec2 at) {
     GameObject& o = engine.CreateObject(name, &parent);
@@ -27,11 +26,12 @@ GameObject& Element(Engine& engine, const std::string& name, GameObject& parent,
     return o;
 }
 
-void Quad(GameObject& o, Vec2 size, Color color, int order) {
+SpriteRenderer& Quad(GameObject& o, Vec2 size, Color color, int order) {
     SpriteRenderer& sprite = o.AddComponent<SpriteRenderer>();
     sprite.size = size;
     sprite.color = color;
     sprite.order = order;
+    return sprite;
 }
 
 void Label(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,
@@ -115,10 +115,13 @@ void LocalGameServices::ShowLeaderboardUI() {
 
     GameObject& dim = Element(engine, "LeaderboardDim", root, {0.0f, 0.0f});
     Quad(dim, {4000.0f, 4000.0f}, DIM, ORDER_OVERLAY);
+    // In the look of the game's panels: the alerts' card, type sizes and closing button.
+    const AlertStyle& look = alerts::style;
     GameObject& panel = Element(engine, "LeaderboardPanel", root, {0.0f, 0.0f});
-    Quad(panel, {470.0f, 660.0f}, PANEL, ORDER_OVERLAY + 1);
-    Label(engine, "LeaderboardTitle", panel, {0.0f, 280.0f}, "LEADERBOARD", 44.0f, TEXT,
-          TextAnchor::CENTER);
+    Quad(panel, {look.panelWidth, 660.0f}, look.panel, ORDER_OVERLAY + 1).texture =
+        look.panelTexture;
+    Label(engine, "LeaderboardTitle", panel, {0.0f, 268.0f}, "LEADERBOARD", look.titleHeight,
+          look.title, TextAnchor::CENTER);
 
     const auto scores = tables_->Scores(displayedLeaderboard);
     if (scores.empty()) {
@@ -140,15 +143,15 @@ void LocalGameServices::ShowLeaderboardUI() {
     }
 
     GameObject& close = Element(engine, "LeaderboardClose", panel, {0.0f, -255.0f});
-    Quad(close, {240.0f, 84.0f}, BUTTON, ORDER_OVERLAY + 2);
+    Quad(close, look.closeSize, look.firstButton, ORDER_OVERLAY + 2).texture = look.buttonTexture;
     Button& button = close.AddComponent<Button>();
-    button.size = {240.0f, 84.0f};
+    button.size = look.closeSize;
     // Named as the panels' close, so the back key closes the display as it closes them.
     button.Bind("Close", [this] { HideLeaderboardUI(); });
     TextRenderer& label = close.AddComponent<TextRenderer>();
     label.text = "CLOSE";
-    label.height = 38.0f;
-    label.color = TEXT;
+    label.height = look.labelHeight;
+    label.color = look.buttonText;
     label.order = ORDER_OVERLAY + 3;
 }
 

@@ -136,6 +136,12 @@ void GameServicesTables::LoadFromStore() {
         } else {
             good = false;
         }
+        // The same bounds as the database's rows, checked before the name is copied.
+        if (good && (rest.size() > static_cast<std::size_t>(MAX_NAME_BYTES) ||
+                     row.date.size() > static_cast<std::size_t>(MAX_DATE_BYTES) ||
+                     (!row.achievement && (row.score < 0 || row.score > MAX_SCORE)))) {
+            good = false;
+        }
         if (!good) {
             damaged.push_back(key);
             continue;
@@ -164,19 +170,19 @@ void GameServicesTables::LoadFromStore() {
         store_->DeleteKey(key);
         names += (names.empty() ? "\"" : ", \"") + key + "\"";
     }
-    log_.Error("game services: " + std::to_string(damaged.size()) +
-               " unreadable record(s) in " + path_ + " (" + names + ") moved aside as \"" +
-               aside + "row.<n>\"; the others are kept");
+    log_.Error("game services: " + std::to_string(damaged.size()) + " unreadable record(s) in " +
+               path_ + " (" + names + ") moved aside as \"" + aside +
+               "row.<n>\"; the others are kept");
 }
 
 void GameServicesTables::SaveToStore(const Row& row) {
     // The date goes in the middle, so a tab in it would shift the fields: it is not kept.
     std::string date = row.date;
     std::replace(date.begin(), date.end(), '\t', ' ');
-    const std::string text =
-        row.achievement ? std::string(ACHIEVEMENT_TAG) + "\t" + date + "\t" + row.name
-                        : std::string(SCORE_TAG) + "\t" + std::to_string(row.score) + "\t" +
-                              date + "\t" + row.name;
+    const std::string text = row.achievement
+                                 ? std::string(ACHIEVEMENT_TAG) + "\t" + date + "\t" + row.name
+                                 : std::string(SCORE_TAG) + "\t" + std::to_string(row.score) +
+                                       "\t" + date + "\t" + row.name;
     store_->SetString(ROW_PREFIX + std::to_string(nextRow_++), text);
 }
 
@@ -231,8 +237,16 @@ void GameServicesTables::Load() {
                 ++skipped;
                 continue;
             }
-            Row row{achievement, Text(rows.get(), 0), sqlite3_column_int64(rows.get(), 1),
-                    Text(rows.get(), 2)};
+            // Sizes are checked before the text is copied: a row with a date of megabytes
+            // would otherwise be copied into every screen that lists it.
+            const std::int64_t score = sqlite3_column_int64(rows.get(), 1);
+            if (sqlite3_column_bytes(rows.get(), 0) > MAX_NAME_BYTES ||
+                sqlite3_column_bytes(rows.get(), 2) > MAX_DATE_BYTES ||
+                (!achievement && (score < 0 || score > MAX_SCORE))) {
+                ++skipped;
+                continue;
+            }
+            Row row{achievement, Text(rows.get(), 0), score, Text(rows.get(), 2)};
             if (achievement && HasAchievement(row.name)) continue;
             rows_.push_back(std::move(row));
         }

@@ -27,6 +27,12 @@ struct LeaderboardEntry {
 
 class GameServicesTables {
 public:
+    /// Bounds of a stored record; a row outside them is damaged, left in the file and
+    /// counted with the unreadable ones.
+    static constexpr std::int64_t MAX_SCORE = 1'000'000'000;
+    static constexpr int MAX_DATE_BYTES = 32;
+    static constexpr int MAX_NAME_BYTES = 128;
+
     /// Records kept in memory for this run.
     explicit GameServicesTables(Log& log);
     /// Records kept in the database of `connection` (the settings store's, may be null for

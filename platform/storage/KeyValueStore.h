@@ -2,6 +2,7 @@
 // The persistent settings every game component reads and writes: integers and
 // strings under string keys.
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -13,6 +14,8 @@ class KeyValueStore {
 public:
     /// What a key holds: an integer or a string.
     using Value = std::variant<int, std::string>;
+    /// Changes made together: each key's new value, or nothing to remove it.
+    using Changes = std::map<std::string, std::optional<Value>>;
 
     virtual ~KeyValueStore() = default;
     /// True when the key holds a value of either kind.
@@ -28,6 +31,20 @@ public:
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     /// Removes the key; does nothing when it is absent.
     virtual void DeleteKey(const std::string& key) = 0;
+    /// Makes every change at once. A store that keeps a file commits them in one
+    /// transaction, so a process killed at any moment leaves all of them or none; this
+    /// default, for stores that keep nothing, makes them one by one.
+    virtual void Write(const Changes& changes) {
+        for (const auto& [key, value] : changes) {
+            if (!value) {
+                DeleteKey(key);
+            } else if (const int* number = std::get_if<int>(&*value)) {
+                SetInt(key, *number);
+            } else {
+                SetString(key, std::get<std::string>(*value));
+            }
+        }
+    }
     /// Every key with what it holds, in key order (for the runner's state and checks).
     virtual std::map<std::string, Value> Entries() const = 0;
 };

@@ -240,6 +240,14 @@ void LocalStorageStore::DeleteKey(const std::string& key) {
     Changed(key);
 }
 
+void LocalStorageStore::Write(const Changes& changes) {
+    for (const auto& [key, value] : changes) {
+        cache_.Put(key, value);
+        if (persistent_) pending_.insert(key);
+    }
+    Flush();
+}
+
 void LocalStorageStore::Changed(const std::string& key) {
     if (persistent_) pending_.insert(key);
     Flush();

@@ -36,6 +36,9 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback = "") const override;
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
+    /// Every change within one call: the page runs no other code and cannot unload
+    /// between its items, so a reload finds all of them or none.
+    void Write(const Changes& changes) override;
     std::map<std::string, Value> Entries() const override { return cache_.Entries(); }
 
     /// True when the latest change left something unsaved (quota reached, area blocked);

@@ -30,6 +30,14 @@ void MemoryStore::DeleteKey(const std::string& key) {
     values_.erase(key);
 }
 
+void MemoryStore::Put(const std::string& key, const std::optional<Value>& value) {
+    if (value) {
+        values_[key] = *value;
+    } else {
+        values_.erase(key);
+    }
+}
+
 const MemoryStore::Value* MemoryStore::Find(const std::string& key) const {
     auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;

@@ -20,6 +20,8 @@ public:
     void DeleteKey(const std::string& key) override;
     std::map<std::string, Value> Entries() const override { return values_; }
 
+    /// Stores the value, or removes the key for nothing.
+    void Put(const std::string& key, const std::optional<Value>& value);
     /// The value under key, or null when absent; valid until the next change.
     const Value* Find(const std::string& key) const;
 

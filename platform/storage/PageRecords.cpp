@@ -15,9 +15,8 @@ std::shared_ptr<GameServicesTables> OpenPageRecords(std::shared_ptr<WebStorageAr
                                   : std::string("memory");
     // The probe sees the store through the tables' own hold on it, so it never outlives it.
     // A store in memory has nowhere to save, so nothing counts as unsaved there.
-    return std::make_shared<GameServicesTables>(store, where, log, [probe] {
-        return probe->IsPersistent() && probe->LastWriteFailed();
-    });
+    return std::make_shared<GameServicesTables>(
+        store, where, log, [probe] { return probe->IsPersistent() && probe->LastWriteFailed(); });
 }
 
 }  // namespace qv

@@ -77,10 +77,13 @@ bool HasSqliteHeader(const std::string& path) {
 }
 
 // "a FIFO" and the like when path names something other than a regular file (which
-// would hang the header check or fail obscurely); "" for a regular file or nothing.
+// would hang the header check or fail obscurely); "" for a regular file or nothing. The
+// name itself is looked at, not what a link points to: a link lets two copies reach one
+// file through two folders, each sure it owns it.
 std::string SpecialFileKind(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+    if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+    if (S_ISLNK(info.st_mode)) return "a symbolic link";
     if (S_ISDIR(info.st_mode)) return "a folder";
     if (S_ISFIFO(info.st_mode)) return "a FIFO";
     if (S_ISSOCK(info.st_mode)) return "a socket";
@@ -199,16 +202,21 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
                   ")" + IN_MEMORY);
         return store;
     }
+    // SQLite opens the companions by name and would block on a FIFO, fail on a folder or
+    // follow a link out of the folder; the lock file likewise. Nothing here is removed:
+    // it may be someone's.
+    for (const char* suffix : {".lock", "", "-journal", "-wal", "-shm"}) {
+        const std::string file = path + suffix;
+        const std::string kind = SpecialFileKind(file);
+        if (kind.empty()) continue;
+        log.Error("storage: " + file + " is " + kind + ", not a file of the settings; leaving it alone" +
+                  IN_MEMORY);
+        return store;
+    }
     // Taken before anything in the folder is looked at or made, so two copies starting
     // together can neither both create the file nor move each other's live file aside.
     store->lock_ = DataDirLock::Acquire(path + ".lock");
     if (store->HeldByAnotherCopy() && whenHeld == WhenHeld::GIVE_UP) return store;
-    const std::string kind = SpecialFileKind(path);
-    if (!kind.empty()) {
-        log.Error("storage: " + path + " is " + kind + ", not a settings file; leaving it alone" +
-                  IN_MEMORY);
-        return store;
-    }
     if (!store->lock_.Owned()) {
         // Someone else may be writing: read what is there, never write or move it.
         const std::string readError = store->LoadReadOnly();
@@ -402,6 +410,15 @@ void SqliteStore::SetString(const std::string& key, const std::string& value) {
 void SqliteStore::DeleteKey(const std::string& key) {
     cache_.DeleteKey(key);
     Changed(key);
+}
+
+void SqliteStore::Write(const Changes& changes) {
+    for (const auto& [key, value] : changes) {
+        cache_.Put(key, value);
+        if (db_) pending_.insert(key);
+    }
+    // WritePending puts every pending key in one transaction.
+    Flush();
 }
 
 void SqliteStore::Changed(const std::string& key) {

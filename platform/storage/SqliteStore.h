@@ -52,6 +52,8 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback = "") const override;
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
+    /// All changes in one transaction (one commit, one sync).
+    void Write(const Changes& changes) override;
     std::map<std::string, Value> Entries() const override { return cache_.Entries(); }
 
     /// True when the latest Set/Delete/Flush left some change not on disk (disk full,

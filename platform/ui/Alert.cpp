@@ -12,10 +12,9 @@ namespace qv {
 
 namespace {
 
-constexpr float BOX_WIDTH = 460.0f;
-constexpr float TITLE_HEIGHT = 38.0f;
 constexpr float MESSAGE_HEIGHT = 25.0f;
 constexpr float BUTTON_HEIGHT = 78.0f;
+constexpr float MESSAGE_GAP = 24.0f;
 // About how many characters of the message fit on one line of the box.
 constexpr std::size_t MESSAGE_LINE_CHARS = 30;
 
@@ -64,8 +63,10 @@ void Label(Engine& engine, GameObject& parent, Vec2 at, const std::string& value
 }
 
 Alert* Build(Engine& engine, const std::string& title, const std::string& message,
-             std::vector<std::string> labels) {
+             std::vector<std::string> labels, int emphasised) {
     const AlertStyle& look = alerts::style;
+    const float BOX_WIDTH = look.panelWidth;
+    const float TITLE_HEIGHT = look.titleHeight;
     // Each alert is its own root, created last, so it is on top of what is open.
     GameObject& root = engine.CreateObject("Alert");
     root.AddComponent<Canvas>();
@@ -74,10 +75,13 @@ Alert* Build(Engine& engine, const std::string& title, const std::string& messag
     alert.title = title;
     alert.message = message;
     alert.buttons = labels;
+    alert.emphasised = emphasised;
 
     const std::vector<std::string> lines = Wrap(message, MESSAGE_LINE_CHARS);
     const float messageBlock = static_cast<float>(lines.size()) * MESSAGE_HEIGHT * 1.35f;
-    const float boxHeight = 60.0f + TITLE_HEIGHT + 26.0f + messageBlock + 34.0f + BUTTON_HEIGHT;
+    // The gap under the message keeps it well clear of the buttons, whatever its length.
+    const float boxHeight =
+        60.0f + TITLE_HEIGHT + 26.0f + messageBlock + MESSAGE_GAP + 28.0f + BUTTON_HEIGHT;
     const float top = boxHeight * 0.5f;
 
     Quad(engine, "AlertDim", root, {}, {4000.0f, 4000.0f}, "", look.dim, ALERT_ORDER);
@@ -101,15 +105,18 @@ Alert* Build(Engine& engine, const std::string& title, const std::string& messag
             -BOX_WIDTH * 0.5f + 24.0f + width * 0.5f + static_cast<float>(i) * (width + gap);
         GameObject& face = Quad(engine, "AlertButton" + std::to_string(i), root, {x, buttonY},
                                 {width, BUTTON_HEIGHT}, look.buttonTexture,
-                                i == 0 ? look.firstButton : look.otherButton, ALERT_ORDER + 3);
+                                static_cast<int>(i) == emphasised ? look.firstButton
+                                                                  : look.otherButton,
+                                ALERT_ORDER + 3);
         Button& button = face.AddComponent<Button>();
         button.size = {width, BUTTON_HEIGHT};
         const int index = static_cast<int>(i);
         button.Bind("Answer" + std::to_string(i), [target, index] { target->Answer(index); });
         // Long labels ("Download Vantile") shrink to fit their button.
         const float fit = width / (static_cast<float>(labels[i].size()) * 0.55f + 1.0f);
-        Label(engine, face, {}, labels[i], std::min(28.0f, fit), look.buttonText, ALERT_ORDER + 4);
+        Label(engine, face, {}, labels[i], std::min(look.labelHeight, fit), look.buttonText, ALERT_ORDER + 4);
     }
+    alert.ApplyHold();
     return &alert;
 }
 
@@ -125,8 +132,19 @@ void Alert::Answer(int index) {
     GetEngine().Remove(Object());
 }
 
+void Alert::ApplyHold() {
+    const bool hold = alerts::holdWhile && alerts::holdWhile(GetEngine());
+    if (hold == held_) return;
+    held_ = hold;
+    for (GameObject* child : Object().Children())
+        child->SetActive(!hold);
+    if (auto* blocker = GetComponent<InputBlocker>()) blocker->SetEnabled(!hold);
+}
+
 void Alert::Update() {
     Engine& engine = GetEngine();
+    ApplyHold();
+    if (held_) return;
     if (!engine.Input().backReleased || buttons.empty()) return;
     if (alerts::Topmost(engine) != this) return;
     auto* claim = engine.Service<BackKeyClaim>();
@@ -143,18 +161,18 @@ namespace alerts {
 
 Alert* Show(Engine& engine, const std::string& title, const std::string& message,
             const std::string& button) {
-    return Build(engine, title, message, {button});
+    return Build(engine, title, message, {button}, 0);
 }
 
 Alert* Show(Engine& engine, const std::string& title, const std::string& message,
-            const std::string& first, const std::string& second) {
-    return Build(engine, title, message, {first, second});
+            const std::string& first, const std::string& second, int emphasised) {
+    return Build(engine, title, message, {first, second}, emphasised);
 }
 
 Alert* Topmost(const Engine& engine) {
     Alert* top = nullptr;
     for (Alert* alert : engine.FindObjectsOfType<Alert>()) {
-        if (!alert->Answered()) top = alert;
+        if (!alert->Answered() && !alert->Held()) top = alert;
     }
     return top;
 }

@@ -5,6 +5,9 @@
 // [X] buttons and drags under an open alert take no input
 // [X] the back key answers the topmost alert with its last button (the second
 //     of two: "No"/"Cancel"; the only one of one)
+// [X] one button is the emphasised one (the first unless the caller names the safe one)
+// [X] an alert asked for while a full-screen advertisement shows waits, unseen
+//     and deaf, until it closes, so it is never hidden behind the ad
 // [ ] the platform's own look, sounds and accessibility
 #include <functional>
 #include <string>
@@ -17,9 +20,15 @@ namespace qv {
 
 class Engine;
 
-/// Look of every alert; the scene sets it once (texture names of its registry,
-/// empty for a plain quad).
+/// Look of every alert, and of the platform's other panels (the leaderboard
+/// display), so they match the game's own; the scene sets it once (texture
+/// names of its registry, empty for a plain quad).
 struct AlertStyle {
+    /// Card width, title and label type sizes and the closing button, canvas units.
+    float panelWidth = 460.0f;
+    float titleHeight = 38.0f;
+    float labelHeight = 28.0f;
+    Vec2 closeSize{240.0f, 84.0f};
     std::string panelTexture;
     std::string buttonTexture;
     Color dim{0.0f, 0.0f, 0.0f, 0.6f};
@@ -44,6 +53,13 @@ public:
     std::string message;
     /// Button labels, first to last.
     std::vector<std::string> buttons;
+    /// The button drawn in the emphasised face.
+    int emphasised = 0;
+
+    /// True while it waits for what holds alerts back (a full-screen ad) to go.
+    bool Held() const { return held_; }
+    /// Hides or shows the alert as the hold says; done every frame and once when it opens.
+    void ApplyHold();
 
     /// Joins the completion event: the handler gets the pressed index once.
     void OnComplete(CompletionHandler handler) { handlers_.push_back(std::move(handler)); }
@@ -57,20 +73,24 @@ protected:
 private:
     std::vector<CompletionHandler> handlers_;
     bool answered_ = false;
+    bool held_ = false;
 };
 
 namespace alerts {
 
 /// The look used by alerts made from now on.
 inline AlertStyle style;
+/// While it answers true, open alerts wait unseen (the scene sets it: a full-screen ad on show).
+inline std::function<bool(const Engine&)> holdWhile;
 
 /// Shows a one-button alert over everything; returns it (null when it cannot be shown).
 Alert* Show(Engine& engine, const std::string& title, const std::string& message,
             const std::string& button);
 /// Shows a two-button alert over everything; returns it (null when it cannot be shown).
+/// `emphasised` is the index of the button drawn as the one to press (the safe answer).
 Alert* Show(Engine& engine, const std::string& title, const std::string& message,
-            const std::string& first, const std::string& second);
-/// The alert drawn on top; null when none is open.
+            const std::string& first, const std::string& second, int emphasised = 0);
+/// The alert drawn on top; null when none is open (held alerts are not open yet).
 Alert* Topmost(const Engine& engine);
 /// True while an alert is open. A back-key handler of the game does nothing
 /// then: the key belongs to the alert.

@@ -7,6 +7,7 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace qv {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* TOAST_NAME = "Toast";
 constexpr float FADE_SECONDS = 0.3f;
 constexpr float TEXT_HEIGHT = 24.0f;
+constexpr float TOAST_TOP = 112.0f;
 
 }  // namespace
 
@@ -25,13 +27,20 @@ void ShowToast(Engine& engine, const std::string& text, float seconds) {
     GameObject& root = engine.CreateObject(TOAST_NAME);
     root.AddComponent<Canvas>();
     GameObject& pill = engine.CreateObject("ToastPill", &root);
-    pill.SetLocalPosition({0.0f, -330.0f, 0.0f});
     SpriteRenderer& back = pill.AddComponent<SpriteRenderer>();
     back.texture = alerts::style.panelTexture;
     back.color = Color{0.07f, 0.09f, 0.14f, 0.92f};
     back.size = {std::min(500.0f, static_cast<float>(text.size()) * TEXT_HEIGHT * 0.55f + 56.0f),
                  64.0f};
     back.order = TOAST_ORDER;
+    // Under the top row of the play screen (score, pause), where no control
+    // and neither the board nor the holder lies on any shape; a panel's rows
+    // start below it.
+    RectTransform& place = pill.AddComponent<RectTransform>();
+    place.anchor = {0.5f, 1.0f};
+    place.pivot = {0.5f, 1.0f};
+    place.size = back.size;
+    pill.SetLocalPosition({0.0f, -TOAST_TOP, 0.0f});
     TextRenderer& label = pill.AddComponent<TextRenderer>();
     label.text = text;
     label.height = TEXT_HEIGHT;

@@ -1,5 +1,5 @@
 #pragma once
-// A short message toast near the bottom of the screen, standing in for the
+// A short message toast under the top edge of the screen, standing in for the
 // phone's own ("Copied to the clipboard"). It takes no input and fades out by
 // itself; a new toast replaces the one showing.
 #include <string>

@@ -135,8 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Stored{"justNow", 0, false, "Interval in days: 0"},
                       Stored{"oneMinuteShort", 23 * 3600 + 59 * 60, false, "Interval in days: 0"},
                       Stored{"aWholeDay", 24 * 3600, true, "Interval in days: 1"},
-                      Stored{"inTheFuture", -2 * 3600, false, "Interval in days: 0"},
-                      Stored{"farFuture", -30 * 3600, false, "Interval in days: -1"}),
+                      // A clock a little behind the one that wrote the reward is believed.
+                      Stored{"underAMinuteAhead", -59, false, "Interval in days: 0"},
+                      // Further ahead, it was written by a wrong clock: set aside, ads roll.
+                      Stored{"inTheFuture", -2 * 3600, true, "No ads has never been touched."},
+                      Stored{"farFuture", -30 * 3600, true, "No ads has never been touched."},
+                      Stored{"yearsAhead", -3LL * 365 * 86400, true,
+                             "No ads has never been touched."}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Interstitial, AnOldEnglishTimestampStillHoldsBackAds) {

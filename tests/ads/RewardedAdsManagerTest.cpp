@@ -118,6 +118,31 @@ TEST_F(Rewarded, AnAdMobRewardLeavesOneUsableEntryNotTwo) {
         << "the shown ad is replaced on the reward; its close must not load a second one";
 }
 
+// The replacement made at the reward must not silence the shown ad: its close is
+// still raised, and the request on close is still made.
+TEST_F(Rewarded, AnAdMobCloseAfterTheRewardIsStillHeardAndAsksForTheNextAd) {
+    Make();
+    Seconds(3.0);
+    Front(AdsConstants::ADMOB);
+    int closed = 0;
+    RewardedAds().OnRewardedAdClosed = [&] { ++closed; };
+    RewardedAds().DisplayRewarded();
+    Seconds(3.1);
+    ASSERT_EQ(RewardedAds().RewardsStored(), 1);
+    const int beforeClose = Sim().Requests(AdNetworkId::ADMOB);
+    ASSERT_TRUE(Sim().CloseAd());
+    Seconds(0.2);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(Sim().Requests(AdNetworkId::ADMOB), beforeClose + 1) << "the request on close";
+    Seconds(2.0);
+    const auto& queue = RewardedAds().availableAds;
+    EXPECT_EQ(std::count(queue.begin(), queue.end(), AdsConstants::ADMOB), 1);
+    // The queued entry is the live ad's: showing it plays.
+    Front(AdsConstants::ADMOB);
+    RewardedAds().DisplayRewarded();
+    EXPECT_TRUE(Sim().Showing());
+}
+
 TEST_F(Rewarded, AShowFailureIsReportedAsTheNetworkSaysIt) {
     Make();
     Seconds(3.0);

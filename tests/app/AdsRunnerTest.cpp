@@ -97,6 +97,28 @@ TEST(AdsRunner, TheNoAdsOfferPlaysThroughFromTheSettingsPanel) {
     EXPECT_EQ(state["ads"]["noAdsUntil"].text, "2026-12-24T20:33:52+01:00");
 }
 
+// A day without ads bought again while one runs would only overlap it: the offer goes,
+// though a new video is ready, and comes back once the day is over.
+TEST(AdsRunner, NoAdsTodayIsNotOfferedWhileANoAdsDayRuns) {
+    const std::string buy =
+        "wait 120\nclick ShowSettingsUI\nwait 40\nclick ShowAlertNoAdsConfirmation\nwait 5\n"
+        "answer 0\nwait 400\nclick CloseAd\nwait 30\nanswer 0\nwait 300\nstate\n"
+        "clock +90000\nwait 2\nstate\n";
+    const RunResult run = RunInProcess({"--headless", "--script", "-"}, buy);
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto offered = [](const Json& state) {
+        for (const Json& button : state["buttons"].items) {
+            if (button.text == "ShowAlertNoAdsConfirmation") return true;
+        }
+        return false;
+    };
+    const Json during = run.LineJson(0);
+    ASSERT_EQ(during["panels"][0].text, "SettingsWindow");
+    EXPECT_NE(during["ads"]["noAdsUntil"].kind, Json::Kind::NUL);
+    EXPECT_FALSE(offered(during));
+    EXPECT_TRUE(offered(run.LineJson(1))) << "the next day it is offered again";
+}
+
 TEST(AdsRunner, TheClockCommandMovesTheNoAdsDayForward) {
     ScratchDir dir;
     {

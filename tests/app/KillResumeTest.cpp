@@ -4,7 +4,9 @@
 // every game over, and every write of the saved game before and after the
 // store takes it. It is killed with SIGKILL at a random moment, and a second
 // run on the same folder must continue with the board of the last finished
-// turn, or with the one whose save was under way.
+// turn, or with the one whose save was under way. A save made in the middle of
+// a turn (an advertisement opened) is played out by the second run, which must
+// then reach the board the first run reached after that turn, when it got there.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -49,9 +51,20 @@ public:
     }
     void SetString(const std::string& key, const std::string& value) override {
         if (key != GameSaver::SAVED_GAME_KEY) return inner_.SetString(key, value);
-        Say("P " + StateJson(session_));
+        Say(SaveLine(value));
         inner_.SetString(key, value);
         Say("D");
+    }
+    void Write(const Changes& changes) override {
+        const auto saved = changes.find(GameSaver::SAVED_GAME_KEY);
+        if (saved == changes.end()) return inner_.Write(changes);
+        Say(saved->second ? SaveLine(std::get<std::string>(*saved->second)) : "P none");
+        inner_.Write(changes);
+        Say("D");
+    }
+    // "M" for a save of the board before a turn under way, which the next run plays out.
+    std::string SaveLine(const std::string& saved) const {
+        return saved.find("\nturn ") != std::string::npos ? "M" : "P " + StateJson(session_);
     }
     std::map<std::string, Value> Entries() const override { return inner_.Entries(); }
     void DeleteKey(const std::string& key) override {
@@ -181,10 +194,13 @@ TEST(KillAndResume, ASecondRunContinuesWithTheBoardOfTheLastFinishedTurn) {
 
         // What the second run may find: the last finished turn ("none" after a game over or
         // before the first turn), widened by a save under way at the kill.
+        // After a save with a turn under way ("M"), the board that turn ends with: "later"
+        // until the first run reports it, "unknown" when the kill came first.
         std::vector<std::string> allowed{"none"};
         std::string writing;
         int turns = 0;
         for (const std::string& line : lines) {
+            const bool later = !allowed.empty() && allowed.back() == "later";
             if (line.rfind("T ", 0) == 0) {
                 allowed = {line.substr(2)};
                 ++turns;
@@ -192,14 +208,23 @@ TEST(KillAndResume, ASecondRunContinuesWithTheBoardOfTheLastFinishedTurn) {
                 allowed = {"none"};
             } else if (line.rfind("P ", 0) == 0) {
                 writing = line.substr(2);
+                // The turn under way came to rest: its board replaces "later".
+                if (later) allowed.back() = writing;
+                allowed.push_back(writing);
+            } else if (line == "M") {
+                writing = "later";
                 allowed.push_back(writing);
             } else if (line == "D") {
                 allowed = {writing};
             }
         }
+        for (std::string& candidate : allowed) {
+            if (candidate == "later") candidate = "unknown";
+        }
         const auto mayBe = [&allowed](const std::string& board) {
             for (const std::string& candidate : allowed) {
-                if (candidate == "none" ? board == "none"
+                if (candidate == "unknown") return board != "none";
+            if (candidate == "none" ? board == "none"
                                         : candidate != "none" && board != "none" &&
                                               Essentials(*ParseJson(candidate)) == board) {
                     return true;
@@ -222,8 +247,20 @@ TEST(KillAndResume, ASecondRunContinuesWithTheBoardOfTheLastFinishedTurn) {
         }
         std::string now = "none";
         if (saver->HasSavedGame()) {
+            const bool underWay =
+                session.Store().GetString(GameSaver::SAVED_GAME_KEY).find("\nturn ") !=
+                std::string::npos;
             session.Screens()->HandleContinueButton();
             session.Frame(HEADLESS_FRAME_TIME);
+            // The turn under way is played out until its next set rests (or the game ends).
+            for (int frame = 0; underWay && frame < 600; ++frame) {
+                const GameManager* game = session.Game();
+                if (game->gameOver || (game->finishMoveRing && game->randomPoint->ChildCount() > 0 &&
+                                       !game->finishDrop && !session.Board()->finishCheckAfterDestroy))
+                    break;
+                session.Frame(HEADLESS_FRAME_TIME);
+            }
+            if (underWay) session.Frame(HEADLESS_FRAME_TIME);
             const auto resumed = ParseJson(StateJson(session));
             ASSERT_TRUE(resumed);
             EXPECT_EQ((*resumed)["state"].text, "Playing");

@@ -160,5 +160,31 @@ TEST(Options, BadArgumentsAreRefusedWithAMessageNamingThem) {
     }
 }
 
+// Whatever is typed, the message is short and holds no byte that steers the terminal.
+TEST(Options, OutsideTextInAMessageIsShortAndEscaped) {
+    const std::string huge(100'000, 'v');
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bogus\x1b[2J"}, "unknown option '--bogus\\x1b[2J'"},
+        {{"--seed", "1\x1b]0;pwned\x07"}, "not '1\\x1b]0;pwned\\x07'"},
+        {{"--frames", huge}, "not '" + std::string(40, 'v') + "...'"},
+        {{"--size", "10x\r10"}, "not '10x\\x0d10'"},
+        {{"--now", huge}, "..."},
+        {{"--ads", "fill=\x1b[31m"}, "not '\\x1b[31m'"},
+        {{"--ads", "\x9bnet.fill=1"}, "'\\x9bnet'"},
+        {{"--ads", huge + "=1"}, "..."},
+        {{huge}, "unknown option '" + std::string(40, 'v') + "...'"},
+    };
+    for (const auto& [args, mentions] : cases) {
+        SCOPED_TRACE(mentions);
+        std::string error;
+        int status = 0;
+        EXPECT_FALSE(ParseOptions(args, error, status));
+        EXPECT_NE(error.find(mentions), std::string::npos) << error;
+        EXPECT_LT(error.size(), 200u);
+        for (const char byte : error)
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << static_cast<int>(byte);
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "core/GameManager.h"
+#include "platform/storage/DataDir.h"
+#include "platform/storage/SqliteStore.h"
 #include "scenes/GameScene.h"
 #include "tests/app/RunnerSupport.h"
 
@@ -33,7 +35,7 @@ TEST(RunnerState, AStateLineHasEveryFieldInOrder) {
                                "coins", "combo",  "colors",  "slots",    "holder", "positions",
                                "home",  "sounds", "buttons", "panels",   "alert",  "texts",
                                "mixer", "comfort", "store",  "opened",  "shared", "screenshot", "leaderboard", "achievements", "imageShares", "quit",
-                               "saved",  "ads"}));
+                               "saved",  "ads", "canvas", "focus", "layout", "textBoxes"}));
     EXPECT_EQ(state["frame"].Int(), 41);
     EXPECT_EQ(state["state"].text, "Playing");
     EXPECT_EQ(state["paused"].kind, Json::Kind::BOOL);
@@ -321,6 +323,61 @@ TEST(RunnerProgram, TheBuiltProgramExitsWithTheRightStatus) {
         EXPECT_NE(run.out.find(c.outMentions), std::string::npos) << run.out;
         EXPECT_NE(run.err.find(c.errMentions), std::string::npos) << run.err;
     }
+}
+
+}  // namespace
+}  // namespace qv::testing
+
+namespace qv::testing {
+namespace {
+
+// Checks the whole of a text against the UTF-8 rules; true when every sequence is
+// well-formed.
+bool IsValidUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        std::uint32_t code = n == 1 ? b : b & (0x7f >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c >> 6) != 2) return false;
+            code = (code << 6) | (c & 0x3f);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+        i += n;
+    }
+    return true;
+}
+
+TEST(Runner, TheStateLineIsValidUtf8WhateverTheStoreHolds) {
+    ScratchDir dir;
+    const std::string kept = "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb2";  // Well-formed: kept.
+    const std::vector<std::string> bad = {
+        "\xff",           "\xc0\x80",     "\xed\xa0\x80",     "\xf4\x90\x80\x80",
+        "\xe2\x82",       "\x80 stray",   "\xf8\x88\x80\x80\x80",
+        "\xc3",  // cut at the end
+    };
+    {
+        Log log;
+        auto store = SqliteStore::Open(SettingsPath(dir.Path().string()), log);
+        store->SetString("Kept", kept);
+        for (std::size_t i = 0; i < bad.size(); ++i)
+            store->SetString("Bad" + std::to_string(i), bad[i]);
+        store->SetString(std::string("Key\xfe"), "value");
+    }
+    const RunResult run = RunInProcess({"--headless", "--data-dir", dir.Str(), "--script", "-"},
+                                       "state\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string line = run.Lines().at(0);
+    EXPECT_TRUE(IsValidUtf8(line));
+    const Json state = run.LineJson(0);
+    EXPECT_EQ(state["store"]["Kept"].text, kept);
+    EXPECT_EQ(state["store"]["Bad0"].text, "\xef\xbf\xbd");
+    EXPECT_EQ(state["store"]["Bad1"].text, "\xef\xbf\xbd\xef\xbf\xbd") << "an overlong zero";
+    EXPECT_EQ(state["store"]["Bad5"].text, "\xef\xbf\xbd stray");
+    EXPECT_EQ(state["store"]["Key\xef\xbf\xbd"].text, "value");
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ const BadLine BAD_LINES[] = {
     {"answer yes", "button index must be a whole number from 0 to 9, not 'yes'"},
     {"answer -1", "not '-1'"},
     {"key", "'key' takes 1 argument"},
-    {"key home", "key must be back, left, right, up, down, enter, space, c or p, not 'home'"},
+    {"key home", "key must be back, left, right, up, down, enter, space, c, p or tab, not 'home'"},
     {"key Left", "not 'Left'"},
     {"focus", "'focus' takes 1 argument"},
     {"focus away", "'focus' takes 'lost' or 'gained', not 'away'"},
@@ -230,10 +230,11 @@ TEST(ScriptErrors, AHolderSetUpOnceTheNextSetHasComeReplacesIt) {
     EXPECT_EQ(holder[1][1].Int(), 5);
 }
 
-// A script that scores, so the run stores a best score and coins.
+// A script that scores, so the run stores a best score and coins; it waits until the
+// next set rests, when the turn's values are stored.
 const std::string SCORING =
     "play\nwait 40\nsetup slot 0 BIG 1\nsetup slot 1 BIG 1\nsetup holder BIG 1\n"
-    "drop 2\nwait 40\nstate\n";
+    "drop 2\nwait 90\nstate\n";
 
 TEST(ScriptErrors, AFailedParseDoesNotCreateTheSettings) {
     ScratchDir dir;
@@ -313,15 +314,65 @@ private:
     std::string text_;
 };
 
-TEST(ScriptParse, LineNumbersKeepCountingPastTwoBillionLines) {
+// Once counted past two billion; now such a script stops at the line bound, long before
+// its counter could matter, and nothing of it is run.
+TEST(ScriptParse, TwoBillionLinesStopAtTheLineBound) {
     const std::int64_t blank = (std::int64_t{1} << 31) + 5;
     EmptyLines lines(blank, "wait 1\nbogus\n");
     std::istream in(&lines);
     const auto parsed = ParseScript(in, 7);
     ASSERT_FALSE(parsed);
-    EXPECT_EQ(parsed.Error().line, blank + 2);
-    EXPECT_EQ(parsed.Error().Text().rfind("script line 2147483655: ", 0), 0u)
-        << parsed.Error().Text();
+    EXPECT_EQ(parsed.Error().status, 2);
+    EXPECT_EQ(parsed.Error().Text(), "script: the script has more than 1000000 lines");
+}
+
+TEST(ScriptParse, AScriptBeyondItsBoundsIsAnErrorBeforeAnythingRuns) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;  // "" when it must read.
+    };
+    const std::string longest = "# " + std::string(MAX_SCRIPT_LINE_BYTES - 2, 'x');
+    std::string manyLines;
+    for (std::int64_t i = 0; i < MAX_SCRIPT_LINES; ++i)
+        manyLines += "\n";
+    // Short comment lines, so only the byte bound is passed.
+    std::string manyBytes;
+    const std::string comment = "# " + std::string(4000, 'c') + "\n";
+    while (manyBytes.size() <= MAX_SCRIPT_BYTES)
+        manyBytes += comment;
+    const Case cases[] = {
+        {"a line of the longest length", "wait 1\n" + longest + "\nstate\n", ""},
+        {"a line one byte longer", "wait 1\n" + longest + "x\nstate\n",
+         "script line 2: the line is longer than 4096 bytes"},
+        {"a last line without its end, too long", "wait 1\n" + longest + "xy",
+         "script line 2: the line is longer than 4096 bytes"},
+        {"the most lines", manyLines, ""},
+        {"one line more", manyLines + "state\n", "script: the script has more than 1000000 lines"},
+        {"more than 16 MB", manyBytes, "script: the script is larger than 16 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.text);
+        const auto parsed = ParseScript(in, 7);
+        if (c.error.empty()) {
+            EXPECT_TRUE(parsed) << parsed.Error().Text();
+        } else {
+            ASSERT_FALSE(parsed);
+            EXPECT_EQ(parsed.Error().Text(), c.error);
+            EXPECT_EQ(parsed.Error().status, 2);
+        }
+    }
+}
+
+// An input that never ends (a device full of zeros) stops at the line bound at once.
+TEST(ScriptErrors, AnEndlessScriptStopsWithStatusTwoBeforeAnythingRuns) {
+    ScratchDir dir;
+    const RunResult run =
+        RunInProcess({"--headless", "--data-dir", dir.Str(), "--script", "/dev/zero"}, "");
+    EXPECT_EQ(run.status, EXIT_BAD_SCRIPT);
+    EXPECT_NE(run.err.find("longer than 4096 bytes"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("settings.db")));
 }
 
 TEST(ScriptParse, AByteOrderMarkAtTheStartIsSkippedAndNowhereElse) {
@@ -343,7 +394,8 @@ TEST(ScriptErrors, ErrorLinesQuoteAShortEscapedPieceOfTheInput) {
         std::string line;
         std::string message;
     };
-    const std::string huge(10'000'000, 'w');
+    // The longest line a script may have, all one word.
+    const std::string huge(MAX_SCRIPT_LINE_BYTES, 'w');
     const Case cases[] = {
         {"jump\x1b[2J 3", "unknown command 'jump\\x1b[2J'"},
         {"\x9b"

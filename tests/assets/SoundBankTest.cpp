@@ -131,5 +131,16 @@ TEST(SoundBankPrefetch, PrefetchedClipsEqualFreshOnes) {
     EXPECT_EQ(MakeSound("explosion"), nullptr);
 }
 
+// The scene asks whether a clip is still being made before it decides to wait for it.
+TEST(SoundBankPrefetch, NoClipIsUnderWayOnceTakenOrWhenNeverStarted) {
+    EXPECT_FALSE(SoundUnderWay("explosion"));
+    PrefetchSounds();
+    for (const std::string& name : SoundNames()) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(MakeSound(name), nullptr);
+        EXPECT_FALSE(SoundUnderWay(name));
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/BoardLink.h"
 #include "core/DotController.h"
 #include "core/RingController.h"
 #include "platform/engine/Engine.h"
@@ -155,6 +156,27 @@ TEST_F(DotControllerTest, ASlotClearedOfItsRingsReadsAsEmpty) {
         engine.Frame(1.0f / 60.0f);
     dot.CheckRing();
     EXPECT_EQ(FlagsOf(dot), (Flags{false, false, false, false, false, true}));
+}
+
+// The one reader of a slot: rings in placement order, whatever else the slot holds
+// (a highlight, a symbol), and the board model reads every slot the same way.
+TEST_F(DotControllerTest, TheSlotIsReadInPlacementOrderAndOnlyItsRings) {
+    DotController& dot = MakeSlot();
+    AddRing(dot, SMALL, 4);
+    engine.CreateObject("Highlight", &dot.Object());
+    AddRing(dot, BIG, 1);
+    AddRing(dot, NORMAL, 6);
+    const Slot read = RingsUnder(&dot.Object());
+    EXPECT_EQ(read.rings, (std::vector<Ring>{{SMALL, 4}, {BIG, 1}, {NORMAL, 6}}));
+    EXPECT_EQ(dot.Rings(), read);
+    EXPECT_TRUE(RingsUnder(nullptr).rings.empty());
+
+    BoardLink& board = engine.CreateObject("Board").AddComponent<BoardLink>();
+    board.dots.resize(9);
+    board.dots[5] = Ref<GameObject>(dot.Object());
+    const BoardModel model = board.Model();
+    for (int i = 0; i < BoardModel::SLOT_COUNT; ++i)
+        EXPECT_EQ(model.slots[static_cast<std::size_t>(i)], i == 5 ? read : Slot{}) << i;
 }
 
 }  // namespace

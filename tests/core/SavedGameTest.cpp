@@ -52,6 +52,31 @@ TEST(SavedGame, EveryFieldComesBackFromItsText) {
     EXPECT_EQ(read->Misfit(TABLE), "");
 }
 
+TEST(SavedGame, ATurnUnderWayComesBackAndAGarbledOneIsRefused) {
+    SavedGame drop = GameInProgress();
+    drop.turn = TurnUnderWay::DROP;
+    drop.turnSlot = 2;
+    SavedGame change = GameInProgress();
+    change.turn = TurnUnderWay::RING_CHANGE;
+    for (const SavedGame& game : {drop, change}) {
+        std::string why;
+        const auto read = SavedGame::Decode(game.Encode(), why);
+        ASSERT_TRUE(read) << why;
+        EXPECT_EQ(*read, game);
+        EXPECT_EQ(read->Misfit(TABLE), "");
+    }
+    EXPECT_EQ(GameInProgress().Encode().find("turn"), std::string::npos)
+        << "a save at rest reads as it did before turns under way were kept";
+    const std::string atRest = GameInProgress().Encode();
+    for (const char* line : {"turn drop\n", "turn drop x\n", "turn drop 4 5\n", "turn change 1\n",
+                             "turn jump 4\n", "turn\n"}) {
+        SCOPED_TRACE(line);
+        std::string why;
+        EXPECT_FALSE(SavedGame::Decode(atRest + line, why));
+        EXPECT_NE(why.find("'turn'"), std::string::npos) << why;
+    }
+}
+
 TEST(SavedGame, TheTextStartsWithItsFormatVersion) {
     EXPECT_EQ(GameInProgress().Encode().rfind("version 1\n", 0), 0u);
 }
@@ -150,7 +175,29 @@ TEST(SavedGame, GamesTheRulesCouldNotHaveLeftAreNamedAsMisfits) {
         {"no colour in play", [](SavedGame& g) { g.colorCount = 0; }, "colours in play"},
         {"more colours in play than the table", [](SavedGame& g) { g.colorCount = TABLE + 1; },
          "colours in play"},
-        {"a negative score", [](SavedGame& g) { g.score = -5; }, "negative"},
+        {"a negative score", [](SavedGame& g) { g.score = -5; }, "score -5 is outside"},
+        // The clearing multiplies the combo by the rings it clears.
+        {"a combo that overflows the clearing", [](SavedGame& g) { g.combo = 2147483647; },
+         "combo 2147483647 is outside"},
+        {"a combo just past the top", [](SavedGame& g) { g.combo = SavedGame::MAX_COMBO + 1; },
+         "combo"},
+        {"a score past the top", [](SavedGame& g) { g.score = 2'000'000'000; }, "score"},
+        {"a colour step past the top", [](SavedGame& g) { g.colorStep = 2'000'000'000; },
+         "colorStep"},
+        {"negative coins spent", [](SavedGame& g) { g.coinsSpent = -1; }, "coinsSpent"},
+        {"a drop under way off the board",
+         [](SavedGame& g) {
+             g.turn = TurnUnderWay::DROP;
+             g.turnSlot = 9;
+         },
+         "not on the board"},
+        {"a drop under way to a slot without room",
+         [](SavedGame& g) {
+             g.turn = TurnUnderWay::DROP;
+             g.turnSlot = 0;
+             g.slots[0] = {{g.holder.front().type, 1}};
+         },
+         "no room"},
         {"an unreadable generator", [](SavedGame& g) { g.randomState = "12 x"; }, "random"},
     };
     for (const Case& c : cases) {

@@ -182,14 +182,14 @@ TEST_P(CameraPointsTest, NewRingsAndTheDiscardTakeTheirPointsFromTheCamera) {
     EXPECT_NEAR(Game().TheLeftPosition().y, view.bottomRight.y, 1e-4f);
 }
 
-// The scene's camera sits at (-1.28, 0.2), shows at least 6.6 above and below its
+// The scene's camera sits at (-1.28, 0.1), shows at least 6.6 above and below its
 // centre and at least 3.75 to each side.
 INSTANTIATE_TEST_SUITE_P(
     Views, CameraPointsTest,
-    ::testing::Values(ViewCase{540, 960, {-8.78f, -6.266667f}, {2.47f, -6.466667f}},
-                      ViewCase{1080, 1920, {-8.78f, -6.266667f}, {2.47f, -6.466667f}},
-                      ViewCase{600, 800, {-11.18f, -6.2f}, {3.67f, -6.4f}},
-                      ViewCase{720, 1600, {-8.78f, -7.933333f}, {2.47f, -8.133333f}}));
+    ::testing::Values(ViewCase{540, 960, {-8.78f, -6.366667f}, {2.47f, -6.566667f}},
+                      ViewCase{1080, 1920, {-8.78f, -6.366667f}, {2.47f, -6.566667f}},
+                      ViewCase{600, 800, {-11.18f, -6.3f}, {3.67f, -6.5f}},
+                      ViewCase{720, 1600, {-8.78f, -8.033333f}, {2.47f, -8.233333f}}));
 
 }  // namespace
 

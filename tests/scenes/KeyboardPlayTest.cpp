@@ -161,14 +161,24 @@ TEST_F(KeyboardPlayTest, AnOpenAlertTakesTheKeysAsItTakesThePointer) {
     PlayUntilFirstSet();
     Alert* alert = alerts::Show(engine(), "Leave?", "The game is kept.", "Yes", "No");
     ASSERT_NE(alert, nullptr);
+    int answered = -1;
+    alert->OnComplete([&](int index) { answered = index; });
     Frames(1);
     const std::string before = Outcome();
-    Press({Key::UP, Key::ENTER, Key::C, Key::P});
+    // The arrows walk the alert's buttons (from its safe "No" to "Yes"); C and P are not its.
+    Press({Key::UP, Key::C, Key::P});
     Drop(1);
     Frames(30);
     EXPECT_EQ(Outcome(), before) << "neither the keys nor a drag played under the alert";
     EXPECT_FALSE(Game().isPaused);
     EXPECT_FALSE(Cursor().ActiveSelf());
+    EXPECT_EQ(answered, -1);
+    // The press of the drag hid the ring; Tab rings the first button again, and Enter is
+    // that button's, and only that: the board takes nothing from it.
+    Press({Key::TAB, Key::ENTER});
+    EXPECT_EQ(answered, 0);
+    Frames(30);
+    EXPECT_EQ(Outcome(), before);
 }
 
 TEST_F(KeyboardPlayTest, CChangesTheSetAndPPausesAsTheirButtonsDo) {

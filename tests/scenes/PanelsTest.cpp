@@ -10,9 +10,10 @@
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/services/FullscreenSwitch.h"
-#include "platform/ui/Button.h"
 #include "platform/services/TextShare.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/ui/Button.h"
+#include "services/AppInfo.h"
 #include "services/AudioSwitches.h"
 #include "services/SoundManager.h"
 #include "tests/scenes/CoreFixture.h"
@@ -179,13 +180,31 @@ TEST_F(Panels, TheSettingsShareAndReviewUseTheStoreListing) {
     SettingsController& panel = *Open<SettingsController>()[0];
     panel.Share();
     panel.Review();
-    const std::string listing = "https://play.google.com/store/apps/details?id=com.quorvel.rings";
+    // The identity the app has everywhere else (the desktop's metadata names it too).
+    ASSERT_NE(AppInfo::Instance(), nullptr);
+    EXPECT_EQ(AppInfo::Instance()->BUNDLE_ID, "games.tavro.quorvel");
+    const std::string listing = "https://play.google.com/store/apps/details?id=games.tavro.quorvel";
     ASSERT_EQ(session->RecordedShares().shared.size(), 1u);
     const SharedText& shared = session->RecordedShares().shared[0];
     EXPECT_EQ(shared.title, "Share 'Quorvel' via :");
     EXPECT_EQ(shared.subject, "Quorvel - Match 3 puzzle Game");
     EXPECT_EQ(shared.text, "You should try this ultimate match 3 game now! >> " + listing + " <<");
     EXPECT_EQ(session->RecordedUrls().opened, std::vector<std::string>{listing});
+}
+
+// One identity: a build that renames the app in AppInfo renames every link to it.
+TEST_F(Panels, EveryRatingAndReviewLinkTakesTheIdentityFromAppInfo) {
+    ASSERT_NE(AppInfo::Instance(), nullptr);
+    AppInfo::Instance()->BUNDLE_ID = "org.example.renamed";
+    Screens().Review();
+    Screens().ShowAudioWindow();
+    Frames(1);
+    Open<WindowController>()[0]->Rate();
+    Screens().ShowSettingsUI();
+    Frames(1);
+    Open<SettingsController>()[0]->Review();
+    const std::string listing = "https://play.google.com/store/apps/details?id=org.example.renamed";
+    EXPECT_EQ(session->RecordedUrls().opened, std::vector<std::string>(3, listing));
 }
 
 TEST_F(Panels, UpdateMuteButtonsFollowsTheSoundServiceNotThePanel) {

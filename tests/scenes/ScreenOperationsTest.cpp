@@ -8,6 +8,7 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Toast.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
@@ -38,6 +39,18 @@ protected:
     }
     const std::vector<std::string>& Opened() { return session->RecordedUrls().opened; }
 };
+
+// A press of the change-ring button with no coin to spend says how one is earned.
+TEST_F(ScreenOperations, ChangingTheSetWithoutACoinSaysHowACoinIsEarned) {
+    PlayUntilFirstSet();
+    Screens().HandleChangeRingButton();
+    EXPECT_EQ(ToastText(session->engine), "") << "a coin was there to spend";
+    CoinManager::Instance()->AddCoins(-CoinManager::Instance()->Coins());
+    Frames(30);
+    Screens().HandleChangeRingButton();
+    EXPECT_EQ(ToastText(session->engine), "Clear 5 rings at once to earn a coin");
+    EXPECT_EQ(CoinManager::Instance()->Coins(), 0);
+}
 
 TEST_F(ScreenOperations, TheReviewToggleHidesTheOverlayAndBringsItBack) {
     PlayUntilFirstSet();
@@ -113,6 +126,15 @@ TEST_F(ScreenOperations, OnlyTheFirstButtonOfThePromptOpensTheOtherGame) {
                   c.opens ? std::vector<std::string>{listing} : std::vector<std::string>{});
     }
 }
+
+/// Game services never signed in: a leaderboard press can only ask for the sign-in.
+class UninitializedGameServices : public GameServicesAccess {
+public:
+    int initializeRequests = 0;
+    bool IsInitialized() const override { return false; }
+    void Initialize() override { ++initializeRequests; }
+    void ShowLeaderboardUI() override {}
+};
 
 TEST_F(ScreenOperations, ALeaderboardPressBeforeSignInOnlyAsksForIt) {
     UninitializedGameServices services;

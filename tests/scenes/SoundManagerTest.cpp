@@ -35,6 +35,30 @@ protected:
     }
 };
 
+// A clip still being made when the scene was built comes with its first play, once, and
+// is then counted like any other.
+TEST_F(SoundManagerTest, AClipMadeLaterIsTakenAtTheFirstPlay) {
+    auto made = std::make_shared<AudioClip>();
+    made->name = "lateTick";
+    made->samples.assign(4410, 0.1f);
+    int asked = 0;
+    auto entry = std::make_shared<Sound>();
+    entry->name = "lateTick";
+    entry->pendingClip = [&asked, made] {
+        ++asked;
+        return made;
+    };
+    Sounds().PlaySound(entry);
+    Sounds().PlaySound(entry);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(entry->clip, made);
+    EXPECT_FALSE(entry->pendingClip);
+    EXPECT_EQ(VolumesOf("lateTick").size(), 2U);
+    EXPECT_EQ(entry->simultaneousPlayCount, 2);
+    Frames(FramesUntilUncounted(entry));
+    EXPECT_EQ(entry->simultaneousPlayCount, 0);
+}
+
 TEST_F(SoundManagerTest, EightPlaysInOneFrameSoundSevenAtFallingVolumes) {
     const SoundRef& entry = Sounds().dropRing;
     ASSERT_EQ(entry->clip->name, "dropRing");

@@ -127,7 +127,32 @@ TEST_F(CoinManagerTest, ASecondDamageDoesNotOverwriteTheFirst) {
     store->SetInt(KEY, -2);
     Started(0, -1);
     EXPECT_EQ(store->GetInt(std::string(KEY) + ".damaged"), -1);
-    EXPECT_EQ(store->GetInt(std::string(KEY) + ".damaged-2"), -2);
+    EXPECT_EQ(store->GetInt(std::string(KEY) + ".damaged.2"), -2);
+}
+
+TEST_F(CoinManagerTest, DamagedBalancesAreKeptBesideEachOtherUpToFive) {
+    const std::string aside = std::string(KEY) + ".damaged";
+    // Text where a count belongs, then values beyond either end, one run after another.
+    const KeyValueStore::Value damaged[] = {std::string("12abc"), -7, 1'000'000'001, -1,
+                                            2147483647, -3};
+    for (const KeyValueStore::Value& value : damaged) {
+        store->Write({{KEY, value}});
+        engine.log.Clear();
+        CoinManager& coins = Make<CoinManager>("CoinManager");
+        coins.initialCoins = 4;
+        coins.Reset();
+        EXPECT_EQ(coins.Coins(), 4);
+        EXPECT_FALSE(store->HasKey(KEY));
+        EXPECT_EQ(engine.log.Lines().size(), 1u) << "one line for each damaged value";
+        engine.Remove(coins.Object());
+        Frame();
+    }
+    EXPECT_EQ(store->GetString(aside), "12abc");
+    EXPECT_EQ(store->GetInt(aside + ".2"), -7);
+    EXPECT_EQ(store->GetInt(aside + ".3"), 1'000'000'001);
+    EXPECT_EQ(store->GetInt(aside + ".4"), -1);
+    EXPECT_EQ(store->GetInt(aside + ".5"), 2147483647);
+    EXPECT_FALSE(store->HasKey(aside + ".6")) << "at most five are kept";
 }
 
 TEST_F(CoinManagerTest, ResetRereadsTheStoredBalanceSilently) {

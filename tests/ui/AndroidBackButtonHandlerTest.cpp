@@ -4,6 +4,7 @@
 
 #include "platform/backends/headless/HeadlessInput.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
@@ -44,6 +45,11 @@ TEST_F(BackKeyTest, TheKeyAsksWithTheExitAlertAndNoGoesOn) {
     EXPECT_EQ(alert->title, "Exit Game");
     EXPECT_EQ(alert->message, "Are you sure you want to exit?");
     EXPECT_EQ(alert->buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(alert->emphasised, 1) << "the safe answer is the one to press";
+    const auto* no = alert->Object().FindChild("AlertButton1")->GetComponent<SpriteRenderer>();
+    const auto* yes = alert->Object().FindChild("AlertButton0")->GetComponent<SpriteRenderer>();
+    EXPECT_EQ(no->color, alerts::style.firstButton);
+    EXPECT_EQ(yes->color, alerts::style.otherButton);
     alerts::Topmost(engine)->Answer(1);
     Frame();
     EXPECT_EQ(OpenAlerts(), 0);

@@ -62,12 +62,15 @@ class FakeCapture : public ScreenCapture {
 public:
     std::shared_ptr<const Image> CaptureScreen() override {
         ++captures;
+        if (fail) return nullptr;
         // The frame number in the first pixel tells the captures apart.
         auto image = std::make_shared<Image>(4, 2);
         image->pixels[0] = static_cast<std::uint8_t>(frame ? frame() : 0);
         return image;
     }
     int captures = 0;
+    /// True: the capture fails (no screen to read back).
+    bool fail = false;
     std::function<std::uint64_t()> frame;
 };
 

@@ -82,6 +82,21 @@ TEST_F(ScreenshotSharerTest, WithoutPremiumFeaturesTheEarlierCaptureStays) {
     EXPECT_EQ(sharer->capturedScreenshot, first);
 }
 
+// A share after a failed capture would send the earlier game's board with this game's score.
+TEST_F(ScreenshotSharerTest, AFailedCaptureClearsTheEarlierOneSoNothingStaleIsShared) {
+    game->SetGameState(GameState::GameOver);
+    Frame();
+    ASSERT_TRUE(sharer->capturedScreenshot);
+    game->SetGameState(GameState::Playing);
+    capture->fail = true;
+    game->SetGameState(GameState::GameOver);
+    Frame();
+    EXPECT_EQ(capture->captures, 2);
+    EXPECT_FALSE(sharer->capturedScreenshot);
+    sharer->ShareScreenshot();
+    EXPECT_TRUE(share->shares.empty());
+}
+
 TEST_F(ScreenshotSharerTest, SharingBeforeAnyCaptureLogsTheFailureAndSharesNothing) {
     sharer->ShareScreenshot();
     EXPECT_TRUE(

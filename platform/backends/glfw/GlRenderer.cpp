@@ -8,6 +8,7 @@
 #include <GLES3/gl3.h>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/StartupTimeline.h"
 #include "platform/render/ChangedRegion.h"
 #include "platform/render/MipChain.h"
 #include "platform/render/PngWriter.h"
@@ -87,7 +88,9 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 
 struct GlRenderer::State {
     RenderSurface& window;
-    const TextureRegistry& textures;
+    // Null until Attach when the renderer was made before the game's registry.
+    TextureRegistry* textures = nullptr;
+    bool releasePixels = false;
     Log* log = nullptr;
     FontBinding font;
     SpriteBatcher batcher;
@@ -117,7 +120,7 @@ struct GlRenderer::State {
     bool drew = false;
     std::uint64_t frames = 0;
 
-    State(RenderSurface& w, const TextureRegistry& t, Log* l) : window(w), textures(t), log(l) {}
+    State(RenderSurface& w, TextureRegistry* t, Log* l) : window(w), textures(t), log(l) {}
 
     void Release() {
         for (auto& [id, texture] : uploaded)
@@ -137,7 +140,17 @@ struct GlRenderer::State {
             glBindTexture(GL_TEXTURE_2D, whiteTexture);
             return &NONE;
         }
-        const Image* image = textures.Get(id);
+        if (textures == nullptr) {
+            glBindTexture(GL_TEXTURE_2D, whiteTexture);
+            return &NONE;
+        }
+        const std::uint32_t revision = textures->Revision(id);
+        if (auto found = uploaded.find(id);
+            found != uploaded.end() && found->second.revision == revision) {
+            glBindTexture(GL_TEXTURE_2D, found->second.name);
+            return &found->second;
+        }
+        const Image* image = textures->Get(id);
         if (image == nullptr || image->Empty()) {
             if (log != nullptr && !reportedMissing[id]) {
                 log->Error("render: no texture with id " + std::to_string(id) + ", drawing white");
@@ -147,37 +160,28 @@ struct GlRenderer::State {
             return &NONE;
         }
         GpuTexture& texture = uploaded[id];
-        const std::uint32_t revision = textures.Revision(id);
         if (texture.name == 0) glGenTextures(1, &texture.name);
         glBindTexture(GL_TEXTURE_2D, texture.name);
-        if (texture.revision != revision) {
-            Upload(*image, textures.Options(id));
-            texture.revision = revision;
-            texture.distanceField = textures.Options(id).distanceField;
-        }
+        const TextureOptions options = textures->Options(id);
+        // A chain made on another thread while the window opened is only copied here.
+        std::vector<Image> chain = textures->TakeUploadChain(id);
+        if (chain.empty()) chain = UploadChain(*image, !options.distanceField);
+        Upload(chain);
+        texture.revision = revision;
+        texture.distanceField = options.distanceField;
+        // The driver holds its own copy now.
+        if (releasePixels) textures->ReleasePixels(id);
         return &texture;
     }
 
     // Every texture gets the same shape class and sampling (see MipChain.h), so the
     // distance-field atlas and art without mipmaps of their own get a chain too.
-    static void Upload(const Image& image, TextureOptions options) {
-        Image level = ResizeToPowerOfTwo(image);
-        // Premultiplied before upload so filtering and mipmaps never bleed dark fringes.
-        if (!options.distanceField) {
-            std::vector<std::uint8_t>& pixels = level.pixels;
-            for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-                const unsigned alpha = pixels[i + 3];
-                for (std::size_t c = 0; c < 3; ++c) {
-                    pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * alpha + 127) / 255);
-                }
-            }
-        }
+    static void Upload(const std::vector<Image>& chain) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        for (GLint index = 0;; ++index) {
-            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, level.pixels.data());
-            if (level.width == 1 && level.height == 1) break;
-            level = HalveImage(level);
+        for (std::size_t index = 0; index < chain.size(); ++index) {
+            const Image& level = chain[index];
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(index), GL_RGBA8, level.width,
+                         level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.pixels.data());
         }
         SetSampling();
     }
@@ -187,6 +191,35 @@ struct GlRenderer::State {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
+
+    // A software rasteriser compiles its fragment program at the first draw that uses it,
+    // for the state it is drawn with. One pixel drawn here with the frames' state does that
+    // now, while the session may still be being built; the first frame's clear covers it.
+    void WarmUp() {
+        BatchVertex corner[3];
+        corner[1].x = 1.0f;
+        corner[2].y = 1.0f;
+        glViewport(0, 0, 1, 1);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glUseProgram(program);
+        glUniform4f(viewUniform, 0.0f, 0.0f, 1.0f, 1.0f);
+        glUniform1i(textureUniform, 0);
+        glUniform1f(pixelsPerUnitUniform, 1.0f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, whiteTexture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof corner), corner, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
+        glFinish();
     }
 
     // Draws the batches, all of the frame or only `region` of it.
@@ -238,8 +271,16 @@ struct GlRenderer::State {
     }
 };
 
-GlRenderer::GlRenderer(RenderSurface& window, const TextureRegistry& textures, Log* log)
-    : state_(std::make_unique<State>(window, textures, log)) {}
+GlRenderer::GlRenderer(RenderSurface& window, TextureRegistry& textures, Log* log)
+    : state_(std::make_unique<State>(window, &textures, log)) {}
+
+GlRenderer::GlRenderer(RenderSurface& window) : state_(std::make_unique<State>(window, nullptr, nullptr)) {}
+
+void GlRenderer::Attach(TextureRegistry& textures, Log* log) {
+    state_->textures = &textures;
+    state_->log = log;
+    state_->dirty = true;
+}
 
 GlRenderer::~GlRenderer() {
     if (state_->window.IsOpen()) state_->Release();
@@ -249,6 +290,7 @@ std::string GlRenderer::Init() {
     if (!state_->window.IsOpen()) return "render: the window is not open";
     state_->Release();
     std::string error;
+    const StartupSpan compileSpan("programs");
     const GLuint vertex = Compile(GL_VERTEX_SHADER, VERTEX_SHADER, error);
     if (vertex == 0) return error;
     const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER, error);
@@ -299,8 +341,13 @@ std::string GlRenderer::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     State::SetSampling();
     s.dirty = true;
+    s.WarmUp();
     if (glGetError() != GL_NO_ERROR) return "render: setting up OpenGL ES failed";
     return "";
+}
+
+void GlRenderer::ReleasePixelsAfterUpload(bool release) {
+    state_->releasePixels = release;
 }
 
 void GlRenderer::SetFont(FontBinding font) {
@@ -315,15 +362,18 @@ void GlRenderer::Submit(const DrawList& list) {
     const int width = s.window.FramebufferWidth();
     const int height = s.window.FramebufferHeight();
     if (width <= 0 || height <= 0) return;
-    const std::uint64_t generation = s.textures.Generation();
-    if (!s.dirty && s.hasLast && width == s.lastWidth && height == s.lastHeight &&
+    const std::uint64_t generation = s.textures != nullptr ? s.textures->Generation() : 0;
+    // Asked first: an uncovered or moved window must be drawn whole even when the picture
+    // has not changed, or what lay over it stays inside it until something moves (with no
+    // compositor to keep the window's own copy).
+    const bool refresh = s.window.TakeRefreshRequest();
+    if (!refresh && !s.dirty && s.hasLast && width == s.lastWidth && height == s.lastHeight &&
         generation == s.lastGeneration && list == s.last) {
         return;
     }
     // Only the changed part is drawn when the back buffer still shows the last frame of the
     // same size, view and textures; anything else (a new texture, a resize, an uncovered
     // window) draws the whole frame.
-    const bool refresh = s.window.TakeRefreshRequest();
     const bool canPatch = s.window.PreservesBackBuffer() && s.hasShown && !s.dirty && !refresh &&
                           width == s.lastWidth && height == s.lastHeight &&
                           generation == s.lastGeneration && list.view == s.last.view;
@@ -343,8 +393,26 @@ void GlRenderer::Submit(const DrawList& list) {
         // Past half the screen the scissor saves little.
         if (changed.Area() * 2 <= static_cast<long long>(width) * height) region = changed;
     }
-    s.Draw(width, height, region);
-    s.window.SwapBuffers();
+    if (s.frames == 0) {
+        // The first frame is timed phase by phase for the start-up timeline: its textures
+        // are uploaded ahead of the draw so the two show apart.
+        {
+            const StartupSpan uploadSpan("textures uploaded");
+            for (const Batch& batch : s.batches.batches)
+                s.Bind(batch.texture);
+        }
+        {
+            const StartupSpan drawSpan("first draw");
+            s.Draw(width, height, region);
+            // llvmpipe draws when the commands are flushed, which the swap would do.
+            glFinish();
+        }
+        const StartupSpan swapSpan("swap");
+        s.window.SwapBuffers();
+    } else {
+        s.Draw(width, height, region);
+        s.window.SwapBuffers();
+    }
     s.shown = s.batches;
     s.hasShown = true;
     if (region) ++s.partialFrames;

@@ -21,13 +21,24 @@ class Log;
 class GlRenderer : public GraphicsDevice {
 public:
     /// The surface, registry and log must outlive the renderer; the log may be null.
-    GlRenderer(RenderSurface& window, const TextureRegistry& textures, Log* log = nullptr);
+    GlRenderer(RenderSurface& window, TextureRegistry& textures, Log* log = nullptr);
+    /// A renderer made before the game's registry exists, so its program is compiled while
+    /// the game is built; it draws white until Attach.
+    explicit GlRenderer(RenderSurface& window);
+    /// The registry (and log) to draw from from now on; both must outlive the renderer.
+    void Attach(TextureRegistry& textures, Log* log);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    /// Compiles the shaders and creates the buffers. Returns "" or one line saying what failed.
+    /// Compiles the shaders, creates the buffers and draws one hidden pixel with them, so a
+    /// software rasteriser has compiled its program before the first frame. Returns "" or
+    /// one line saying what failed.
     std::string Init();
+    /// Whether a texture's CPU pixels are freed from the registry once uploaded (the window
+    /// build, whose pictures are all read back from the framebuffer). A texture uploaded
+    /// again after that (a second Init) is drawn white.
+    void ReleasePixelsAfterUpload(bool release);
     /// The font texts are drawn with; its atlas must be registered in the registry.
     void SetFont(FontBinding font);
 

@@ -15,6 +15,7 @@
 #include <GLFW/glfw3native.h>
 
 #include "platform/backends/glfw/X11WindowWatch.h"
+#include "platform/engine/StartupTimeline.h"
 
 namespace qv {
 
@@ -82,6 +83,9 @@ std::uint32_t PlayKey(int key) {
         case GLFW_KEY_P:
             play = Key::P;
             break;
+        case GLFW_KEY_TAB:
+            play = Key::TAB;
+            break;
         default:
             return 0;
     }
@@ -136,6 +140,7 @@ GlfwWindow::~GlfwWindow() {
 
 std::string GlfwWindow::Open(const WindowConfig& config) {
     Close();
+    StartupSpan windowSpan("window");
     LastGlfwError().clear();
     glfwSetErrorCallback(OnGlfwError);
     if (glfwInit() != GLFW_TRUE) {
@@ -160,6 +165,9 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
         Close();
         return "window: cannot create an OpenGL ES 3.0 context through EGL (" + reason + ")";
     }
+    windowSpan.End();
+    // Making the context current is where EGL loads and sets up the driver.
+    const StartupSpan contextSpan("gl context");
     glfwMakeContextCurrent(state_->window);
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (version == nullptr || std::string(version).rfind("OpenGL ES 3", 0) != 0) {

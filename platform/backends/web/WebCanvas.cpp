@@ -158,9 +158,15 @@ std::uint32_t PlayKey(const char* key) {
         Key play;
     };
     static constexpr Named NAMED[] = {
-        {"ArrowLeft", Key::LEFT}, {"ArrowRight", Key::RIGHT}, {"ArrowUp", Key::UP},
-        {"ArrowDown", Key::DOWN}, {"Enter", Key::ENTER},      {" ", Key::SPACE},
-        {"c", Key::C},            {"C", Key::C},              {"p", Key::P},
+        {"ArrowLeft", Key::LEFT},
+        {"ArrowRight", Key::RIGHT},
+        {"ArrowUp", Key::UP},
+        {"ArrowDown", Key::DOWN},
+        {"Enter", Key::ENTER},
+        {" ", Key::SPACE},
+        {"c", Key::C},
+        {"C", Key::C},
+        {"p", Key::P},
         {"P", Key::P},
     };
     for (const Named& named : NAMED) {

@@ -131,6 +131,47 @@ TEST(SoftwareMixer, NullOrEmptyClipIsIgnoredSafely) {
     EXPECT_EQ(RenderLeft(mixer, 5), std::vector<float>(5, 0.0f));
 }
 
+// Silent is what lets a device stop its stream: a track switched off must not hold it open.
+TEST(SoftwareMixer, MusicSwitchedOffIsSilentAndWaitsWhereItWas) {
+    const struct {
+        bool playing;
+        float musicDecibels;
+        bool voice;
+        bool silent;
+    } cases[] = {
+        {false, 0.0f, false, true},
+        {true, 0.0f, false, false},
+        {true, -20.0f, false, false},
+        {true, SoftwareMixer::MIN_DECIBELS, false, true},
+        {true, -200.0f, false, true},  // clamped to the lowest level
+        {true, SoftwareMixer::MIN_DECIBELS, true, false},
+        {false, SoftwareMixer::MIN_DECIBELS, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "playing " << c.playing << ", " << c.musicDecibels
+                                          << " dB, voice " << c.voice);
+        SoftwareMixer mixer;
+        mixer.SetMusic(ConstantClip("music", 0.3f, 1000), true);
+        if (c.playing) mixer.PlayMusic();
+        ASSERT_TRUE(mixer.SetParameter("MusicVolume", c.musicDecibels));
+        if (c.voice) mixer.PlayOneShot(ConstantClip("tick", 0.2f, 100), 1.0f);
+        EXPECT_EQ(mixer.Silent(), c.silent);
+    }
+
+    // Switched on again, the track goes on from where it was last rendered.
+    SoftwareMixer mixer;
+    mixer.SetMusic(ConstantClip("music", 0.3f, 1000), true);
+    mixer.PlayMusic();
+    RenderLeft(mixer, 100);
+    ASSERT_TRUE(mixer.SetParameter("MusicVolume", SoftwareMixer::MIN_DECIBELS));
+    const float heldAt = mixer.MusicTime();
+    ASSERT_TRUE(mixer.Silent());
+    ASSERT_TRUE(mixer.SetParameter("MusicVolume", 0.0f));
+    EXPECT_FALSE(mixer.Silent());
+    EXPECT_FLOAT_EQ(mixer.MusicTime(), heldAt);
+    EXPECT_NEAR(RenderLeft(mixer, 1)[0], 0.3f, 1e-6f);
+}
+
 // Music is a 100-sample ramp, so each output value tells where in the track it came from.
 class MusicTrack : public ::testing::Test {
 protected:
@@ -376,8 +417,8 @@ TEST(SoftwareMixer, AMusicTrackSwitchedOffIsSilent) {
         fresh.SetParameter("MusicVolume", c.musicDb);
         fresh.SetParameter("SoundVolume", c.soundDb);
         if (c.withShot) fresh.PlayOneShot(ConstantClip("shot", 0.2f, 10), 1.0f);
-        EXPECT_EQ(fresh.Silent(), c.silent) << "music " << c.musicDb << " dB, sound "
-                                            << c.soundDb << " dB, shot " << c.withShot;
+        EXPECT_EQ(fresh.Silent(), c.silent)
+            << "music " << c.musicDb << " dB, sound " << c.soundDb << " dB, shot " << c.withShot;
     }
     mixer.SetParameter("MusicVolume", SoftwareMixer::MIN_DECIBELS);
     EXPECT_TRUE(mixer.Silent());

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
+
 namespace qv {
 namespace {
 
@@ -69,6 +75,65 @@ TEST(MipChain, HalvingAveragesBlocksAndEndsAtOnePixel) {
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(level, Filled(1, 1, 1, 2, 3, 4));
     EXPECT_TRUE(HalveImage(Image()).Empty());
+}
+
+TEST(MipChain, StretchingRoundsHalfwayValuesUpLikeLround) {
+    // Two columns of 0 and 1 stretched to 4 land a quarter and three quarters between
+    // them, and 1 and 2 at the centre of 3 -> 4 columns: the rounding of every value,
+    // halfway ones included, must stay as it was or every stretched texture shifts by one
+    // level somewhere. Random pictures of odd sizes cover the fractions the art meets.
+    std::mt19937 random(11);
+    for (const auto& [w, h] : {std::pair{2, 1}, std::pair{3, 3}, std::pair{5, 7}, std::pair{129, 3}}) {
+        Image source(w, h);
+        for (std::uint8_t& byte : source.pixels)
+            byte = static_cast<std::uint8_t>(random() % 256);
+        const Image out = ResizeToPowerOfTwo(source);
+        const float sx = static_cast<float>(w) / static_cast<float>(out.width);
+        const float sy = static_cast<float>(h) / static_cast<float>(out.height);
+        for (int y = 0; y < out.height; ++y) {
+            const float fy = std::clamp((static_cast<float>(y) + 0.5f) * sy - 0.5f, 0.0f,
+                                        static_cast<float>(h - 1));
+            const int y0 = static_cast<int>(fy);
+            const int y1 = std::min(y0 + 1, h - 1);
+            const float ty = fy - static_cast<float>(y0);
+            for (int x = 0; x < out.width; ++x) {
+                const float fx = std::clamp((static_cast<float>(x) + 0.5f) * sx - 0.5f, 0.0f,
+                                            static_cast<float>(w - 1));
+                const int x0 = static_cast<int>(fx);
+                const int x1 = std::min(x0 + 1, w - 1);
+                const float tx = fx - static_cast<float>(x0);
+                for (int k = 0; k < 4; ++k) {
+                    const float a = source.At(x0, y0)[k], b = source.At(x1, y0)[k];
+                    const float c = source.At(x0, y1)[k], d = source.At(x1, y1)[k];
+                    const float top = a + (b - a) * tx;
+                    const float bottom = c + (d - c) * tx;
+                    ASSERT_EQ(out.At(x, y)[k], std::lround(top + (bottom - top) * ty))
+                        << w << "x" << h << " at " << x << "," << y << " channel " << k;
+                }
+            }
+        }
+    }
+}
+
+TEST(MipChain, UploadChainPremultipliesArtButNotDistanceFields) {
+    const Image source = Filled(3, 2, 200, 100, 50, 128);
+    const std::vector<Image> art = UploadChain(source, true);
+    ASSERT_EQ(art.size(), 3U);  // 4x2, 2x1, 1x1
+    EXPECT_EQ(art[0].width, 4);
+    EXPECT_EQ(art[0].height, 2);
+    EXPECT_EQ(art[2].width, 1);
+    EXPECT_EQ(art[2].height, 1);
+    const std::uint8_t premultiplied[4] = {(200 * 128 + 127) / 255, (100 * 128 + 127) / 255,
+                                           (50 * 128 + 127) / 255, 128};
+    for (const Image& level : art) {
+        SCOPED_TRACE(::testing::Message() << level.width << "x" << level.height);
+        EXPECT_TRUE(std::equal(premultiplied, premultiplied + 4, level.At(0, 0)));
+    }
+    // The distance lives in alpha and the colour stays white-ish as baked.
+    const std::vector<Image> field = UploadChain(source, false);
+    ASSERT_EQ(field.size(), 3U);
+    EXPECT_EQ(field[1], Filled(2, 1, 200, 100, 50, 128));
+    EXPECT_TRUE(UploadChain(Image(), true).empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backends/headless/HeadlessGraphicsDevice.h"
+#include "platform/render/MipChain.h"
 #include "platform/render/PngWriter.h"
 
 #include <filesystem>
@@ -82,10 +83,12 @@ TEST(TextureRegistry, DeferredImagesAreMadeOnceAtFirstUse) {
             ++made;
             return Filled(2, 2, 10);
         });
-        const TextureId b = registry.Register("b", [&made] {
-            ++made;
-            return Filled(3, 1, 20);
-        }, {.mipmaps = true});
+        const TextureId b = registry.Register("b",
+                                              [&made] {
+                                                  ++made;
+                                                  return Filled(3, 1, 20);
+                                              },
+                                              {.mipmaps = true});
         EXPECT_EQ(made, deferred ? 0 : 2);
         EXPECT_EQ(registry.Find("b"), b);
         EXPECT_TRUE(registry.Options(b).mipmaps);
@@ -124,6 +127,58 @@ TEST(PngWriter, WritesAPngOrSaysWhyNot) {
     EXPECT_NE(ReasonOf(WritePng(Filled(1, 1, 0), "/nonexistent/dir/shot.png"))
                   .find("/nonexistent/dir/shot.png"),
               std::string::npos);
+}
+
+TEST(TextureRegistry, PreparedChainsAreHandedOverOnceAndOnlyForTheCurrentImage) {
+    TextureRegistry registry;
+    const TextureId ring = registry.Register("ring_big", Filled(3, 3, 90));
+    const TextureId font = registry.Register("font", Filled(4, 2, 60), {false, true});
+    const TextureId later = registry.Register("card", Filled(2, 2, 30));
+    registry.PrepareUploads();
+    EXPECT_EQ(registry.TakeUploadChain(ring), UploadChain(Filled(3, 3, 90), true));
+    EXPECT_EQ(registry.TakeUploadChain(font), UploadChain(Filled(4, 2, 60), false));
+    // Taken means gone: a second upload builds its own chain from the image.
+    EXPECT_TRUE(registry.TakeUploadChain(ring).empty());
+
+    // A replaced image must never be uploaded from the chain of the old one.
+    registry.PrepareUploads();
+    registry.Register("card", Filled(2, 2, 250));
+    EXPECT_TRUE(registry.TakeUploadChain(later).empty());
+    registry.PrepareUploads();
+    EXPECT_EQ(registry.TakeUploadChain(later), UploadChain(Filled(2, 2, 250), true));
+
+    EXPECT_TRUE(registry.TakeUploadChain(0).empty());
+    EXPECT_TRUE(registry.TakeUploadChain(99).empty());
+}
+
+TEST(TextureRegistry, DroppedChainsAndReleasedPixelsFreeTheirBytes) {
+    TextureRegistry registry;
+    const TextureId big = registry.Register("ring_big", Filled(16, 16, 90));
+    const TextureId small = registry.Register("particle", Filled(4, 4, 90));
+    const std::size_t images = (16 * 16 + 4 * 4) * 4;
+    EXPECT_EQ(registry.PixelBytes(), images);
+    registry.PrepareUploads();
+    EXPECT_GT(registry.PixelBytes(), images);
+    registry.DropUploadChains();
+    EXPECT_EQ(registry.PixelBytes(), images);
+    EXPECT_TRUE(registry.TakeUploadChain(big).empty());
+
+    registry.PrepareUploads();
+    registry.ReleasePixels(big);
+    // The chain of a released texture goes with its pixels.
+    EXPECT_TRUE(registry.TakeUploadChain(big).empty());
+    ASSERT_NE(registry.Get(big), nullptr);
+    EXPECT_TRUE(registry.Get(big)->Empty());
+    EXPECT_EQ(registry.Find("ring_big"), big);
+    EXPECT_FALSE(registry.Get(small)->Empty());
+    registry.DropUploadChains();
+    EXPECT_EQ(registry.PixelBytes(), 4U * 4U * 4U);
+
+    // Registering the name again brings pixels back under the same id.
+    EXPECT_EQ(registry.Register("ring_big", Filled(8, 8, 1)), big);
+    EXPECT_EQ(registry.Get(big)->width, 8);
+    registry.ReleasePixels(0);
+    registry.ReleasePixels(99);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -121,6 +124,67 @@ TEST_F(FolderImageShareTest, ALinkInTheFolderIsReplacedNotFollowed) {
     share.ShareImage(picture, "screenshot.png", "m", "");
     EXPECT_EQ(Read(outside), "keep me");
     EXPECT_FALSE(fs::is_symlink(folder / "screenshot.png"));
+}
+
+// Something planted at this run's temporary name is neither written through nor
+// waited on, and is left where it is; the share fails with one line.
+TEST_F(FolderImageShareTest, SomethingAtTheTemporaryNameIsNeverWrittenThroughOrWaitedOn) {
+    const std::string pid = std::to_string(::getpid());
+    struct Case {
+        const char* kind;
+        std::string temporary;
+        bool (*plant)(const fs::path& at, const fs::path& outside);
+    };
+    const Case cases[] = {
+        {"a link at the picture's", ".final.png." + pid + ".tmp",
+         [](const fs::path& at, const fs::path& outside) {
+             return ::symlink(outside.c_str(), at.c_str()) == 0;
+         }},
+        {"a link at the message's", ".final.txt." + pid + ".tmp",
+         [](const fs::path& at, const fs::path& outside) {
+             return ::symlink(outside.c_str(), at.c_str()) == 0;
+         }},
+        {"a FIFO at the picture's", ".final.png." + pid + ".tmp",
+         [](const fs::path& at, const fs::path&) { return ::mkfifo(at.c_str(), 0600) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const fs::path folder = root / c.kind;
+        fs::create_directories(folder);
+        const fs::path outside = root / (std::string(c.kind) + " precious");
+        std::ofstream(outside) << "keep me";
+        ASSERT_TRUE(c.plant(folder / c.temporary, outside));
+        Log own;
+        FolderImageShare share(folder.string(), own);
+        share.ShareImage(picture, "final.png", "m", "");
+        EXPECT_EQ(Read(outside), "keep me");
+        EXPECT_TRUE(share.Shares().empty());
+        EXPECT_EQ(own.Lines().size(), 1u);
+        EXPECT_TRUE(fs::is_symlink(folder / c.temporary) || fs::is_fifo(folder / c.temporary))
+            << "what was found is not ours to remove";
+        EXPECT_FALSE(fs::exists(folder / "final.png"));
+    }
+}
+
+TEST_F(FolderImageShareTest, TemporaryFilesOfOursOlderThanAMinuteAreRemoved) {
+    const fs::path folder = root / "shared";
+    fs::create_directories(folder);
+    const auto age = [&](const std::string& name, int seconds) {
+        const fs::path path = folder / name;
+        if (!fs::exists(fs::symlink_status(path))) std::ofstream(path) << "left by a kill";
+        const auto then = fs::file_time_type::clock::now() - std::chrono::seconds(seconds);
+        fs::last_write_time(path, then);
+    };
+    age(".old.png.1234.tmp", 3600);
+    age(".old.txt.1234.tmp", 61 + 5);
+    age(".young.png.1234.tmp", 10);  // Perhaps another copy's share under way.
+    age(".notes.tmp", 3600);          // Not a name of ours.
+    age("old.png.1234.tmp", 3600);    // Nor this: ours start with a dot.
+    FolderImageShare share(folder.string(), log);
+    share.ShareImage(picture, "final.png", "m", "");
+    EXPECT_EQ(Listing(folder),
+              (std::vector<std::string>{".notes.tmp", ".young.png.1234.tmp", "final.png",
+                                        "final.txt", "old.png.1234.tmp"}));
 }
 
 TEST_F(FolderImageShareTest, AnUnwritableFolderIsOneLineAndNoShare) {

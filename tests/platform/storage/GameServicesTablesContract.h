@@ -51,15 +51,17 @@ TYPED_TEST_P(GameServicesTablesContract, AFreshStartHasNoRecords) {
 TYPED_TEST_P(GameServicesTablesContract, RecordsReadTheSameAfterARestart) {
     using Entries = std::vector<LeaderboardEntry>;
     using Names = std::vector<std::string>;
-    const Entries scores{{70, "2026-01-02 10:00"}, {40, "2026-01-01 10:00"},
-                         {40, "2026-01-03 10:00"}, {-3, "2026-01-04 10:00"}};
+    const Entries scores{{70, "2026-01-02 10:00"},
+                         {40, "2026-01-01 10:00"},
+                         {40, "2026-01-03 10:00"},
+                         {0, "2026-01-04 10:00"}};
     {
         GameServicesTables& tables = this->Reopen();
         tables.AddScore("Score", 40, "2026-01-01 10:00");
         tables.AddScore("Score", 70, "2026-01-02 10:00");
         tables.AddScore("Other board", 999, "2026-01-02 11:00");
         tables.AddScore("Score", 40, "2026-01-03 10:00");
-        tables.AddScore("Score", -3, "2026-01-04 10:00");
+        tables.AddScore("Score", 0, "2026-01-04 10:00");
         EXPECT_TRUE(tables.AddAchievement("b", "2026-01-01 10:01"));
         EXPECT_TRUE(tables.AddAchievement("a", "2026-01-01 10:02"));
         EXPECT_FALSE(tables.AddAchievement("b", "2026-01-04 10:00"));
@@ -102,11 +104,12 @@ TYPED_TEST_P(GameServicesTablesContract, TextReadsBackExactly) {
     const std::string date = "2026-12-25 13:00 \xE6\x97\xA5";
     {
         GameServicesTables& tables = this->Reopen();
-        tables.AddScore(board, 123456789012LL, date);
+        tables.AddScore(board, GameServicesTables::MAX_SCORE, date);
         EXPECT_TRUE(tables.AddAchievement(board, date));
     }
     GameServicesTables& tables = this->Reopen();
-    EXPECT_EQ(tables.Scores(board), (std::vector<LeaderboardEntry>{{123456789012LL, date}}));
+    EXPECT_EQ(tables.Scores(board),
+              (std::vector<LeaderboardEntry>{{GameServicesTables::MAX_SCORE, date}}));
     EXPECT_EQ(tables.Achievements(), (std::vector<std::string>{board}));
 }
 

@@ -75,11 +75,17 @@ TEST_F(PageRecordsTest, UnreadableRowsAreMovedAsideAndTheRestKept) {
     area->items["quorvel.HIGHSCORE"] = "i:30";
     const std::map<std::string, std::string> bad = {
         {"quorvel-records.row.10", "s:score%09lots%09d3%09Score"},  // score not a number
-        {"quorvel-records.row.11", "s:score%0912%09d4"},             // no leaderboard
-        {"quorvel-records.row.12", "s:medal%09d5%09x"},               // unknown kind
-        {"quorvel-records.row.13", "i:7"},                            // a number, not a row
-        {"quorvel-records.row.14", "s:achievement%09d6"},            // no name
-        {"quorvel-records.row.15", "s:score%0912x%09d7%09Score"},    // trailing junk
+        {"quorvel-records.row.11", "s:score%0912%09d4"},            // no leaderboard
+        {"quorvel-records.row.12", "s:medal%09d5%09x"},             // unknown kind
+        {"quorvel-records.row.13", "i:7"},                          // a number, not a row
+        {"quorvel-records.row.14", "s:achievement%09d6"},           // no name
+        {"quorvel-records.row.15", "s:score%0912x%09d7%09Score"},   // trailing junk
+        // Readable, but outside the bounds the database's rows keep too.
+        {"quorvel-records.row.16", "s:score%09-1%09d8%09Score"},
+        {"quorvel-records.row.17", "s:score%091000000001%09d9%09Score"},
+        {"quorvel-records.row.18", "s:score%0912%09" + std::string(33, 'd') + "%09Score"},
+        {"quorvel-records.row.19", "s:achievement%09d10%09" + std::string(129, 'n')},
+        {"quorvel-records.row.20", "s:achievement%09" + std::string(33, 'd') + "%09late"},
     };
     for (const auto& [key, text] : bad)
         area->items[key] = text;
@@ -95,8 +101,7 @@ TEST_F(PageRecordsTest, UnreadableRowsAreMovedAsideAndTheRestKept) {
         const std::string rest = key.substr(std::string(PAGE_RECORDS_PREFIX).size());
         int copies = 0;
         for (const auto& [other, kept] : area->items) {
-            if (other.rfind("quorvel-records.damaged-", 0) == 0 &&
-                other.size() > rest.size() &&
+            if (other.rfind("quorvel-records.damaged-", 0) == 0 && other.size() > rest.size() &&
                 other.compare(other.size() - rest.size(), rest.size(), rest) == 0) {
                 ++copies;
                 EXPECT_EQ(kept, text) << other;

@@ -112,6 +112,38 @@ TEST_F(GameServicesTablesTest, RowsOfTheWrongKindAreSkippedAndCounted) {
     EXPECT_NE(Errors()[0].text.find("ignored 2"), std::string::npos);
 }
 
+TEST_F(GameServicesTablesTest, RowsOutsideTheBoundsAreSkippedCountedAndLeftInTheFile) {
+    {
+        auto store = OpenStore();
+        GameServicesTables tables(store->Connection(), path, log);
+        tables.AddScore("Score", 0, "2026-12-25 10:00");
+        tables.AddScore("Score", 1'000'000'000, std::string(32, 'd'));
+    }
+    // A score each side of the range, a date one byte too long, and one of 5 MB.
+    Exec("INSERT INTO leaderboard(board, score, date) VALUES('Score', -1, 'd');"
+         "INSERT INTO leaderboard(board, score, date) VALUES('Score', 1000000001, 'd');"
+         "INSERT INTO leaderboard(board, score, date) VALUES('Score', 5, '" +
+         std::string(33, 'd') +
+         "');"
+         "INSERT INTO leaderboard(board, score, date) VALUES('Score', 6, zeroblob(5000000) || '');"
+         "INSERT INTO achievements(name, date) VALUES('" +
+         std::string(200, 'n') + "', 'd')");
+    auto store = OpenStore();
+    GameServicesTables tables(store->Connection(), path, log);
+    EXPECT_EQ(tables.Scores("Score"),
+              (Entries{{1'000'000'000, std::string(32, 'd')}, {0, "2026-12-25 10:00"}}));
+    EXPECT_TRUE(tables.Achievements().empty());
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].text.find("ignored 5"), std::string::npos) << Errors()[0].text;
+    sqlite3* db = store->Connection();
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM leaderboard", -1, &count, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 6) << "skipped rows stay in the file";
+    sqlite3_finalize(count);
+}
+
 TEST_F(GameServicesTablesTest, WithoutADatabaseTheRecordsLiveInMemory) {
     GameServicesTables tables(nullptr, "", log);
     tables.AddScore("Score", 3, "d");
@@ -134,7 +166,7 @@ int FullDiskScenario(const std::string& path) {
         const rlim_t unlimited = limit.rlim_cur;
         limit.rlim_cur = 1;
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        tables.AddScore("Score", 2, std::string(20000, 'd'));
+        tables.AddScore("Score", 2, "d2");
         if (!tables.HasUnsaved()) return 1;
         if (tables.Scores("Score").size() != 2) return 2;
         if (log.Lines().size() != 1) return 3;

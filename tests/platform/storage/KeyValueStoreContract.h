@@ -100,9 +100,27 @@ TYPED_TEST_P(KeyValueStoreContract, AwkwardKeysAndValuesReadBackExactly) {
     EXPECT_TRUE(this->log.Lines().empty());
 }
 
+TYPED_TEST_P(KeyValueStoreContract, AWriteOfSeveralChangesMakesEachOfThem) {
+    KeyValueStore& store = this->Store();
+    store.SetInt("TAVRO_COINS", 3);
+    store.SetString("SavedGame", "old");
+    store.SetInt("Gone", 1);
+    store.Write({{"TAVRO_COINS", 2},
+                 {"SavedGame", std::string("new")},
+                 {"HIGHSCORE", 40},
+                 {"Gone", std::nullopt},
+                 {"NeverThere", std::nullopt}});
+    EXPECT_EQ(store.GetInt("TAVRO_COINS"), 2);
+    EXPECT_EQ(store.GetString("SavedGame"), "new");
+    EXPECT_EQ(store.GetInt("HIGHSCORE"), 40);
+    EXPECT_FALSE(store.HasKey("Gone"));
+    EXPECT_FALSE(store.HasKey("NeverThere"));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(KeyValueStoreContract, AbsentKeyGivesTheFallback,
                             EachKindReadsOnlyAsItself, SettingTheOtherKindReplacesTheValue,
                             OverwriteKeepsTheLatestAndLeavesOtherKeys, DeleteRemovesOnlyThatKey,
-                            AwkwardKeysAndValuesReadBackExactly);
+                            AwkwardKeysAndValuesReadBackExactly,
+                            AWriteOfSeveralChangesMakesEachOfThem);
 
 }  // namespace qv::test

@@ -118,16 +118,20 @@ TEST_F(SqliteStoreOwnerTest, TheOwnerGoneTheNextCopyOwnsTheFile) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(SqliteStoreOwnerTest, SomethingOtherThanAFileAtThePathIsLeftAloneAndPlayedFromMemory) {
-    struct Case {
+TEST_F(SqliteStoreOwnerTest, SomethingOtherThanAFileAtAnyOfItsNamesIsLeftAloneAndPlayedFromMemory) {
+    struct Kind {
         const char* kind;
-        bool (*make)(const std::string&);
+        bool (*make)(const std::string& path, const std::string& elsewhere);
     };
-    const Case cases[] = {
-        {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
-        {"a folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
+    const Kind kinds[] = {
+        {"a FIFO", [](const std::string& p, const std::string&) {
+             return ::mkfifo(p.c_str(), 0600) == 0;
+         }},
+        {"a folder", [](const std::string& p, const std::string&) {
+             return ::mkdir(p.c_str(), 0700) == 0;
+         }},
         {"a socket",
-         [](const std::string& p) {
+         [](const std::string& p, const std::string&) {
              const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
              sockaddr_un address{};
              address.sun_family = AF_UNIX;
@@ -137,28 +141,43 @@ TEST_F(SqliteStoreOwnerTest, SomethingOtherThanAFileAtThePathIsLeftAloneAndPlaye
              ::close(s);
              return bound;
          }},
+        // A link to another copy's live file: both copies would think they own it.
+        {"a symbolic link", [](const std::string& p, const std::string& elsewhere) {
+             return ::symlink(elsewhere.c_str(), p.c_str()) == 0;
+         }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        test::TempDir own;
-        const std::string odd = own.File("settings.db");
-        ASSERT_TRUE(c.make(odd));
-        // A FIFO once hung the start for good: the child's alarm ends such a wait.
-        const int status = InChild([&] {
-            Log childLog;
-            auto store = SqliteStore::Open(odd, childLog);
-            if (store->IsPersistent()) return 1;
-            store->SetInt("HIGHSCORE", 3);
-            if (store->GetInt("HIGHSCORE") != 3) return 2;
-            if (childLog.Lines().size() != 1) return 3;
-            if (!childLog.Mentions(odd) || !childLog.Mentions(c.kind)) return 4;
-            return 0;
-        });
-        EXPECT_EQ(status, 0);
-        struct stat info {};
-        ASSERT_EQ(::lstat(odd.c_str(), &info), 0);
-        EXPECT_FALSE(S_ISREG(info.st_mode));
-        EXPECT_TRUE(test::ListFolder(own.Path(), "settings.db.damaged").empty());
+    for (const char* suffix : {"", "-journal", "-wal", "-shm", ".lock"}) {
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(k.kind) + " at settings.db" + suffix);
+            test::TempDir own;
+            test::TempDir other;
+            const std::string elsewhere = other.File("settings.db");
+            {
+                Log otherLog;
+                SqliteStore::Open(elsewhere, otherLog)->SetInt("TAVRO_COINS", 9);
+            }
+            const std::string odd = own.File(std::string("settings.db") + suffix);
+            ASSERT_TRUE(k.make(odd, elsewhere + suffix));
+            // A FIFO once hung the start for good: the child's alarm ends such a wait.
+            const int status = InChild([&] {
+                Log childLog;
+                auto store = SqliteStore::Open(own.File("settings.db"), childLog);
+                if (store->IsPersistent()) return 1;
+                store->SetInt("TAVRO_COINS", 3);
+                if (store->GetInt("TAVRO_COINS") != 3) return 2;
+                if (childLog.Lines().size() != 1) return 3;
+                if (!childLog.Mentions(odd) || !childLog.Mentions(k.kind)) return 4;
+                return 0;
+            });
+            EXPECT_EQ(status, 0);
+            struct stat info {};
+            ASSERT_EQ(::lstat(odd.c_str(), &info), 0) << "it was removed";
+            EXPECT_FALSE(S_ISREG(info.st_mode));
+            EXPECT_TRUE(test::ListFolder(own.Path(), "settings.db.damaged").empty());
+            Log otherLog;
+            EXPECT_EQ(SqliteStore::Open(elsewhere, otherLog)->GetInt("TAVRO_COINS"), 9)
+                << "the file behind the link was changed";
+        }
     }
 }
 

@@ -105,6 +105,32 @@ TEST_F(SqliteStoreTest, EachWriteIsInTheFileBeforeTheCallReturns) {
     EXPECT_FALSE(reader->HasKey("Name"));
 }
 
+TEST_F(SqliteStoreTest, AWriteOfSeveralChangesIsOneCommitThatTheNextRunReads) {
+    {
+        auto store = Open();
+        ASSERT_TRUE(store->IsPersistent());
+        store->SetString("SavedGame", "before the turn");
+        int commits = 0;
+        sqlite3_commit_hook(
+            store->Connection(),
+            [](void* count) {
+                ++*static_cast<int*>(count);
+                return 0;
+            },
+            &commits);
+        store->Write({{"TAVRO_COINS", 2},
+                      {"HIGHSCORE", 12},
+                      {"SavedGame", std::string("after the turn")}});
+        EXPECT_EQ(commits, 1) << "a kill between commits would split the turn";
+        EXPECT_FALSE(store->LastWriteFailed());
+        sqlite3_commit_hook(store->Connection(), nullptr, nullptr);
+    }
+    auto again = Open();
+    EXPECT_EQ(again->GetInt("TAVRO_COINS"), 2);
+    EXPECT_EQ(again->GetInt("HIGHSCORE"), 12);
+    EXPECT_EQ(again->GetString("SavedGame"), "after the turn");
+}
+
 TEST_F(SqliteStoreTest, CreatesMissingParentFolders) {
     path = dir.File("a/b/c/settings.db");
     Open()->SetInt("HIGHSCORE", 5);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/SavedGame.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Button.h"
 #include "services/CoinManager.h"
 #include "services/ScoreManager.h"
 #include "tests/scenes/CoreFixture.h"
@@ -78,6 +80,24 @@ TEST_F(GameSaverTest, EverySetThatComesToRestIsSavedWithTheBoardAroundIt) {
     EXPECT_FALSE(saved->slots[4].empty()) << "the dropped set is in the save";
     EXPECT_EQ(BoardOf(*saved), Board());
     EXPECT_EQ(saved->score, ScoreManager::Instance()->Score());
+}
+
+TEST_F(GameSaverTest, TheSaveKeepsTheCountersAsTheTurnLeftThem) {
+    PlayUntilFirstSet();
+    // A clearing drop on a run of two: the combo the next turn starts from is 3.
+    Game().combo = 2;
+    PutRings(0, {{BIG, 1}});
+    PutRings(1, {{BIG, 1}});
+    SetHolder({{BIG, 1}});
+    Turn(2);
+    ASSERT_EQ(Game().combo, 3);
+    const auto saved = Stored();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->combo, 3);
+    EXPECT_EQ(saved->score, 9);
+    EXPECT_EQ(saved->colorCount, Game().initialColorNumber);
+    EXPECT_EQ(saved->colorStep, Game().ScoreCounter());
+    EXPECT_EQ(BoardOf(*saved), Board());
 }
 
 TEST_F(GameSaverTest, AWindowThatSleepsWhenIdleStillWakesToSaveTheSetAtRest) {
@@ -207,17 +227,51 @@ TEST_F(GameSaverTest, GameOverDropsTheSave) {
     EXPECT_FALSE(Saver().HasSavedGame());
 }
 
-TEST_F(GameSaverTest, PlayStartsANewGameAndDropsTheSavedOne) {
+// With a game in progress CONTINUE is the primary button, and PLAY asks before it drops
+// that game: "No" (the emphasised, safe answer) keeps it, "Yes" starts anew.
+TEST_F(GameSaverTest, PlayAsksBeforeItDropsTheSavedGameAndContinueIsThePrimaryButton) {
     PlayUntilFirstSet();
     Turn(4);
     const std::string kept = session->Store().GetString(GameSaver::SAVED_GAME_KEY);
-    BootWithStored([&](KeyValueStore& store) { store.SetString(GameSaver::SAVED_GAME_KEY, kept); });
-    ASSERT_TRUE(Saver().HasSavedGame());
+    for (const int answer : {1, 0}) {
+        SCOPED_TRACE(answer);
+        BootWithStored(
+            [&](KeyValueStore& store) { store.SetString(GameSaver::SAVED_GAME_KEY, kept); });
+        ASSERT_TRUE(Saver().HasSavedGame());
+        const Button* resume = Screens().btnContinue->GetComponent<Button>();
+        const Button* start = Screens().mainMenu->FindChild("BtnStart")->GetComponent<Button>();
+        EXPECT_GT(resume->size.y, start->size.y) << "CONTINUE is the big button";
+        EXPECT_GT(Screens().btnContinue->LocalPosition().y,
+                  start->Object().LocalPosition().y) << "and the first one";
+        Screens().HandlePlayButtonOnPause();
+        Alert* alert = alerts::Topmost(session->engine);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->message, "Start a new game? The game in progress will be lost.");
+        EXPECT_EQ(alert->buttons, (std::vector<std::string>{"Yes", "No"}));
+        EXPECT_EQ(alert->emphasised, 1);
+        EXPECT_TRUE(Saver().HasSavedGame()) << "nothing is dropped before the answer";
+        alert->Answer(answer);
+        Frames(1);
+        if (answer == 1) {
+            EXPECT_TRUE(Saver().HasSavedGame());
+            EXPECT_TRUE(Screens().mainMenu->ActiveSelf());
+            continue;
+        }
+        EXPECT_FALSE(Saver().HasSavedGame());
+        WaitForSet();
+        for (int i = 0; i < 9; ++i)
+            EXPECT_TRUE(Dot(i).isEmptyRing) << "slot " << i;
+    }
+}
+
+TEST_F(GameSaverTest, WithoutASavedGamePlayStartsAtOnceAndPlayIsThePrimaryButton) {
+    ASSERT_FALSE(Saver().HasSavedGame());
+    const Button* start = Screens().mainMenu->FindChild("BtnStart")->GetComponent<Button>();
+    EXPECT_FALSE(Screens().btnContinue->ActiveSelf());
+    EXPECT_EQ(start->size.y, 112.0f);
     Screens().HandlePlayButtonOnPause();
-    EXPECT_FALSE(Saver().HasSavedGame());
-    WaitForSet();
-    for (int i = 0; i < 9; ++i)
-        EXPECT_TRUE(Dot(i).isEmptyRing) << "slot " << i;
+    EXPECT_EQ(alerts::Topmost(session->engine), nullptr);
+    EXPECT_FALSE(Screens().mainMenu->ActiveSelf());
 }
 
 TEST_F(GameSaverTest, ADamagedSaveIsSetAsideWithOneErrorLineAndOnlyANewGameIsOffered) {

@@ -150,6 +150,10 @@ TEST_P(Award, ScoresComboTimesRingsAndACoinPerFiveStarted) {
     const int coins = Coins();
     ASSERT_TRUE(DropAndEvaluate(c.slot));
     EXPECT_EQ(static_cast<int>(Board().ListDestroyRing().size()), c.rings);
+    // What is paid is what the model's outcome says, decided at the evaluation.
+    EXPECT_EQ(Board().Outcome().cleared, c.rings);
+    EXPECT_EQ(Board().Outcome().score, c.score);
+    EXPECT_EQ(Board().Outcome().coins, c.coins);
     Frames(1);
     EXPECT_EQ(Score(), c.score);
     EXPECT_EQ(Coins() - coins, c.coins);

@@ -1,0 +1,256 @@
+// Every screen the runner can reach, on four screen shapes, read from the
+// state's "layout" and "textBoxes": no two controls overlap, no control leaves
+// the screen or its safe area, nothing covering (the banner, a toast) lies over
+// a control, the board or the holder, and every text fits its box.
+//
+// A new screen is one row of SCREENS: a name, the options, a script to reach
+// it, and (for what no script can ask for) a call on the running session.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/render/TextRenderer.h"
+#include "tests/app/ScreenStates.h"
+
+namespace qv::testing {
+namespace {
+
+const std::vector<Screen>& Screens() {
+    static const std::vector<Screen> screens{
+        {"menu, new player", {}, "", "wait 120\n"},
+        {"menu, networks off", NO_ADS, "", "wait 120\n"},
+        {"menu, saved game", {}, PLAYING, "wait 120\n"},
+        {"menu after a game, banner shown", {}, "", GAME_OVER + "click HandlePlayButton\nwait 120\n"},
+        {"play, first-game hint", {}, "", "play\nwait 60\n"},
+        {"play", {}, "", PLAYING},
+        {"play, networks off", NO_ADS, "", PLAYING},
+        {"play, banner shown", {}, "", BANNER},
+        {"play, achievement toast", {}, "", BANNER, Toast("Achievement unlocked: A Hundred Rings"),
+         "wait 5\n"},
+        {"play, symbols and reduce motion",
+         {},
+         "",
+         "wait 20\nclick ShowSettingsUI\nwait 30\nclick HandleSymbolsButton\nwait 2\n"
+         "click HandleReduceMotionButton\nwait 2\nclick Close\nwait 30\n" +
+             PLAYING},
+        {"pause panel", {}, "", PLAYING + "click HandlePauseButton\nwait 40\n"},
+        {"settings, video ready", {}, "", "wait 120\nclick ShowSettingsUI\nwait 40\n"},
+        {"settings, no video", NO_ADS, "", "wait 120\nclick ShowSettingsUI\nwait 40\n"},
+        {"settings, clipboard toast", {}, "", "wait 120\nclick ShowSettingsUI\nwait 40\n",
+         Toast("Copied to the clipboard"), "wait 5\n"},
+        {"settings, symbols and reduce motion on",
+         {},
+         "",
+         "wait 120\nclick ShowSettingsUI\nwait 40\nclick HandleSymbolsButton\nwait 2\n"
+         "click HandleReduceMotionButton\nwait 20\n"},
+        {"audio window", {}, "", "wait 120\nclick ShowAudioWindow\nwait 40\n"},
+        {"leaderboard", {}, GAME_OVER, "wait 120\nclick ShowLeaderboardUI\nwait 40\n"},
+        {"game over, new best", {}, "", GAME_OVER},
+        {"game over, no new best", {}, GAME_OVER, GAME_OVER_NO_BEST},
+        {"share panel", {}, "", GAME_OVER + "click ShowShareUI\nwait 40\n"},
+        {"share panel, saved toast", {}, "", GAME_OVER + "click ShowShareUI\nwait 40\n",
+         Toast("Saved to /home/player/Pictures/Quorvel"), "wait 5\n"},
+        {"exit alert on the menu", {}, "", "wait 120\nkey back\nwait 20\n"},
+        {"exit alert in play", {}, "", PLAYING + "key back\nwait 20\nkey back\nwait 20\n"},
+        {"Vantile alert", {}, "", "wait 120\nclick ShowVantileConfirmation\nwait 20\n"},
+        {"no-ads offer alert",
+         {},
+         "",
+         "wait 120\nclick ShowSettingsUI\nwait 40\nclick ShowAlertNoAdsConfirmation\nwait 20\n"},
+        {"rewarded countdown",
+         {},
+         "",
+         "wait 120\nclick ShowSettingsUI\nwait 40\nclick ShowAlertNoAdsConfirmation\nwait 20\n"
+         "answer 0\nwait 60\n"},
+        {"interstitial, close waiting", {}, "", PLAYING, ShowInterstitial, "wait 30\n"},
+        {"interstitial, close live", {}, "", PLAYING, ShowInterstitial, "wait 150\n"},
+    };
+    return screens;
+}
+
+struct Rect {
+    double x, y, w, h;
+    static Rect Of(const Json& r) { return {r[0].number, r[1].number, r[2].number, r[3].number}; }
+    bool Overlaps(const Rect& o) const {
+        // Edges that only touch are no overlap; a tenth of a unit absorbs rounding.
+        const double slack = 0.1;
+        return x + w > o.x + slack && o.x + o.w > x + slack && y + h > o.y + slack &&
+               o.y + o.h > y + slack;
+    }
+    bool Inside(const Rect& o) const {
+        const double slack = 0.1;
+        return x >= o.x - slack && y >= o.y - slack && x + w <= o.x + o.w + slack &&
+               y + h <= o.y + o.h + slack;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+    return out << "[" << r.x << "," << r.y << "," << r.w << "," << r.h << "]";
+}
+
+// What is wrong with the screen, one line a finding; empty when it holds together.
+std::vector<std::string> Findings(const Json& state) {
+    std::vector<std::string> found;
+    const Rect canvas{0.0, 0.0, state["canvas"]["size"][0].number,
+                      state["canvas"]["size"][1].number};
+    const Rect safe = Rect::Of(state["canvas"]["safe"]);
+    const auto& elements = state["layout"].items;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Json& a = elements[i];
+        const Rect ra = Rect::Of(a["rect"]);
+        if (a["kind"].text == "button" && !(ra.Inside(canvas) && ra.Inside(safe))) {
+            std::ostringstream line;
+            line << a["op"].text << " " << ra << " leaves the screen or its safe area " << safe;
+            found.push_back(line.str());
+        }
+        for (std::size_t j = i + 1; j < elements.size(); ++j) {
+            const Json& b = elements[j];
+            const Rect rb = Rect::Of(b["rect"]);
+            if (!ra.Overlaps(rb)) continue;
+            std::ostringstream line;
+            line << a["op"].text << " " << ra << " lies over " << b["op"].text << " " << rb;
+            found.push_back(line.str());
+        }
+    }
+    const auto& texts = state["textBoxes"].items;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        // Two texts of one box (a row's label and its OFF) must not run into each other.
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const Rect box = Rect::Of(texts[i]["box"]);
+            const Rect other = Rect::Of(texts[j]["box"]);
+            if (box.x != other.x || box.y != other.y || box.w != other.w || box.h != other.h)
+                continue;
+            if (!Rect::Of(texts[i]["rect"]).Overlaps(Rect::Of(texts[j]["rect"]))) continue;
+            found.push_back("text " + texts[i]["name"].text + " '" + texts[i]["text"].text +
+                            "' runs into " + texts[j]["name"].text + " '" + texts[j]["text"].text +
+                            "'");
+        }
+        const Json& text = texts[i];
+        if (text["fits"].boolean) continue;
+        std::ostringstream line;
+        line << "text " << text["name"].text << " '" << text["text"].text << "' "
+             << Rect::Of(text["rect"]) << " does not fit its box " << Rect::Of(text["box"]);
+        found.push_back(line.str());
+    }
+    return found;
+}
+
+class LayoutAudit : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(LayoutAudit, EveryReachableScreenHoldsTogether) {
+    const Shape shape = GetParam();
+    for (const Screen& screen : Screens()) {
+        SCOPED_TRACE(std::string(screen.name) + " at " + std::to_string(shape.width) + "x" +
+                     std::to_string(shape.height));
+        const auto state = ParseJson(Reach(screen, shape));
+        if (!state.has_value()) {
+            ADD_FAILURE() << "no state line";
+            continue;
+        }
+        for (const std::string& finding : Findings(*state))
+            ADD_FAILURE() << finding;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAudit, ::testing::ValuesIn(SHAPES),
+                         [](const ::testing::TestParamInfo<Shape>& shape) {
+                             return std::to_string(shape.param.width) + "x" +
+                                    std::to_string(shape.param.height);
+                         });
+
+const Json* Find(const Json& list, const std::string& key, const std::string& value) {
+    for (const Json& item : list.items) {
+        if (item[key].text == value) return &item;
+    }
+    return nullptr;
+}
+
+// The state's rectangles are where the controls are drawn, top-left origin, and a
+// label grown past its button no longer fits.
+TEST(LayoutState, RectsAreTheDrawnPlacesAndALabelTooWideDoesNotFit) {
+    const Screen settings{"settings", {}, "", "wait 120\nclick ShowSettingsUI\nwait 40\n",
+                          [](GameSession& session) {
+                              GameObject* label = session.engine.Find("BtnCloseLabel");
+                              ASSERT_NE(label, nullptr);
+                              label->GetComponent<TextRenderer>()->text =
+                                  "CLOSE THIS PANEL AND GO BACK";
+                          },
+                          "wait 1\n"};
+    for (const Shape shape : {Shape{540, 960}, Shape{960, 540}}) {
+        const auto state = ParseJson(Reach(settings, shape));
+        ASSERT_TRUE(state.has_value());
+        const double width = (*state)["canvas"]["size"][0].number;
+        EXPECT_NEAR(width, shape.width >= shape.height ? 960.0 * shape.width / shape.height : 540.0,
+                    0.1);
+        EXPECT_NEAR((*state)["canvas"]["size"][1].number, 960.0, 0.1);
+        const Json* close = Find((*state)["layout"], "op", "Close");
+        ASSERT_NE(close, nullptr);
+        const Rect r = Rect::Of((*close)["rect"]);
+        // Centred across, in the lower half of the screen, the size it was built at.
+        EXPECT_NEAR(r.x + r.w / 2.0, width / 2.0, 0.1);
+        EXPECT_GT(r.y, 480.0);
+        EXPECT_NEAR(r.w, 240.0, 0.1);
+        const Json* sound = Find((*state)["layout"], "op", "ToggleSound");
+        ASSERT_NE(sound, nullptr);
+        EXPECT_LT(Rect::Of((*sound)["rect"]).y, r.y) << "SOUND above CLOSE";
+        const Json* label = Find((*state)["textBoxes"], "name", "BtnCloseLabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE((*label)["fits"].boolean);
+        EXPECT_GT(Rect::Of((*label)["rect"]).w, r.w);
+        const Json* title = Find((*state)["textBoxes"], "name", "Title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ((*title)["text"].text, "SETTINGS");
+        EXPECT_TRUE((*title)["fits"].boolean);
+    }
+}
+
+// The audit's own eye: a layout with each kind of fault is found, a sound one is not.
+TEST(LayoutAuditFindings, EachKindOfFaultIsFoundAndASoundScreenPasses) {
+    struct Case {
+        const char* layout;
+        const char* texts;
+        const char* finding;
+    };
+    const Case cases[] = {
+        {R"([{"op":"A","kind":"button","rect":[10,10,100,50]},
+             {"op":"B","kind":"button","rect":[10,70,100,50]}])",
+         "[]", nullptr},
+        {R"([{"op":"A","kind":"button","rect":[10,10,100,50]},
+             {"op":"B","kind":"button","rect":[60,40,100,50]}])",
+         "[]", "A [10,10,100,50] lies over B"},
+        {R"([{"op":"A","kind":"button","rect":[500,10,100,50]}])", "[]", "leaves the screen"},
+        {R"([{"op":"A","kind":"button","rect":[10,-5,100,50]}])", "[]", "leaves the screen"},
+        {R"([{"op":"Banner","kind":"cover","rect":[0,900,540,50]},
+             {"op":"Board","kind":"play","rect":[20,300,500,620]}])",
+         "[]", "Banner [0,900,540,50] lies over Board"},
+        {"[]", R"([{"name":"L","text":"CLOSE","rect":[0,0,9,9],"box":[0,0,5,5],"fits":false}])",
+         "text L 'CLOSE'"},
+        {"[]",
+         R"([{"name":"L","text":"Reduce motion","rect":[10,10,150,30],"box":[0,0,340,84],"fits":true},
+             {"name":"O","text":"OFF","rect":[150,12,40,24],"box":[0,0,340,84],"fits":true}])",
+         "text L 'Reduce motion' runs into O 'OFF'"},
+        {"[]",
+         R"([{"name":"L","text":"SOUND","rect":[10,10,100,30],"box":[0,0,340,84],"fits":true},
+             {"name":"O","text":"ON","rect":[50,12,40,24],"box":[40,0,80,40],"fits":true}])",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const std::string line = std::string(R"({"canvas":{"size":[540,960],"safe":[0,0,540,960]},)") +
+                                 "\"layout\":" + c.layout + ",\"textBoxes\":" + c.texts + "}";
+        const auto state = ParseJson(line);
+        ASSERT_TRUE(state.has_value()) << line;
+        const auto found = Findings(*state);
+        if (c.finding == nullptr) {
+            EXPECT_TRUE(found.empty()) << found.front();
+        } else {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_NE(found[0].find(c.finding), std::string::npos) << found[0];
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::testing
