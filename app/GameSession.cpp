@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScoreSubmitter.h"
 #include "assets/Art.h"
 #include "assets/FontLocator.h"
 #include "assets/Icons.h"
@@ -39,6 +40,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/GameServicesIds.h"
 #include "services/AudioSwitches.h"
+#include "services/ScoreManager.h"
 #include "ui/UIManager.h"
 
 namespace qv {
@@ -93,6 +95,7 @@ GameSession::GameSession(const Options& options, bool headless) {
     engine.log.echoErrors = true;
     seed_ = RunSeed(options, headless);
     engine.random.Seed(seed_);
+    engine.nextGameSeed = seed_;
     if (!options.seedGiven && !headless) {
         engine.log.Debug("seed " + std::to_string(seed_) + " (replay with --seed " +
                          std::to_string(seed_) + ")");
@@ -121,8 +124,11 @@ GameSession::GameSession(const Options& options, bool headless) {
             SqliteStore::Open(SettingsPath(folder), engine.log, whenHeld);
         if (sqlite->HeldByAnotherCopy()) dataFolderInUse_ = folder;
         // The records share the store's one connection, so they are as durable as settings.
-        records =
-            std::make_shared<GameServicesTables>(sqlite->Connection(), sqlite->Path(), engine.log);
+        // A store that cannot write still shows what the file holds; so do the records,
+        // or a start on a read-only folder would show none and unlock them all again.
+        records = sqlite->IsPersistent() ? std::make_shared<GameServicesTables>(
+                                               sqlite->Connection(), sqlite->Path(), engine.log)
+                                         : GameServicesTables::ReadOnly(sqlite->Path(), engine.log);
         store_ = std::move(sqlite);
         // A headless run never writes into the user's pictures, only into its data folder.
         shareFolder = headless ? folder + "/shared" : ShareFolder(folder);
@@ -161,6 +167,8 @@ GameSession::GameSession(const Options& options, bool headless) {
     shares_ = std::make_shared<RecordingTextShare>();
     engine.Provide<TextShare>(shares_);
 
+    scores_ = std::make_unique<ScoreSubmitter>(*store_, engine.log, options.scores,
+                                               MakeHttpScoreTransport());
     ads_ = MakeSimulatedNetworks(options.ads, seed_);
     engine.Provide<AdNetworks>(ads_);
     if (options.now) {
@@ -240,6 +248,12 @@ void GameSession::Frame(float deltaTime) {
     ads_->simulator->Pump(engine.time.time);
     engine.Frame(deltaTime);
     if (audio_) audio_->Pump();
+    // A game is queued for the score service the frame it ends; the queue is stored then.
+    if (const GameManager* game = Game(); game != nullptr && game->gameOver) {
+        const ScoreManager* score = ScoreManager::Instance();
+        scores_->GameOver(game->gameRecord, score != nullptr ? score->Score() : 0);
+    }
+    scores_->Frame(engine.time.realtimeSinceStartup);
 }
 
 GameManager* GameSession::Game() const {

@@ -29,6 +29,7 @@ class HeadlessAudioDevice;
 class KeyValueStore;
 class RecordingTextShare;
 class RecordingUrlOpener;
+class ScoreSubmitter;
 class SoftwareMixer;
 class TextureRegistry;
 class UIManager;
@@ -82,6 +83,8 @@ public:
     LocalGameServices* GameServicesStandIn() const;
     /// The simulated ad networks.
     AdNetworks& Ads() const { return *ads_; }
+    /// The score service's queue and the player's id (kept across scene loads).
+    ScoreSubmitter& Scores() const { return *scores_; }
     /// The local clock the no-ads reward is timed by.
     LocalClock& Clock() const { return *clock_; }
     /// The addresses and text shares recorded while no platform opener or
@@ -114,6 +117,7 @@ private:
     std::shared_ptr<AdNetworks> ads_;
     std::shared_ptr<LocalClock> clock_;
     std::uint64_t seed_ = 1;
+    std::unique_ptr<ScoreSubmitter> scores_;
 };
 
 }  // namespace qv

@@ -219,6 +219,8 @@ bool ScriptPlayer::SetupSlot(const ScriptCommand& command, ScriptError& error) {
     }
     MakeRings(*game, dot->Object(), command.rings);
     dot->CheckRing();
+    // A board laid out by hand is no deal of the seed: no score service could replay it.
+    game->gameRecord.replayable = false;
     return true;
 }
 
@@ -247,6 +249,7 @@ bool ScriptPlayer::SetupHolder(const ScriptCommand& command, ScriptError& error)
         engine.Remove(*holder.Child(0));
     MakeRings(*game, holder, command.rings);
     game->finishMoveRing = true;
+    game->gameRecord.replayable = false;
     return true;
 }
 

@@ -41,6 +41,8 @@ std::string UsageText() {
            "  --ads SETTINGS     simulated ad networks, e.g. fill=0.9,latency=1.5,admob.fail=1\n"
            "                     (keys fill latency fail showfail expiry video configure; 'off')\n"
            "  --now ISO-8601     start the local clock there, e.g. 2026-12-23T20:33:46+01:00\n"
+           "  --scores URL       send finished games to the score service there\n"
+           "                     (e.g. http://127.0.0.1:8080; default: the stored ScoresUrl)\n"
            "  --help, --version  print this text, or the version, and exit\n";
 }
 
@@ -138,6 +140,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             options.ads = *settings;
+        } else if (arg == "--scores") {
+            if (!value(text)) return std::nullopt;
+            if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
+                error = "--scores takes an http:// or https:// address, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.scores = text;
         } else if (arg == "--now") {
             if (!value(text)) return std::nullopt;
             options.now = ParseIso8601(text);

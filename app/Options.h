@@ -38,6 +38,8 @@ struct Options {
     int height = 960;
     /// How the simulated ad networks behave (`--ads SETTINGS`).
     AdsSettings ads;
+    /// The score service's address (`--scores URL`); empty: the stored "ScoresUrl", if any.
+    std::string scores;
     /// The local clock's start (`--now`); nothing: the real clock.
     std::optional<LocalDateTime> now;
 };

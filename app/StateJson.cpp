@@ -7,6 +7,7 @@
 #include "app/AdsStateJson.h"
 #include "app/GameSession.h"
 #include "app/LayoutJson.h"
+#include "app/ScoreSubmitter.h"
 #include "board/DotManager.h"
 #include "board/GameSaver.h"
 #include "core/DotController.h"
@@ -322,6 +323,9 @@ std::string StateJson(const GameSession& session) {
     json << ",\"saved\":" << (saver && saver->HasSavedGame() ? "true" : "false");
     json << ",\"ads\":" << AdsStateJson(session);
     json << LayoutJson(session);
+    const ScoreSubmitter& scores = session.Scores();
+    json << ",\"scores\":{\"url\":" << Quoted(scores.Url()) << ",\"queued\":" << scores.Queued()
+         << ",\"lastRank\":" << scores.LastRank() << "}";
     json << "}";
     return json.str();
 }

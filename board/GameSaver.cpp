@@ -118,6 +118,8 @@ SavedGame GameSaver::Capture() const {
     game.score = score ? score->Score() : 0;
     game.coinsSpent = coinsSpent_;
     game.randomState = GetEngine().random.State();
+    game.dealState = GetEngine().dealing.State();
+    if (gameManager) game.record = gameManager->gameRecord.Encode();
     return game;
 }
 
@@ -218,6 +220,15 @@ bool GameSaver::Continue() {
     coinsSpent_ = game->coinsSpent;
     gameManager->combo = game->combo;
     GetEngine().random.SetState(game->randomState);
+    if (!game->dealState.empty()) GetEngine().dealing.SetState(game->dealState);
+    std::string why;
+    if (std::optional<GameRecord> kept = GameRecord::Decode(game->record, why)) {
+        gameManager->gameRecord = *kept;
+    } else {
+        // An older save: the game plays on, but its moves before now are unknown.
+        gameManager->gameRecord = GameRecord{};
+        gameManager->gameRecord.replayable = false;
+    }
     gameManager->ContinueGame(game->colorCount, game->colorStep);
     atRest_ = *game;
     atRest_->turn = TurnUnderWay::NONE;

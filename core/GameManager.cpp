@@ -18,6 +18,10 @@ void GameManager::Start() {
     engine.time.targetFrameRate = 60;
     if (ScoreManager* score = ScoreManager::Instance()) score->Reset();
     scoreCounter_ = scoreToAddNewRingColor;
+    // Every game deals from a seed of its own; a resumed game puts back its own record.
+    gameRecord = GameRecord{engine.nextGameSeed, {}};
+    engine.nextGameSeed = NextGameSeed(gameRecord.seed);
+    engine.dealing.Seed(gameRecord.seed);
 
     if (const Camera* camera = engine.MainCamera()) {
         // New rings come in from half a view width beyond the left edge; the

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/BoardLink.h"
+#include "core/GameRecord.h"
+#include "core/GameReplay.h"
 #include "core/GameState.h"
 #include "core/RingType.h"
 #include "core/ScreensLink.h"
@@ -60,9 +62,9 @@ public:
     /// Seconds for a new ring's slide into the holder and for the discard slide.
     float ringMovingTime = 0.3f;
     /// Colours in play: new rings draw from 0 to this minus one. Grows with the score.
-    int initialColorNumber = 4;
+    int initialColorNumber = GameRules::FIRST_COLOR_COUNT;
     /// Score step between colour additions.
-    int scoreToAddNewRingColor = 45;
+    int scoreToAddNewRingColor = GameRules::SCORE_PER_NEW_COLOR;
     /// Tint of the slot a release would fill while dragging, and of one that would send
     /// the set back (full for one of its sizes).
     Color dropHighlight{0.75f, 1.0f, 0.85f, 0.95f};
@@ -80,6 +82,8 @@ public:
     bool gameOver = false;
     /// Stops drags and the turn handshake.
     bool isPaused = false;
+    /// This game's deal seed and the moves made so far: what a score service replays.
+    GameRecord gameRecord;
 
     GameState GetGameState() const { return gameState_; }
     /// Stores the state and raises GameStateChanged, only when it differs.

@@ -95,7 +95,10 @@ bool GameManager::HandleRelease(Vec2 point) {
         RejectCue();
     }
     if (randomPoint) MoveRandomPointBack(*randomPoint, firstRandomPointPosition_);
-    if (accepted) SetDropped.Raise(slotIndex);
+    if (accepted) {
+        gameRecord.moves.push_back(GameMove::Drop(slotIndex));
+        SetDropped.Raise(slotIndex);
+    }
     return accepted;
 }
 

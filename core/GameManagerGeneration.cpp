@@ -79,8 +79,9 @@ void GameManager::GenerateRings() {
         gameOver = true;
         SetGameState(GameState::GameOver);
     } else {
+        // The deal's own generator: the effects' draws between deals never change a set.
         const int k = RingGeneration::DrawCandidate(static_cast<int>(listCreateRings_.size()),
-                                                    GetEngine().random);
+                                                    GetEngine().dealing);
         for (RingType type : RingsOfSet(listCreateRings_[static_cast<std::size_t>(k)])) {
             CreateAndMoveRing(TemplateOf(type));
         }
@@ -100,7 +101,7 @@ void GameManager::CreateAndMoveRing(Template ringTemplate) {
     finishMoveRing = false;
     Engine& engine = GetEngine();
     const int c = RingGeneration::DrawColour(initialColorNumber,
-                                             static_cast<int>(ringColors.size()), engine.random);
+                                             static_cast<int>(ringColors.size()), engine.dealing);
     GameObject& made = MakeRingFrom(ringTemplate, c, nullptr,
                                     {originalRingPostion_.x, originalRingPostion_.y, 0.0f});
     const Ref<GameObject> ring(made);
@@ -144,6 +145,7 @@ bool GameManager::BuyRingChange() {
 
 void GameManager::ChangeRing() {
     Engine& engine = GetEngine();
+    gameRecord.moves.push_back(GameMove::Change());
     GameObject* holder = randomPoint.Get();
     GameObject& carrierObject = engine.CreateObject("DiscardCarrier");
     carrierObject.SetPosition(holder ? holder->Position() : Vec3{});

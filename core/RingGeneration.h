@@ -1,12 +1,12 @@
 #pragma once
-// How new rings are dealt, as arithmetic on the game's one random source:
+// How new rings are dealt, as arithmetic on a random source:
 // which set comes next, each ring's colour, and when a colour joins the game.
 // GameManager deals through these functions, and a program without the scene
 // can deal the same rings from the same seed (the qv_rules library).
 //
-// The scene's random source also feeds particle bursts and the camera shake,
-// so a replay that wants the scene's exact sets must make the same draws
-// between deals, or start from the state the game recorded.
+// The scene deals from a generator of its own (Engine::dealing), which nothing
+// else draws from: the bursts and the camera shake draw from the engine's other
+// one, so a game replays from its seed and moves alone (GameReplay).
 #include <array>
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/GameRecord.h"
 #include "platform/engine/QuoteInput.h"
 #include "platform/engine/Random.h"
 
@@ -106,6 +107,8 @@ std::string SavedGame::Encode() const {
     // same in every version.
     if (turn == TurnUnderWay::DROP) out << "turn drop " << turnSlot << "\n";
     if (turn == TurnUnderWay::RING_CHANGE) out << "turn change\n";
+    if (!dealState.empty()) out << "deal " << dealState << "\n";
+    if (!record.empty()) out << "record " << record << "\n";
     return out.str();
 }
 
@@ -166,6 +169,10 @@ std::optional<SavedGame> SavedGame::Decode(const std::string& text, std::string&
             }
         } else if (key == "random") {
             std::getline(words >> std::ws, game.randomState);
+        } else if (key == "deal") {
+            std::getline(words >> std::ws, game.dealState);
+        } else if (key == "record") {
+            std::getline(words >> std::ws, game.record);
         } else if (key == "turn") {
             std::string kind;
             std::string slot;
@@ -265,6 +272,11 @@ std::string SavedGame::Misfit(int colorTableSize) const {
         }
     }
     if (!Random::IsState(randomState)) return "the random generator's state is unreadable";
+    if (!dealState.empty() && !Random::IsState(dealState)) return "the deal's state is unreadable";
+    if (!record.empty()) {
+        std::string why;
+        if (!GameRecord::Decode(record, why)) return "the game's record is unreadable: " + why;
+    }
     return "";
 }
 

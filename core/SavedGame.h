@@ -45,6 +45,11 @@ struct SavedGame {
     /// The turn under way, and for a drop the slot it went to.
     TurnUnderWay turn = TurnUnderWay::NONE;
     int turnSlot = -1;
+    /// The deal generator's state, and the game's seed and moves so far (GameRecord's
+    /// text). Stores written before the game kept them lack both; such a game plays on
+    /// but cannot be replayed by a score service.
+    std::string dealState;
+    std::string record;
 
     bool operator==(const SavedGame&) const = default;
 

@@ -19,12 +19,16 @@ window=(
   libgl1-mesa-dri libegl-mesa0
   fonts-comfortaa
 )
+# The score service and the game's client of it: HTTP, Redis's client library, JSON.
+scores=(libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev)
 # The browser build: Debian's emscripten, and node for its optimiser, the icons and the
 # local server.
 web=(emscripten nodejs)
 # The unit tests, the benchmarks, and the whole-program runs (virtual display, window
 # driving, the settings file read from outside).
 tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool sqlite3)
+# The score service's tests and bench start a Redis of their own.
+service_tests=(redis-server)
 # The format check of the C++ sources (tools/format-check.sh).
 formatting=(clang-format)
 # The fuzzers: clang with libFuzzer and the sanitizers' runtime.
@@ -42,12 +46,13 @@ if [ "$purpose" = "--list" ]; then
   purpose="${2:-test}"
 fi
 case "$purpose" in
-  play) packages=("${build[@]}" "${window[@]}") ;;
+  play) packages=("${build[@]}" "${window[@]}" "${scores[@]}") ;;
   web) packages=("${build[@]}" "${web[@]}") ;;
-  package) packages=("${build[@]}" "${window[@]}" "${packaging[@]}") ;;
+  package) packages=("${build[@]}" "${window[@]}" "${scores[@]}" "${packaging[@]}") ;;
   test)
-    packages=("${build[@]}" "${window[@]}" "${web[@]}" "${tests[@]}" "${fuzzing[@]}"
-              "${web_tests[@]}" "${packaging[@]}" "${formatting[@]}")
+    packages=("${build[@]}" "${window[@]}" "${scores[@]}" "${web[@]}" "${tests[@]}"
+              "${service_tests[@]}" "${fuzzing[@]}" "${web_tests[@]}" "${packaging[@]}"
+              "${formatting[@]}")
     ;;
   *)
     echo "usage: tools/deps.sh [--list] play|web|package|test" >&2

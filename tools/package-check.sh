@@ -78,7 +78,7 @@ read -ra command <<<"$(sed -n 's/^Exec=//p' "$entry")"
 # it finds the packaged atlas, made from the same font, beside its own folder.
 PATH="$root/usr/games:$PATH" QV_FONT="$font" XDG_CACHE_HOME="$scratch/cache" \
   MESA_SHADER_CACHE_DISABLE=true ALSOFT_DRIVERS=null \
-  xvfb-run -a -s "-screen 0 1024x1280x24" \
+  "$(dirname "$0")/xvfb.sh" "-screen 0 1024x1280x24" \
   "${command[@]}" --frames 10 --data-dir "$scratch/window" >"$scratch/window.out" 2>&1 ||
   fail "the window did not start: $(head -c 2000 "$scratch/window.out")"
 if [ -n "$(ls -A "$scratch/cache/quorvel" 2>/dev/null)" ]; then

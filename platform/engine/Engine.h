@@ -55,6 +55,11 @@ public:
 
     Time time;
     Random random;
+    /// The sets dealt to the player, apart from the effects' draws above: a game then
+    /// replays from its seed and moves alone, whatever the frames drew meanwhile.
+    Random dealing;
+    /// The deal seed the next game starts from (the run's seed for its first game).
+    std::uint64_t nextGameSeed = 1;
     Log log;
     Tweens tweens;
     /// Screen size in pixels; the backend keeps it current.

@@ -2,6 +2,7 @@
 
 #ifndef __EMSCRIPTEN__
 #include <sqlite3.h>
+#include <sys/stat.h>
 #endif
 
 #include <algorithm>
@@ -187,6 +188,57 @@ void GameServicesTables::SaveToStore(const Row& row) {
 }
 
 #ifdef __EMSCRIPTEN__
+std::shared_ptr<GameServicesTables> GameServicesTables::ReadOnly(const std::string& /*path*/,
+                                                                 Log& log) {
+    return std::make_shared<GameServicesTables>(log);
+}
+#else
+std::shared_ptr<GameServicesTables> GameServicesTables::ReadOnly(const std::string& path,
+                                                                 Log& log) {
+    auto tables = std::make_shared<GameServicesTables>(log);
+    tables->path_ = path;
+    // Looked at by name first: a FIFO among them would block the open for good.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        struct stat info {};
+        const bool present = ::lstat((path + suffix).c_str(), &info) == 0;
+        if (*suffix == '\0' ? !present || !S_ISREG(info.st_mode)
+                            : present && !S_ISREG(info.st_mode)) {
+            return tables;
+        }
+    }
+    std::string uriPath;
+    for (const char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            static const char HEX[] = "0123456789abcdef";
+            uriPath += '%';
+            uriPath += HEX[static_cast<unsigned char>(c) >> 4];
+            uriPath += HEX[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uriPath += c;
+        }
+    }
+    // Where the log's shared memory cannot be made, the main file is read as it stands.
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        const std::string uri = "file:" + uriPath + query;
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_busy_timeout(db, 2000);
+            tables->db_ = db;
+            tables->rows_.clear();
+            tables->Load();
+            tables->db_ = nullptr;
+            sqlite3_close(db);
+            if (!tables->rows_.empty()) break;
+        } else {
+            sqlite3_close(db);
+        }
+    }
+    return tables;
+}
+#endif
+
+#ifdef __EMSCRIPTEN__
 // A page has no SQLite file: its records are kept for the page's run, as in memory.
 GameServicesTables::GameServicesTables(sqlite3* /*connection*/, const std::string& path, Log& log)
     : log_(log), path_(path) {}
@@ -306,11 +358,27 @@ void GameServicesTables::Save(Row row) {
     const std::string error = WriteUnsaved();
     if (error.empty()) {
         unsaved_.clear();
+        if (failedSaves_ > 0) {
+            log_.Error("game services: saving records to " + path_ + " works again after " +
+                       std::to_string(failedSaves_) + " failed save(s); every record is on disk");
+            failedSaves_ = 0;
+        }
         return;
     }
-    log_.Error("game services: could not save " + std::to_string(unsaved_.size()) +
-               " record(s) to " + path_ + " (" + error +
-               "); keeping them for this run and retrying on the next save");
+    // A full disk fails every save alike: the first is told, the rest counted.
+    if (failedSaves_++ == 0) {
+        log_.Error("game services: could not save " + std::to_string(unsaved_.size()) +
+                   " record(s) to " + path_ + " (" + error +
+                   "); keeping them for this run and retrying on each save");
+    }
+}
+
+GameServicesTables::~GameServicesTables() {
+    if (failedSaves_ > 0) {
+        log_.Error("game services: " + std::to_string(failedSaves_) + " save(s) of records to " +
+                   path_ + " failed in a row; " + std::to_string(unsaved_.size()) +
+                   " record(s) are not on disk");
+    }
 }
 
 #ifdef __EMSCRIPTEN__

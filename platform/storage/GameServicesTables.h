@@ -49,6 +49,16 @@ public:
     /// itself).
     GameServicesTables(std::shared_ptr<KeyValueStore> store, const std::string& where, Log& log,
                        std::function<bool()> unsaved = {});
+    /// Tells how many saves failed in a row when the last ones did not reach the file.
+    ~GameServicesTables();
+    GameServicesTables(const GameServicesTables&) = delete;
+    GameServicesTables& operator=(const GameServicesTables&) = delete;
+
+    /// Records read from the settings file at path without changing it (its store could
+    /// not be written: a read-only folder, a full disk, another copy owns it), then kept
+    /// in memory for this run. A file that is missing, not a regular file, has companions
+    /// that are not, or cannot be read gives no records.
+    static std::shared_ptr<GameServicesTables> ReadOnly(const std::string& path, Log& log);
 
     /// Every score of the leaderboard, best first; equal scores oldest first.
     std::vector<LeaderboardEntry> Scores(const std::string& leaderboard) const;
@@ -80,8 +90,9 @@ private:
     Log& log_;
     sqlite3* db_ = nullptr;
     std::string path_;
-    std::vector<Row> rows_;     // everything, in insertion order
-    std::vector<Row> unsaved_;  // rows not on disk yet
+    std::vector<Row> rows_;      // everything, in insertion order
+    std::vector<Row> unsaved_;   // rows not on disk yet
+    long long failedSaves_ = 0;  // since the last save that worked
     std::shared_ptr<KeyValueStore> store_;
     std::function<bool()> storeUnsaved_;
     long long nextRow_ = 1;

@@ -35,6 +35,10 @@ SavedGame GameInProgress() {
     for (int i = 0; i < 17; ++i)
         random.Range(5);
     game.randomState = random.State();
+    Random dealing(1234);
+    dealing.Range(3);
+    game.dealState = dealing.State();
+    game.record = "1234 4 c 0 8";
     return game;
 }
 
@@ -50,6 +54,28 @@ TEST(SavedGame, EveryFieldComesBackFromItsText) {
     ASSERT_TRUE(read) << why;
     EXPECT_EQ(*read, game);
     EXPECT_EQ(read->Misfit(TABLE), "");
+}
+
+TEST(SavedGame, AGameSavedBeforeTheRecordWasKeptStillReads) {
+    SavedGame game = GameInProgress();
+    std::string text = game.Encode();
+    text = Without(Without(text, "deal " + game.dealState + "\n"), "record " + game.record + "\n");
+    std::string why;
+    const auto read = SavedGame::Decode(text, why);
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(read->dealState, "");
+    EXPECT_EQ(read->record, "");
+    EXPECT_EQ(read->Misfit(TABLE), "");
+}
+
+TEST(SavedGame, AnUnreadableDealOrRecordIsAMisfit) {
+    SavedGame badDeal = GameInProgress();
+    badDeal.dealState = "twelve";
+    EXPECT_EQ(badDeal.Misfit(TABLE), "the deal's state is unreadable");
+    SavedGame badRecord = GameInProgress();
+    badRecord.record = "1234 4 x";
+    EXPECT_EQ(badRecord.Misfit(TABLE),
+              "the game's record is unreadable: move 2 is not a slot or c");
 }
 
 TEST(SavedGame, ATurnUnderWayComesBackAndAGarbledOneIsRefused) {

@@ -78,7 +78,7 @@ TEST_P(CandidateTest, TheDrawnSetIsTheCandidateAtTheDrawnPosition) {
         SetAllSizes(ALL_SIZES);
         for (const auto& [slot, sizes] : c.slots)
             SetSizes(slot, sizes);
-        engine().random.Seed(seed);
+        engine().dealing.Seed(seed);
         Random same(seed);
         const int expected = c.candidates[static_cast<std::size_t>(
             same.Range(static_cast<int>(c.candidates.size())))];
@@ -126,7 +126,7 @@ TEST_F(RingGenerationTest, EachDistinctCandidateIsEquallyLikely) {
     const Case cases[] = {{{{0, EMPTY}}, {1, 2, 3, 4, 5, 6}, 20.52},
                           {{{0, B}, {1, N}}, {1, 2, 3, 5, 6}, 18.47}};
     constexpr int DRAWS = 3000;
-    engine().random.Seed(20240611);
+    engine().dealing.Seed(20240611);
     for (const Case& c : cases) {
         SetAllSizes(ALL_SIZES);
         for (const auto& [slot, sizes] : c.slots)
@@ -204,7 +204,7 @@ TEST_F(RingGenerationTest, NewRingsTakeColoursInPlayOnly) {
     for (int inPlay : {1, 4, 6}) {
         SCOPED_TRACE(::testing::Message() << inPlay << " colours in play");
         Game().initialColorNumber = inPlay;
-        engine().random.Seed(static_cast<std::uint64_t>(inPlay));
+        engine().dealing.Seed(static_cast<std::uint64_t>(inPlay));
         std::map<int, int> seen;
         int sharedPairs = 0;
         int mixedPairs = 0;
@@ -327,7 +327,7 @@ class SlideTest : public RingGenerationTest, public ::testing::WithParamInterfac
 TEST_P(SlideTest, NewRingsSlideTogetherInAStraightLineOverTheMovingTime) {
     const float movingTime = GetParam();
     Game().ringMovingTime = movingTime;
-    engine().random.Seed(SeedForTwoRings());
+    engine().dealing.Seed(SeedForTwoRings());
     const Vec2 start = Game().OriginalRingPostion();
     const Vec2 end = Game().randomPoint->Position().XY();
 

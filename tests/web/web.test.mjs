@@ -1,8 +1,12 @@
 // The browser build in Debian's Chromium: it loads, plays by touch and mouse, keeps its
 // settings in localStorage, survives junk there, starts sound on the first press, and
-// works offline after one visit. Run by tools/test.sh after tools/web.sh.
+// works offline after one visit, and sends a finished game to a score service. Run by
+// tools/test.sh after tools/web.sh.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -330,4 +334,81 @@ test('after one visit the game starts offline', async () => {
   await page.waitForFunction(() => window.quorvel.firstFrameMs > 0, null, { timeout: 20000 });
   assert.equal((await state(page)).state, 'Prepare');
   await context.close();
+});
+
+// A real redis-server and quorvel-scores on free ports, stopped by their process id.
+function startProcess(command, args, ready) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    let text = '';
+    const look = (chunk) => {
+      text += chunk;
+      const found = ready(text);
+      if (found) resolve({ child, found });
+    };
+    child.stdout.on('data', look);
+    child.stderr.on('data', (chunk) => { child.errText = (child.errText || '') + chunk; });
+    child.on('exit', (code) => reject(new Error(command + ' stopped (' + code + '): ' + text)));
+  });
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const probe = net.createServer();
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+test('a game played in the page reaches the global board through fetch', async () => {
+  const scoresBin = process.env.QV_SCORES_BIN || path.join(repo, 'build', 'test', 'server', 'quorvel-scores');
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-web-scores-'));
+  const redisPort = await freePort();
+  const redis = await startProcess('redis-server', ['--port', String(redisPort), '--bind', '127.0.0.1',
+                                                    '--dir', folder, '--save', '', '--appendonly', 'no'],
+                                   (text) => text.includes('Ready to accept connections'));
+  const origin = new URL(server.url).origin;
+  const service = await startProcess(scoresBin, ['--redis', '127.0.0.1:' + redisPort, '--listen', '127.0.0.1:0',
+                                                 '--allow-origin', origin],
+                                     (text) => /listening on [^:]+:(\d+)/.exec(text)?.[1]);
+  const scoresUrl = 'http://127.0.0.1:' + service.found;
+  const context = await browser.newContext(DESKTOP);
+  try {
+    const page = await openGame(context, server.url, '?seed=3&ads=off&scores=' + encodeURIComponent(scoresUrl));
+    await startGame(page);
+    // Drop each set on the first slot it fits until the board is full.
+    for (let turn = 0; turn < 400; ++turn) {
+      const now = await state(page);
+      if (now.gameOver) break;
+      const sizes = new Set(now.holder.map((ring) => ring[0]));
+      const slot = now.slots.findIndex((rings) => rings.length < 3 && rings.every((ring) => !sizes.has(ring[0])));
+      assert.ok(slot >= 0, 'some slot takes the set while the game is on');
+      await run(page, 'drop ' + slot);
+      const after = await state(page);
+      if (after.holder.length === 0 && !after.gameOver) {
+        await page.waitForFunction(() => window.quorvel.state().holder.length > 0 || window.quorvel.state().gameOver,
+                                   null, { timeout: 10000 });
+      }
+    }
+    const over = await state(page);
+    assert.equal(over.gameOver, true);
+    await page.waitForFunction(() => window.quorvel.state().scores.lastRank > 0, null, { timeout: 20000 });
+    const sent = await state(page);
+    assert.equal(sent.scores.url, scoresUrl);
+    assert.equal(sent.scores.queued, 0);
+    assert.equal(sent.scores.lastRank, 1);
+    const board = await (await fetch(scoresUrl + '/v1/leaderboard?board=all')).json();
+    assert.equal(board.entries.length, 1);
+    assert.equal(board.entries[0].score, over.score);
+    // Only the queue's own errors count here; the page's other errors are other tests' matter.
+    assert.deepEqual(page.errors.filter((line) => /score service/.test(line)), []);
+    assert.equal(service.child.errText || '', '', 'the service refused nothing');
+  } finally {
+    await context.close();
+    service.child.kill();
+    redis.child.kill();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
 });

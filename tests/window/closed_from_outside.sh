@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window destroyed by another X client (as a window manager's kill does): the game
 # must end by itself with status 0, as after its close button, and leave its settings
-# file whole. Run under a display (xvfb-run); needs xdotool.
+# file whole. Run under a display (tools/xvfb.sh); needs xdotool.
 set -uo pipefail
 game="$1"
 data="$(mktemp -d)"

@@ -1,6 +1,7 @@
 // The game services' records in the settings database: kept across runs
 // beside the settings, a damaged table set aside, a failed save retried.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -144,6 +145,37 @@ TEST_F(GameServicesTablesTest, RowsOutsideTheBoundsAreSkippedCountedAndLeftInThe
     sqlite3_finalize(count);
 }
 
+// A copy that cannot write (another copy owns the file, a read-only folder) still
+// shows the records, and keeps its own in memory without touching the file.
+TEST_F(GameServicesTablesTest, RecordsAreReadFromAFileThatCannotBeWritten) {
+    auto owner = OpenStore();
+    GameServicesTables owned(owner->Connection(), path, log);
+    owned.AddScore("Score", 40, "2026-12-25 10:00");
+    owned.AddAchievement("First clear", "2026-12-25 10:01");
+
+    auto second = SqliteStore::Open(path, log);
+    ASSERT_FALSE(second->IsPersistent());
+    const auto shown = GameServicesTables::ReadOnly(path, log);
+    EXPECT_EQ(shown->Scores("Score"), (Entries{{40, "2026-12-25 10:00"}}));
+    EXPECT_EQ(shown->Achievements(), (Names{"First clear"}));
+    EXPECT_FALSE(shown->AddAchievement("First clear", "later")) << "not unlocked again";
+    shown->AddScore("Score", 7, "2026-12-25 11:00");
+    EXPECT_EQ(shown->Scores("Score").size(), 2u);
+    EXPECT_EQ(GameServicesTables::ReadOnly(path, log)->Scores("Score").size(), 1u)
+        << "nothing reached the file";
+}
+
+TEST_F(GameServicesTablesTest, ReadingWithoutWritingGivesUpOnSpecialFiles) {
+    {
+        auto store = OpenStore();
+        GameServicesTables(store->Connection(), path, log).AddScore("Score", 40, "d");
+    }
+    ASSERT_EQ(::mkfifo((path + "-wal").c_str(), 0600), 0);
+    // A FIFO would block a reader for good: none is opened.
+    EXPECT_TRUE(GameServicesTables::ReadOnly(path, log)->Scores("Score").empty());
+    EXPECT_TRUE(GameServicesTables::ReadOnly(dir.File("missing.db"), log)->Scores("Score").empty());
+}
+
 TEST_F(GameServicesTablesTest, WithoutADatabaseTheRecordsLiveInMemory) {
     GameServicesTables tables(nullptr, "", log);
     tables.AddScore("Score", 3, "d");
@@ -170,10 +202,14 @@ int FullDiskScenario(const std::string& path) {
         if (!tables.HasUnsaved()) return 1;
         if (tables.Scores("Score").size() != 2) return 2;
         if (log.Lines().size() != 1) return 3;
+        // Every save fails alike: one line, then a count.
+        tables.AddAchievement("First clear", "d");
+        if (log.Lines().size() != 1) return 6;
         limit.rlim_cur = unlimited;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         tables.AddScore("Score", 3, "d3");
         if (tables.HasUnsaved()) return 4;
+        if (log.Lines().size() != 2 || !log.Mentions("after 2 failed save(s)")) return 7;
     }
     auto store = SqliteStore::Open(path, log);
     GameServicesTables tables(store->Connection(), path, log);
