@@ -1,7 +1,10 @@
 #include "app/GameSession.h"
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ads/AdConsent.h"
 #include "app/ScoreSubmitter.h"
@@ -30,6 +33,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/backends/web/BrowserLocalStorage.h"
 #include "platform/storage/LocalStorageStore.h"
+#include "platform/storage/PageRecords.h"
 #else
 #include "platform/storage/SqliteStore.h"
 #endif
@@ -47,6 +51,21 @@ namespace qv {
 std::shared_ptr<const Font> BakedTextFont(Log& log) {
     static std::shared_ptr<const Font> baked;
     if (baked) return baked;
+#ifdef __EMSCRIPTEN__
+    // A page has no font files; its build embeds the atlas already baked.
+    if (std::ifstream file("/font.baked", std::ios::binary); file) {
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                              std::istreambuf_iterator<char>());
+        auto font = std::make_shared<Font>();
+        if (const Result<> restored = font->Restore(bytes); restored) {
+            baked = std::move(font);
+            return baked;
+        } else {
+            log.Error("capture: the page's baked font is unusable (" + restored.Error().reason +
+                      ")");
+        }
+    }
+#endif
     const std::string path = LocateFont(&log);
     auto font = std::make_shared<Font>();
     const std::string error = path.empty() ? "" : ReasonOf(font->Load(path));
@@ -94,7 +113,8 @@ GameSession::GameSession(const Options& options, bool headless) {
 #ifdef __EMSCRIPTEN__
         // A page has no data folder: its origin's localStorage keeps the settings.
         store_ = LocalStorageStore::Open(std::make_shared<BrowserLocalStorage>(), engine.log);
-        records = std::make_shared<GameServicesTables>(engine.log);
+        // The records beside them, in a store of their own, so they outlive the page's run.
+        records = OpenPageRecords(std::make_shared<BrowserLocalStorage>(), engine.log);
 #else
         const StartupSpan storeSpan("store");
         const std::string folder = ResolveDataDir(options.dataDir);
@@ -128,6 +148,11 @@ GameSession::GameSession(const Options& options, bool headless) {
     mixer_ = std::make_shared<SoftwareMixer>();
     engine.Provide<SoftwareMixer>(mixer_);
     textures_ = std::make_shared<TextureRegistry>();
+#ifdef __EMSCRIPTEN__
+    // A page's first frame is the menu: only the pictures it shows are made before it, the
+    // rest after it (WebMain makes them in the frames that follow) or when first drawn.
+    textures_->DeferImages(true);
+#endif
     {
         const StartupSpan artSpan("art");
         RegisterArt(*textures_);

@@ -15,6 +15,7 @@
 #include "core/RingController.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
+#include "platform/engine/DesktopPreferences.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
@@ -26,6 +27,7 @@
 #include "services/CoinManager.h"
 #include "services/DailyPuzzle.h"
 #include "services/PlayStats.h"
+#include "services/PlayerOptions.h"
 #include "services/ScoreManager.h"
 #include "ui/ScreenshotSharer.h"
 #include "ui/UIManager.h"
@@ -185,6 +187,16 @@ std::string Interface(const GameSession& session) {
     session.Mixer().GetParameter("MusicVolume", music);
     json << ",\"mixer\":{\"SoundVolume\":" << Number(sound) << ",\"MusicVolume\":" << Number(music)
          << "}";
+    // The comfort options in force: the player's choice, else what the desktop or the
+    // browser asks for.
+    const PlayerOptions* chosen = engine.Service<PlayerOptions>();
+    const DesktopPreferences* desktop = engine.Service<DesktopPreferences>();
+    const PlayerOptions comfort =
+        chosen != nullptr
+            ? *chosen
+            : PlayerOptions(session.Store(), desktop != nullptr && desktop->reducedMotion);
+    json << ",\"comfort\":{\"symbols\":" << (comfort.Symbols() ? "true" : "false")
+         << ",\"reduceMotion\":" << (comfort.ReduceMotion() ? "true" : "false") << "}";
     json << ",\"store\":{";
     bool first = true;
     for (const auto& [key, value] : session.Store().Entries()) {

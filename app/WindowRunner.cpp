@@ -20,6 +20,7 @@
 #include "platform/backends/glfw/ClipboardTextShare.h"
 #include "platform/backends/glfw/DesktopUrlOpener.h"
 #include "platform/backends/glfw/GlRenderer.h"
+#include "platform/backends/glfw/GlScreenCapture.h"
 #include "platform/backends/glfw/GlfwWindow.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
@@ -97,25 +98,6 @@ public:
 private:
     GlfwWindow& window_;
     AutoPlayer* player_;
-};
-
-// The drawn frame read back from the framebuffer.
-class GlScreenCapture : public ScreenCapture {
-public:
-    GlScreenCapture(GlRenderer& renderer, Log& log) : renderer_(renderer), log_(log) {}
-    std::shared_ptr<const Image> CaptureScreen() override {
-        auto image = std::make_shared<Image>();
-        std::string error;
-        if (!renderer_.CaptureFrame(*image, error)) {
-            log_.Debug("capture: " + error);
-            return nullptr;
-        }
-        return image;
-    }
-
-private:
-    GlRenderer& renderer_;
-    Log& log_;
 };
 
 }  // namespace

@@ -299,14 +299,21 @@ float ArtRingInnerRadius(ArtRing ring) {
 void RegisterArt(TextureRegistry& registry) {
     TextureOptions smooth;
     smooth.mipmaps = true;
-    registry.Register(ART_RING_BIG, MakeRing(ArtRing::BIG), smooth);
-    registry.Register(ART_RING_NORMAL, MakeRing(ArtRing::NORMAL), smooth);
-    registry.Register(ART_RING_SMALL, MakeRing(ArtRing::SMALL), smooth);
-    registry.Register(ART_SLOT_BASE, MakeSlotBase(), smooth);
-    registry.Register(ART_LINE_MARKER, MakeLineMarker(), smooth);
-    registry.Register(ART_PARTICLE, MakeParticle(), smooth);
+    registry.Register(
+        ART_RING_BIG, [=] { return MakeRing(ArtRing::BIG); }, smooth);
+    registry.Register(
+        ART_RING_NORMAL, [=] { return MakeRing(ArtRing::NORMAL); }, smooth);
+    registry.Register(
+        ART_RING_SMALL, [=] { return MakeRing(ArtRing::SMALL); }, smooth);
+    registry.Register(
+        ART_SLOT_BASE, [=] { return MakeSlotBase(); }, smooth);
+    registry.Register(
+        ART_LINE_MARKER, [=] { return MakeLineMarker(); }, smooth);
+    registry.Register(
+        ART_PARTICLE, [=] { return MakeParticle(); }, smooth);
     registry.Register(ART_BACKGROUND, MakeBackground());
-    registry.Register(ART_PANEL, MakePanel(), smooth);
+    registry.Register(
+        ART_PANEL, [=] { return MakePanel(); }, smooth);
     Image white(1, 1);
     white.pixels = {255, 255, 255, 255};
     registry.Register(ART_WHITE, std::move(white));

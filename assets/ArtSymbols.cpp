@@ -129,9 +129,11 @@ void RegisterSymbolArt(TextureRegistry& registry) {
     TextureOptions smooth;
     smooth.mipmaps = true;
     for (std::size_t i = 0; i < ART_RING_SYMBOLS.size(); ++i) {
-        registry.Register(ART_RING_SYMBOLS[i], MakeSymbol(static_cast<int>(i)), smooth);
+        registry.Register(
+            ART_RING_SYMBOLS[i], [=] { return MakeSymbol(static_cast<int>(i)); }, smooth);
     }
-    registry.Register(ART_HINT_POINTER, MakePointer(), smooth);
+    registry.Register(
+        ART_HINT_POINTER, [=] { return MakePointer(); }, smooth);
 }
 
 }  // namespace qv

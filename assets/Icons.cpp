@@ -154,35 +154,50 @@ float Refresh(P p) {
     return Union(arc, head);
 }
 
+float Fullscreen(P p) {
+    float d = 1.0f;
+    for (const float x : {0.22f, 0.78f}) {
+        for (const float y : {0.22f, 0.78f}) {
+            // Each corner's two arms run inwards from it.
+            const float ix = x < 0.5f ? x + 0.2f : x - 0.2f;
+            const float iy = y < 0.5f ? y + 0.2f : y - 0.2f;
+            d = Union(d, Segment(p, {x, y}, {ix, y}, 0.055f));
+            d = Union(d, Segment(p, {x, y}, {x, iy}, 0.055f));
+        }
+    }
+    return d;
+}
+
 }  // namespace
 
 void RegisterIcons(TextureRegistry& registry) {
     TextureOptions smooth;
     smooth.mipmaps = true;
     constexpr int S = 128;
-    registry.Register(ICON_PAUSE, Draw(S, S, [](P p) {
+    registry.Register(ICON_PAUSE, [=] { return Draw(S, S, [](P p) {
         return Union(Box(p, {0.36f, 0.5f}, {0.08f, 0.28f}, 0.04f),
                      Box(p, {0.64f, 0.5f}, {0.08f, 0.28f}, 0.04f));
-    }), smooth);
-    registry.Register(ICON_GEAR, Draw(S, S, Gear), smooth);
-    registry.Register(ICON_SPEAKER, Draw(S, S, Speaker), smooth);
-    registry.Register(ICON_MUSIC, Draw(S, S, Music), smooth);
-    registry.Register(ICON_SHARE, Draw(S, S, Share), smooth);
-    registry.Register(ICON_LEADERBOARD, Draw(S, S, Leaderboard), smooth);
-    registry.Register(ICON_EYE, Draw(S, S, Eye), smooth);
-    registry.Register(ICON_STAR, Draw(S, S, Star), smooth);
-    registry.Register(ICON_CLOSE, Draw(S, S, Close), smooth);
-    registry.Register(ICON_PLAY, Draw(S, S, Play), smooth);
-    registry.Register(ICON_REFRESH, Draw(S, S, Refresh), smooth);
-    registry.Register(ICON_DISC, Draw(S, S, [](P p) { return Circle(p, {0.5f, 0.5f}, 0.49f); }),
+    }); }, smooth);
+    registry.Register(ICON_GEAR, [=] { return Draw(S, S, Gear); }, smooth);
+    registry.Register(ICON_SPEAKER, [=] { return Draw(S, S, Speaker); }, smooth);
+    registry.Register(ICON_MUSIC, [=] { return Draw(S, S, Music); }, smooth);
+    registry.Register(ICON_SHARE, [=] { return Draw(S, S, Share); }, smooth);
+    registry.Register(ICON_LEADERBOARD, [=] { return Draw(S, S, Leaderboard); }, smooth);
+    registry.Register(ICON_EYE, [=] { return Draw(S, S, Eye); }, smooth);
+    registry.Register(ICON_STAR, [=] { return Draw(S, S, Star); }, smooth);
+    registry.Register(ICON_CLOSE, [=] { return Draw(S, S, Close); }, smooth);
+    registry.Register(ICON_PLAY, [=] { return Draw(S, S, Play); }, smooth);
+    registry.Register(ICON_REFRESH, [=] { return Draw(S, S, Refresh); }, smooth);
+    registry.Register(ICON_FULLSCREEN, [=] { return Draw(S, S, Fullscreen); }, smooth);
+    registry.Register(ICON_DISC, [=] { return Draw(S, S, [](P p) { return Circle(p, {0.5f, 0.5f}, 0.49f); }); },
                       smooth);
-    registry.Register(ART_CARD, Draw(256, 256, [](P p) {
+    registry.Register(ART_CARD, [=] { return Draw(256, 256, [](P p) {
         return Box(p, {0.5f, 0.5f}, {0.49f, 0.49f}, 0.12f);
-    }), smooth);
-    registry.Register(ART_PILL, Draw(256, 96, [](P p) {
+    }); }, smooth);
+    registry.Register(ART_PILL, [=] { return Draw(256, 96, [](P p) {
         // Unit is the height: the pill runs 0..2.667 wide.
         return Box(p, {1.3333f, 0.5f}, {1.32f, 0.48f}, 0.48f);
-    }), smooth);
+    }); }, smooth);
 }
 
 }  // namespace qv

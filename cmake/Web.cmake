@@ -78,7 +78,7 @@ target_link_libraries(quorvel PRIVATE qv_web_game)
 target_link_options(quorvel PRIVATE
   -O2 -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-  "SHELL:-sEXPORTED_FUNCTIONS=_main,_qv_web_state,_qv_web_run,_qv_web_run_failed,_qv_web_back,_qv_web_world_to_canvas"
+  "SHELL:-sEXPORTED_FUNCTIONS=_main,_qv_web_state,_qv_web_run,_qv_web_run_failed,_qv_web_back,_qv_web_covered,_qv_web_world_to_canvas"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall"
   "SHELL:--embed-file ${qv_web_baked_font}@/font.baked"
   "SHELL:--post-js ${PROJECT_SOURCE_DIR}/platform/backends/web/page/hook.js")

@@ -10,6 +10,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/services/FullscreenSwitch.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PanelColumn.h"
 #include "scenes/GameScene.h"
@@ -57,8 +58,9 @@ PanelColumn& ColumnOf(GameObject& content) {
 GameObject& ButtonRow(Engine& engine, GameObject& content, const std::string& name,
                       const char* icon, const std::string& label, const std::string& operation,
                       std::function<void()> onClick, Color face = BUTTON_QUIET) {
-    GameObject& row = MakeButton(engine, name, content, {}, {PANEL_ROW_WIDTH, PANEL_ROW}, face,
-                                 operation, std::move(onClick), ORDER + 2, label, PANEL_LABEL, icon);
+    GameObject& row =
+        MakeButton(engine, name, content, {}, {PANEL_ROW_WIDTH, PANEL_ROW}, face, operation,
+                   std::move(onClick), ORDER + 2, label, PANEL_LABEL, icon);
     ColumnOf(content).Add(row);
     return row;
 }
@@ -143,6 +145,14 @@ Template SettingsWindow() {
                 // The question about personalised ads, asked again; the answer is stored.
                 ButtonRow(engine, content, "BtnAdChoices", ICON_EYE, "Ad choices", "AdChoices",
                           [owner] { AskAdConsent(*owner); });
+                // Only where the platform can show the game on the whole screen.
+                if (engine.Service<FullscreenSwitch>() != nullptr) {
+                    ButtonRow(engine, content, "BtnFullscreen", ICON_FULLSCREEN, "FULLSCREEN",
+                              "ToggleFullscreen", [owner] {
+                                  if (auto* screen = owner->Service<FullscreenSwitch>())
+                                      screen->Toggle();
+                              });
+                }
                 // The "No ads today" offer joins the column above CLOSE while a video is ready.
                 CloseRow(engine, content, "BtnClose", "CLOSE", "Close", [self] { self->Close(); });
                 panel.content = Ref<GameObject>(content);
@@ -166,8 +176,8 @@ Template PauseWindow() {
                     [self] { self->ToggleSound(); }, soundOn);
                 // Back to the main menu; the game waits there under CONTINUE.
                 Engine* owner = &engine;
-                ButtonRow(engine, content, "BtnRestart", nullptr, "MENU",
-                          "HandleRestartButton", [owner] {
+                ButtonRow(engine, content, "BtnRestart", nullptr, "MENU", "HandleRestartButton",
+                          [owner] {
                               if (auto* screens = owner->FindObjectOfType<UIManager>()) {
                                   screens->HandleRestartButton();
                               }
@@ -198,8 +208,8 @@ Template AudioWindow() {
 
                 // Drawn as a switch row, dimmed, and deaf: it only shows the sound's state.
                 GameObject* soundOn = nullptr;
-                GameObject& soundRow = SwitchRow(engine, content, "SoundRow", ICON_SPEAKER,
-                                                 "SOUND", "", nullptr, soundOn);
+                GameObject& soundRow = SwitchRow(engine, content, "SoundRow", ICON_SPEAKER, "SOUND",
+                                                 "", nullptr, soundOn);
                 soundRow.GetComponent<SpriteRenderer>()->color = BUTTON_QUIET.WithAlpha(0.6f);
                 soundRow.GetComponent<Button>()->interactable = false;
                 GameObject* musicOn = nullptr;

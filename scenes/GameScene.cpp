@@ -41,16 +41,24 @@ constexpr int ORDER_LINE = 20;
 constexpr int ORDER_BURST = 50;
 constexpr int ORDER_HINT = 60;
 
+// Entries built while their sounds were put off, filled in as the sounds are made.
+std::vector<std::weak_ptr<Sound>>& EntriesWaiting() {
+    static std::vector<std::weak_ptr<Sound>> waiting;
+    return waiting;
+}
+
 SoundRef MakeEntry(const char* name) {
     auto sound = std::make_shared<Sound>();
     sound->name = name;
     // A clip still being made on another thread is taken at its first play, so the first
-    // frame does not wait for the synthesis.
+    // frame does not wait for the synthesis. Where no thread makes them (the page), a sound
+    // put off is filled in once it is made.
     if (SoundUnderWay(name)) {
         const std::string clipName = name;
         sound->pendingClip = [clipName] { return SceneSound(clipName); };
     } else {
         sound->clip = SceneSound(name);
+        if (!sound->clip) EntriesWaiting().push_back(sound);
     }
     return sound;
 }
@@ -310,6 +318,19 @@ void RegisterGameScene(Engine& engine) {
     engine.RegisterScene(GAME_SCENE, BuildGameScene);
     RegisterPanels(engine);
     RegisterStatsPanel(engine);
+}
+
+bool MakeNextDeferredSound(Engine& engine) {
+    if (!MakeNextSceneSound()) return false;
+    auto& waiting = EntriesWaiting();
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        const SoundRef sound = it->lock();
+        if (sound && !sound->clip) sound->clip = SceneSound(sound->name);
+        it = !sound || sound->clip ? waiting.erase(it) : it + 1;
+    }
+    if (SoundManager* manager = engine.FindObjectOfType<SoundManager>())
+        manager->MusicClipArrived();
+    return true;
 }
 
 }  // namespace qv

@@ -39,6 +39,10 @@ std::vector<Color> RingColorTable();
 
 /// Registers the game scene and the app resources it uses.
 void RegisterGameScene(Engine& engine);
+/// With the scene's sounds put off (DeferSceneSounds), makes the next one, gives it to the
+/// entries that wait for it and lets music that should be playing start; false when none
+/// was waiting.
+bool MakeNextDeferredSound(Engine& engine);
 
 /// The scene's templates, shared with the screens built alongside.
 Template RingTemplate(int ringType);

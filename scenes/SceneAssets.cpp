@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "assets/SoundBank.h"
 #include "platform/engine/GameObject.h"
@@ -82,13 +83,46 @@ ClipRef NewScoreClip() {
     return clip;
 }
 
+namespace {
+
+struct SceneSounds {
+    std::map<std::string, std::shared_ptr<const AudioClip>> made;
+    std::vector<std::string> wanted;
+    bool deferred = false;
+};
+
+SceneSounds& Sounds() {
+    static SceneSounds sounds;
+    return sounds;
+}
+
+}  // namespace
+
 std::shared_ptr<const AudioClip> SceneSound(const std::string& name) {
-    static std::map<std::string, std::shared_ptr<const AudioClip>> cache;
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
+    SceneSounds& sounds = Sounds();
+    auto it = sounds.made.find(name);
+    if (it != sounds.made.end()) return it->second;
+    if (sounds.deferred) {
+        if (std::find(sounds.wanted.begin(), sounds.wanted.end(), name) == sounds.wanted.end())
+            sounds.wanted.push_back(name);
+        return nullptr;
+    }
     auto clip = MakeSound(name);
-    cache[name] = clip;
+    sounds.made[name] = clip;
     return clip;
+}
+
+void DeferSceneSounds(bool on) {
+    Sounds().deferred = on;
+}
+
+bool MakeNextSceneSound() {
+    SceneSounds& sounds = Sounds();
+    if (sounds.wanted.empty()) return false;
+    const std::string name = sounds.wanted.front();
+    sounds.wanted.erase(sounds.wanted.begin());
+    sounds.made[name] = MakeSound(name);
+    return true;
 }
 
 }  // namespace qv

@@ -20,7 +20,12 @@ ClipRef WindowOpenClip();
 ClipRef WindowCloseClip();
 /// The score text's "NewScore" pulse.
 ClipRef NewScoreClip();
-/// A made sound by name, shared by every scene build; null for an unknown name.
+/// A made sound by name, shared by every scene build; null for an unknown name, and null
+/// while sounds are deferred and this one is not made yet (it is then noted as wanted).
 std::shared_ptr<const AudioClip> SceneSound(const std::string& name);
+/// While on, SceneSound makes nothing: a page's first frame waits for no sound.
+void DeferSceneSounds(bool on);
+/// Makes one wanted sound that SceneSound put off; false when none is waiting.
+bool MakeNextSceneSound();
 
 }  // namespace qv

@@ -67,10 +67,19 @@ bool SoundManager::IsMusicOff() const {
 
 void SoundManager::PlayMusic(const SoundRef& music, bool loop) {
     if (IsMusicOff() || !music || !audioSource_) return;
+    music_ = music;
     audioSource_->clip = music->Clip();
     audioSource_->loop = loop;
     audioSource_->Play();
     musicState_ = PlayingState::Playing;
+}
+
+void SoundManager::MusicClipArrived() {
+    if (musicState_ != PlayingState::Playing || !audioSource_ || audioSource_->clip || !music_ ||
+        !music_->Clip())
+        return;
+    audioSource_->clip = music_->Clip();
+    audioSource_->Play();
 }
 
 void SoundManager::PauseMusic() {

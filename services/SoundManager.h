@@ -61,6 +61,8 @@ public:
     void ToggleMute();
     bool IsMusicOff() const;
     void PlayMusic(const SoundRef& music, bool loop = true);
+    /// Music asked for before its clip was made starts now that the clip is there.
+    void MusicClipArrived();
     void PauseMusic();
     void ResumeMusic();
     void StopMusic();
@@ -84,6 +86,7 @@ private:
     static inline Ref<SoundManager> instance_;
     Ref<AudioSource> audioSource_;
     PlayingState musicState_ = PlayingState::Stopped;
+    SoundRef music_;
 };
 
 }  // namespace qv

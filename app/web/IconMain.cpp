@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
         qv::Image image;
     } icons[] = {{"icon-192.png", qv::DrawAppIcon(192, colours)},
                  {"icon-512.png", qv::DrawAppIcon(512, colours)},
-                 {"icon-maskable-512.png", qv::Maskable(512, colours)}};
+                 {"icon-maskable-512.png", qv::Maskable(512, colours)},
+                 // iOS puts black behind a transparent home-screen icon: this one is opaque.
+                 {"apple-touch-icon.png", qv::Maskable(180, colours)}};
     for (const auto& icon : icons) {
         const qv::Result<> written = qv::WritePng(icon.image, folder + "/" + icon.name);
         if (!written) {

@@ -18,14 +18,19 @@
 #include "app/Script.h"
 #include "app/StateJson.h"
 #include "platform/backends/glfw/GlRenderer.h"
+#include "platform/backends/glfw/GlScreenCapture.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
+#include "platform/backends/web/BrowserFullscreen.h"
+#include "platform/backends/web/BrowserImageShare.h"
 #include "platform/backends/web/BrowserTextShare.h"
 #include "platform/backends/web/BrowserUrlOpener.h"
 #include "platform/backends/web/WebCanvas.h"
+#include "platform/engine/DesktopPreferences.h"
 #include "platform/render/Font.h"
 #include "scenes/GameScene.h"
+#include "scenes/SceneAssets.h"
 
 namespace qv {
 namespace {
@@ -69,6 +74,14 @@ EM_JS(void, qv_audio_suspend, (), {
 });
 // clang-format on
 
+// The browser's wish for less movement, read once at start as the desktop's is.
+// clang-format off
+EM_JS(int, qv_page_reduced_motion, (), {
+    return typeof matchMedia === 'function' &&
+           matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
+// clang-format on
+
 // The page learns the first drawn frame (it hides the loading state and notes the time).
 // clang-format off
 EM_JS(void, qv_page_first_frame, (), {
@@ -106,6 +119,8 @@ struct WebApp {
     // Stopped until the next event: idle, and nothing due but what input brings.
     bool asleep = false;
     bool firstFrameTold = false;
+    bool soundOpen = false;
+    bool assetsMade = false;
     bool runFailed = false;
     std::string runResult;
 
@@ -113,6 +128,7 @@ struct WebApp {
     void Frame();
     void Visibility(bool hidden);
     void Pace(bool busy);
+    void OpenSound();
     const std::string& Run(const std::string& line);
 };
 
@@ -134,6 +150,8 @@ std::string WebApp::Open() {
     error = canvas.Open();
     if (!error.empty()) return error;
 
+    // The sounds are made after the first frame is on screen, a few frames apart.
+    DeferSceneSounds(true);
     session = std::make_unique<GameSession>(options, false);
     const double sessionMs = emscripten_get_now();
     const TextureId atlas = RegisterFontAtlas(session->Textures(), font);
@@ -142,9 +160,19 @@ std::string WebApp::Open() {
     if (!error.empty()) return error;
     renderer->SetFont({&font, atlas});
     audio = std::make_unique<OpenALAudioDevice>();
-    // The sound output (an AudioContext) opens after the first frame is on screen; until
-    // then the mixer runs on the silent device, so nothing is lost.
+    // The sound output (an AudioContext) opens inside the first press, tap or key: made
+    // earlier, the browser refuses to start it and says so in the console. Until then the
+    // mixer runs on the silent device, so nothing is lost.
     session->UseDevices(*renderer, *session->HeadlessAudio());
+    session->UseScreenCapture(std::make_shared<GlScreenCapture>(*renderer, session->engine.log));
+    session->engine.Provide<ImageShare>(
+        std::make_shared<BrowserImageShare>(session->engine, session->ImageShares()));
+    if (BrowserFullscreen::Available()) {
+        session->engine.Provide<FullscreenSwitch>(std::make_shared<BrowserFullscreen>());
+    }
+    // As GTK_ENABLE_ANIMATIONS=0 does on the desktop: the default until the player chooses.
+    session->engine.Provide<DesktopPreferences>(
+        std::make_shared<DesktopPreferences>(DesktopPreferences{qv_page_reduced_motion() != 0}));
     const double started = startMs;
     session->engine.realClock = [started] { return (emscripten_get_now() - started) / 1000.0; };
     session->engine.SetInputSource(&canvas);
@@ -152,7 +180,7 @@ std::string WebApp::Open() {
     session->engine.Provide<TextShare>(std::make_shared<BrowserTextShare>(session->engine));
     session->engine.screenWidth = std::max(1, canvas.FramebufferWidth());
     session->engine.screenHeight = std::max(1, canvas.FramebufferHeight());
-    canvas.onUserGesture = [] { qv_audio_resume(); };
+    canvas.onUserGesture = [this] { OpenSound(); };
     canvas.onVisibility = [this](bool hidden) { Visibility(hidden); };
     canvas.onInput = [this] { Pace(true); };
     session->Boot();
@@ -191,17 +219,37 @@ void WebApp::Frame() {
                          std::to_string(static_cast<int>(emscripten_get_now() - startMs)) +
                          " ms of start-up");
         qv_page_first_frame();
-        session->UseDevices(*renderer, *audio);
-        if (canvas.UserGestureSeen()) qv_audio_resume();
     }
     if (engine.quitRequested) {
         emscripten_cancel_main_loop();
         qv_page_leave();
         return;
     }
+    // The pictures the first frame did not need, then the sounds, one a frame, so none
+    // stalls the first drop.
+    bool madeAsset = false;
+    if (firstFrameTold && !assetsMade) {
+        madeAsset = session->Textures().MakeOneDeferred() || MakeNextDeferredSound(engine);
+        if (!madeAsset) {
+            assetsMade = true;
+            engine.log.Debug("web: pictures and sounds made " +
+                             std::to_string(static_cast<int>(emscripten_get_now() - startMs)) +
+                             " ms after start-up began");
+        }
+    }
     const InputState& input = engine.Input();
-    Pace(drawEveryFrame || renderer->LastSubmitDrew() || input.pointerHeld ||
-         input.pointerReleased || input.backReleased || !session->Mixer().Silent());
+    Pace(madeAsset || drawEveryFrame || renderer->LastSubmitDrew() || input.pointerHeld ||
+         input.pointerReleased || input.backReleased || input.keysPressed != 0 ||
+         !session->Mixer().Silent());
+}
+
+// Called inside a gesture's handler, where a browser lets a page start sound.
+void WebApp::OpenSound() {
+    if (!soundOpen) {
+        soundOpen = true;
+        session->UseDevices(*renderer, *audio);
+    }
+    qv_audio_resume();
 }
 
 // An idle menu at the display's rate still costs a few percent of a core for frames that
@@ -275,6 +323,10 @@ const std::string& WebApp::Run(const std::string& line) {
     session->engine.Provide<UrlOpener>(std::make_shared<BrowserUrlOpener>());
     session->engine.Provide<TextShare>(std::make_shared<BrowserTextShare>(session->engine));
     lastMs = emscripten_get_now();
+    // What the commands started (a set flying in, a panel opening) goes on in the page's
+    // own frames, so a loop that slept through them wakes.
+    renderer->Invalidate();
+    Pace(true);
     runResult = out.str();
     if (!runResult.empty() && runResult.back() == '\n') runResult.pop_back();
     return runResult;
@@ -311,6 +363,11 @@ EMSCRIPTEN_KEEPALIVE const char* qv_web_world_to_canvas(float x, float y) {
     const qv::Vec2 point = camera->WorldToScreenPoint({x, y, 0.0f}).XY();
     text = std::to_string(point.x) + "," + std::to_string(point.y);
     return text.c_str();
+}
+
+/// The page shows its card over the game (1: a phone held sideways) or takes it away (0).
+EMSCRIPTEN_KEEPALIVE void qv_web_covered(int covered) {
+    if (qv::theApp) qv::theApp->canvas.SetCovered(covered != 0);
 }
 
 /// The page's history guard saw the browser's back gesture.

@@ -12,6 +12,7 @@ TextureId TextureRegistry::Register(std::string name, Image image, TextureOption
     if (found != byName_.end()) {
         Entry& entry = entries_[found->second - 1];
         entry.image = std::move(image);
+        entry.make = nullptr;
         entry.options = options;
         ++entry.revision;
         entry.chain = {};
@@ -20,8 +21,26 @@ TextureId TextureRegistry::Register(std::string name, Image image, TextureOption
     }
     const auto id = static_cast<TextureId>(entries_.size() + 1);
     byName_.emplace(name, id);
-    entries_.push_back({std::move(name), std::move(image), options, 1, {}, 0});
+    entries_.push_back({std::move(name), std::move(image), options, 1, {}, 0, nullptr});
     return id;
+}
+
+TextureId TextureRegistry::Register(std::string name, std::function<Image()> make,
+                                    TextureOptions options) {
+    if (!deferImages_ || !make) return Register(std::move(name), make ? make() : Image(), options);
+    const TextureId id = Register(std::move(name), Image(), options);
+    entries_[id - 1].make = std::move(make);
+    return id;
+}
+
+bool TextureRegistry::MakeOneDeferred() {
+    for (const Entry& entry : entries_) {
+        if (entry.make) {
+            Get(static_cast<TextureId>(&entry - entries_.data() + 1));
+            return true;
+        }
+    }
+    return false;
 }
 
 TextureId TextureRegistry::Find(const std::string& name) const {
@@ -36,7 +55,13 @@ const TextureRegistry::Entry* TextureRegistry::Lookup(TextureId id) const {
 
 const Image* TextureRegistry::Get(TextureId id) const {
     const Entry* entry = Lookup(id);
-    return entry ? &entry->image : nullptr;
+    if (entry == nullptr) return nullptr;
+    if (entry->make) {
+        // Made once, as if registered so: the revision stays, so nothing is uploaded twice.
+        entry->image = entry->make();
+        entry->make = nullptr;
+    }
+    return &entry->image;
 }
 
 TextureOptions TextureRegistry::Options(TextureId id) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Textures by name: the scene asks for "ring_big", the renderer uploads by id.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,14 @@ public:
     /// Adds the image under the name, or replaces the image of a known name (same id, newer
     /// revision, so the renderer uploads it again).
     TextureId Register(std::string name, Image image, TextureOptions options = {});
+    /// The same with the image made by `make`: at once, or at its first Get (or
+    /// MakeOneDeferred) while images are deferred.
+    TextureId Register(std::string name, std::function<Image()> make, TextureOptions options = {});
+    /// While on, images registered with a maker are made only when first asked for, so a
+    /// first frame costs only the pictures it shows (the page's start-up).
+    void DeferImages(bool on) { deferImages_ = on; }
+    /// Makes one image still waiting for its first Get; false when none was waiting.
+    bool MakeOneDeferred();
     /// The id of a name, 0 when unknown.
     TextureId Find(const std::string& name) const;
     /// The image of an id, nullptr for 0 or an unknown id.
@@ -58,17 +67,20 @@ public:
 private:
     struct Entry {
         std::string name;
-        Image image;
+        mutable Image image;
         TextureOptions options;
         std::uint32_t revision = 1;
         std::vector<Image> chain;
         // The revision the chain was built from; 0 for none.
         std::uint32_t chainRevision = 0;
+        // Set while the image waits to be made; Get makes it, which a const reader may do.
+        mutable std::function<Image()> make;
     };
     const Entry* Lookup(TextureId id) const;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, TextureId> byName_;
     std::uint64_t generation_ = 0;
+    bool deferImages_ = false;
 };
 
 }  // namespace qv

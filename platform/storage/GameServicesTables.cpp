@@ -6,10 +6,14 @@
 #endif
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace qv {
 
@@ -59,6 +63,129 @@ std::string Stamp() {
 #endif
 
 GameServicesTables::GameServicesTables(Log& log) : log_(log) {}
+
+namespace {
+
+constexpr const char* ROW_PREFIX = "row.";
+constexpr const char* SCORE_TAG = "score";
+constexpr const char* ACHIEVEMENT_TAG = "achievement";
+
+std::string AsideTag() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+// The number of a "row.<n>" key; 0 for any other key.
+long long RowNumber(const std::string& key) {
+    const std::string prefix = ROW_PREFIX;
+    if (key.compare(0, prefix.size(), prefix) != 0) return 0;
+    long long n = 0;
+    const char* first = key.data() + prefix.size();
+    const char* last = key.data() + key.size();
+    const auto [end, error] = std::from_chars(first, last, n);
+    return error == std::errc() && end == last && first != last && n > 0 ? n : 0;
+}
+
+// The text up to the next tab, which it takes from `rest`; false when there is none.
+bool TakeField(std::string_view& rest, std::string_view& field) {
+    const std::size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) return false;
+    field = rest.substr(0, tab);
+    rest.remove_prefix(tab + 1);
+    return true;
+}
+
+}  // namespace
+
+GameServicesTables::GameServicesTables(std::shared_ptr<KeyValueStore> store,
+                                       const std::string& where, Log& log,
+                                       std::function<bool()> unsaved)
+    : log_(log), path_(where), store_(std::move(store)), storeUnsaved_(std::move(unsaved)) {
+    if (store_) LoadFromStore();
+}
+
+void GameServicesTables::LoadFromStore() {
+    std::vector<std::pair<long long, Row>> found;
+    std::vector<std::string> damaged;
+    for (const auto& [key, value] : store_->Entries()) {
+        const long long n = RowNumber(key);
+        if (n == 0) continue;
+        nextRow_ = std::max(nextRow_, n + 1);
+        const std::string* text = std::get_if<std::string>(&value);
+        std::string_view rest = text ? std::string_view(*text) : std::string_view();
+        std::string_view tag;
+        std::string_view field;
+        Row row;
+        bool good = text != nullptr && TakeField(rest, tag);
+        if (good && tag == SCORE_TAG) {
+            std::string_view date;
+            good = TakeField(rest, field) && TakeField(rest, date) && !rest.empty();
+            if (good) {
+                const auto [end, error] =
+                    std::from_chars(field.data(), field.data() + field.size(), row.score);
+                good = error == std::errc() && end == field.data() + field.size() && !field.empty();
+            }
+            row.date = std::string(date);
+        } else if (good && tag == ACHIEVEMENT_TAG) {
+            row.achievement = true;
+            good = TakeField(rest, field) && !rest.empty();
+            row.date = std::string(field);
+        } else {
+            good = false;
+        }
+        // The same bounds as the database's rows, checked before the name is copied.
+        if (good && (rest.size() > static_cast<std::size_t>(MAX_NAME_BYTES) ||
+                     row.date.size() > static_cast<std::size_t>(MAX_DATE_BYTES) ||
+                     (!row.achievement && (row.score < 0 || row.score > MAX_SCORE)))) {
+            good = false;
+        }
+        if (!good) {
+            damaged.push_back(key);
+            continue;
+        }
+        row.name = std::string(rest);
+        found.emplace_back(n, std::move(row));
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [n, row] : found) {
+        if (row.achievement && HasAchievement(row.name)) continue;
+        rows_.push_back(std::move(row));
+    }
+    if (damaged.empty()) return;
+    // Kept with their kind and text under a name the next start does not read as a record.
+    const std::string aside = "damaged-" + AsideTag() + ".";
+    const auto entries = store_->Entries();
+    std::string names;
+    for (const std::string& key : damaged) {
+        const KeyValueStore::Value& value = entries.at(key);
+        if (const int* number = std::get_if<int>(&value)) {
+            store_->SetInt(aside + key, *number);
+        } else {
+            store_->SetString(aside + key, std::get<std::string>(value));
+        }
+        store_->DeleteKey(key);
+        names += (names.empty() ? "\"" : ", \"") + key + "\"";
+    }
+    log_.Error("game services: " + std::to_string(damaged.size()) + " unreadable record(s) in " +
+               path_ + " (" + names + ") moved aside as \"" + aside +
+               "row.<n>\"; the others are kept");
+}
+
+void GameServicesTables::SaveToStore(const Row& row) {
+    // The date goes in the middle, so a tab in it would shift the fields: it is not kept.
+    std::string date = row.date;
+    std::replace(date.begin(), date.end(), '\t', ' ');
+    const std::string text = row.achievement
+                                 ? std::string(ACHIEVEMENT_TAG) + "\t" + date + "\t" + row.name
+                                 : std::string(SCORE_TAG) + "\t" + std::to_string(row.score) +
+                                       "\t" + date + "\t" + row.name;
+    store_->SetString(ROW_PREFIX + std::to_string(nextRow_++), text);
+}
 
 #ifdef __EMSCRIPTEN__
 std::shared_ptr<GameServicesTables> GameServicesTables::ReadOnly(const std::string& /*path*/,
@@ -221,6 +348,11 @@ bool GameServicesTables::AddAchievement(const std::string& name, const std::stri
 
 void GameServicesTables::Save(Row row) {
     rows_.push_back(row);
+    if (store_) {
+        // A refused write is the store's to tell and to retry.
+        SaveToStore(row);
+        return;
+    }
     if (db_ == nullptr) return;
     unsaved_.push_back(std::move(row));
     const std::string error = WriteUnsaved();

@@ -3,8 +3,10 @@
 // with its date, and the unlocked achievements in unlock order. They live in
 // tables of their own in the settings database (same file, same connection,
 // so the same durability: each change is committed before the call returns),
-// or in memory when the settings are.
+// or in memory when the settings are. A page has no database: there they live
+// in a KeyValueStore of their own over localStorage, one item per record.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@ struct sqlite3;
 
 namespace qv {
 
+class KeyValueStore;
 class Log;
 
 struct LeaderboardEntry {
@@ -37,6 +40,15 @@ public:
     /// one error line and a fresh one started; rows it cannot read are skipped, left in the
     /// file and counted in one line.
     GameServicesTables(sqlite3* connection, const std::string& path, Log& log);
+    /// Records kept in `store`, one string under "row.<n>" each, n counting up in the order
+    /// they were made: "score\t<score>\t<date>\t<leaderboard>" or
+    /// "achievement\t<date>\t<name>". The store should hold nothing else under "row.". A row
+    /// that does not read so is moved to "damaged-YYYYMMDD-HHMMSS.row.<n>" unchanged, and one
+    /// error line names them; `where` names the store in messages. `unsaved` tells whether
+    /// the store still holds a change it could not write (it retries and tells by
+    /// itself).
+    GameServicesTables(std::shared_ptr<KeyValueStore> store, const std::string& where, Log& log,
+                       std::function<bool()> unsaved = {});
     /// Tells how many saves failed in a row when the last ones did not reach the file.
     ~GameServicesTables();
     GameServicesTables(const GameServicesTables&) = delete;
@@ -58,7 +70,7 @@ public:
     /// Unlocks once; false (and nothing stored) when it was unlocked already.
     bool AddAchievement(const std::string& name, const std::string& date);
     /// True when some change has not reached the file.
-    bool HasUnsaved() const { return !unsaved_.empty(); }
+    bool HasUnsaved() const { return !unsaved_.empty() || (storeUnsaved_ && storeUnsaved_()); }
 
 private:
     struct Row {
@@ -68,6 +80,8 @@ private:
         std::string date;
     };
     void Open();
+    void LoadFromStore();
+    void SaveToStore(const Row& row);
     bool UseTable(const char* table, const char* createSql, const char* selectSql);
     void Load();
     void Save(Row row);
@@ -79,6 +93,9 @@ private:
     std::vector<Row> rows_;      // everything, in insertion order
     std::vector<Row> unsaved_;   // rows not on disk yet
     long long failedSaves_ = 0;  // since the last save that worked
+    std::shared_ptr<KeyValueStore> store_;
+    std::function<bool()> storeUnsaved_;
+    long long nextRow_ = 1;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // The runner's side of what players asked for: "saved" in the state and
 // `click Continue` on the next run's menu, the settings panel's switches, and
 // the play keys.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,42 @@ TEST(ComfortCommands, TheSettingsSwitchesStoreTheirOptionsUnderTheirOwnKeys) {
     EXPECT_EQ(run.LineJson(1)["store"]["Symbols"].Int(), 0);
     EXPECT_EQ(run.LineJson(1)["store"]["ReduceMotion"].Int(), 1);
     EXPECT_TRUE(run.LineJson(2)["panels"].items.empty()) << "the panel closed";
+}
+
+// "comfort" is what is in force: the stored choice, else the desktop's wish, which a
+// choice then overrides; the store itself never records the desktop's wish.
+TEST(ComfortCommands, TheStateTellsTheComfortOptionsInForce) {
+    struct Case {
+        const char* animations;  // GTK_ENABLE_ANIMATIONS, null for unset
+        const char* script;
+        bool symbols;
+        bool reduceMotion;
+    };
+    const Case cases[] = {
+        {nullptr, "state\n", false, false},
+        {"0", "state\n", false, true},
+        {"1", "state\n", false, false},
+        {"0", "click ShowSettingsUI\nclick HandleReduceMotionButton\nstate\n", false, false},
+        {nullptr, "click ShowSettingsUI\nclick HandleSymbolsButton\nstate\n", true, false},
+        {nullptr, "click ShowSettingsUI\nclick HandleReduceMotionButton\nstate\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.animations ? c.animations : "unset") + ": " + c.script);
+        if (c.animations) {
+            ::setenv("GTK_ENABLE_ANIMATIONS", c.animations, 1);
+        } else {
+            ::unsetenv("GTK_ENABLE_ANIMATIONS");
+        }
+        const RunResult run = RunInProcess({"--headless", "--script", "-"}, c.script);
+        ::unsetenv("GTK_ENABLE_ANIMATIONS");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Json comfort = run.LineJson(0)["comfort"];
+        ASSERT_EQ(comfort.kind, Json::Kind::OBJECT);
+        EXPECT_EQ(comfort.order, (std::vector<std::string>{"symbols", "reduceMotion"}));
+        EXPECT_EQ(comfort["symbols"].kind, Json::Kind::BOOL);
+        EXPECT_EQ(comfort["symbols"].boolean, c.symbols);
+        EXPECT_EQ(comfort["reduceMotion"].boolean, c.reduceMotion);
+    }
 }
 
 TEST(ComfortCommands, PlayKeysMoveTheCursorAndDropTheSet) {

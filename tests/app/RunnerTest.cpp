@@ -34,7 +34,7 @@ TEST(RunnerState, AStateLineHasEveryFieldInOrder) {
                                "frame", "state",  "paused",  "gameOver", "score",  "highScore",
                                "coins", "combo",  "colors",  "slots",    "holder", "positions",
                                "home",  "sounds", "buttons", "panels",   "alert",  "texts",
-                               "mixer", "store",  "opened",  "shared", "screenshot", "leaderboard", "achievements", "imageShares", "quit",
+                               "mixer", "comfort", "store",  "opened",  "shared", "screenshot", "leaderboard", "achievements", "imageShares", "quit",
                                "saved",  "ads", "daily", "stats", "canvas", "focus", "layout", "textBoxes", "scores"}));
     EXPECT_EQ(state["frame"].Int(), 41);
     EXPECT_EQ(state["state"].text, "Playing");

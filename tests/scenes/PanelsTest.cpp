@@ -3,12 +3,16 @@
 // animation and removal, and what they block underneath.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/AdsEvent.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/services/FullscreenSwitch.h"
 #include "platform/services/TextShare.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/ui/Button.h"
 #include "services/AppInfo.h"
 #include "services/AudioSwitches.h"
 #include "services/SoundManager.h"
@@ -248,6 +252,46 @@ TEST_F(Panels, APauseWithoutItsTemplateIsRefusedRatherThanStuck) {
     EXPECT_FALSE(Game().isPaused) << "no panel, so nothing could continue the game";
     EXPECT_TRUE(engine().log.Contains("no panel template PauseWindow among the app resources",
                                       LogLevel::ERROR));
+}
+
+}  // namespace qv::testing
+
+namespace qv::testing {
+
+// The whole-screen button is offered only where the platform provides the switch, and a
+// press reaches that switch; the panel's other buttons stay reachable beside it.
+TEST_F(Panels, TheFullscreenButtonIsThereOnlyWithASwitchAndPressesIt) {
+    struct CountingSwitch : FullscreenSwitch {
+        int toggles = 0;
+        void Toggle() override { ++toggles; }
+    };
+    const auto operations = [this] {
+        std::vector<std::string> names;
+        for (const Button* button : ButtonInput::ReachableButtons(engine()))
+            names.push_back(button->operation);
+        return names;
+    };
+    const auto has = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    Screens().ShowSettingsUI();
+    Frames(31);
+    EXPECT_FALSE(has(operations(), "ToggleFullscreen")) << "no switch, no button";
+    Open<SettingsController>()[0]->Close();
+    Frames(31);
+
+    auto screen = std::make_shared<CountingSwitch>();
+    engine().Provide<FullscreenSwitch>(screen);
+    Screens().ShowSettingsUI();
+    Frames(31);
+    const std::vector<std::string> names = operations();
+    ASSERT_TRUE(has(names, "ToggleFullscreen"));
+    EXPECT_TRUE(has(names, "Close"));
+    EXPECT_TRUE(has(names, "Review"));
+    for (Button* button : ButtonInput::ReachableButtons(engine())) {
+        if (button->operation == "ToggleFullscreen") button->onClick();
+    }
+    EXPECT_EQ(screen->toggles, 1);
 }
 
 }  // namespace qv::testing

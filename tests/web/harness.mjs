@@ -35,14 +35,17 @@ export function launch(extraArgs = []) {
                            headless: true, args });
 }
 
-/// Opens the page and waits for its first drawn frame; collects console errors in page.errors.
+/// Opens the page and waits for its first drawn frame; collects console errors in page.errors
+/// and warnings in page.warnings.
 export async function openGame(context, url, query = '') {
   const page = await context.newPage();
   page.errors = [];
+  page.warnings = [];
   page.lines = [];
   page.on('console', (message) => {
     page.lines.push(message.text());
     if (message.type() === 'error') page.errors.push(message.text());
+    if (message.type() === 'warning') page.warnings.push(message.text());
   });
   page.on('pageerror', (error) => page.errors.push(String(error)));
   await page.goto(url + query);

@@ -54,7 +54,7 @@ test('the page loads without a console error and draws its first frame', async (
   const page = await openGame(context, server.url);
   const s = await state(page);
   assert.equal(s.state, 'Prepare');
-  assert.equal(await page.evaluate(() => document.getElementById('loading').classList.contains('done')), true);
+  assert.equal(await page.evaluate(() => document.getElementById('loading').hidden), true);
   assert.equal(await page.title(), 'Quorvel');
   assert.deepEqual(page.errors, []);
   // The hook runs the runner's command lines: a state line comes back as its JSON text,
@@ -307,7 +307,8 @@ test('the sound starts on the first press or tap', async () => {
   try {
     const context = await strict.newContext(DESKTOP);
     const page = await openGame(context, server.url);
-    assert.equal(await page.evaluate(() => window.quorvel.audioState()), 'suspended');
+    // No sound output is made before the first gesture, so the browser has none to refuse.
+    assert.equal(await page.evaluate(() => window.quorvel.audioState()), 'none');
     await page.mouse.click(270, 900);
     await page.waitForFunction(() => window.quorvel.audioState() === 'running', null, { timeout: 5000 });
     await context.close();
@@ -315,7 +316,7 @@ test('the sound starts on the first press or tap', async () => {
     // A tap counts only when the finger lifts (a touchstart may not start sound).
     const phone = await strict.newContext(PHONE);
     const tapped = await openGame(phone, server.url);
-    assert.equal(await tapped.evaluate(() => window.quorvel.audioState()), 'suspended');
+    assert.equal(await tapped.evaluate(() => window.quorvel.audioState()), 'none');
     await tapped.touchscreen.tap(195, 700);
     await tapped.waitForFunction(() => window.quorvel.audioState() === 'running', null, { timeout: 5000 });
     await phone.close();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 
@@ -26,9 +27,12 @@ struct WebCanvas::State {
     bool queuedDown = false;
     bool reportedDown = false;
     bool backPending = false;
+    // Keyboard-play keys that went down since the last poll, as Key bits.
+    std::uint32_t keysPending = 0;
     bool focusLostPending = false;
     bool focusGainedPending = false;
     bool hidden = false;
+    bool covered = false;
     bool gestureSeen = false;
     long touchId = NO_TOUCH;
     // Pointer in CSS pixels from the canvas's top-left corner.
@@ -146,9 +150,43 @@ EM_BOOL OnTouchEnd(int, const EmscriptenTouchEvent* event, void* user) {
     return EM_TRUE;
 }
 
-EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent*, void* user) {
-    From(user)->Gesture();
-    return EM_FALSE;
+// The keys of keyboard play by the character they type (so C is C on any layout), the
+// arrows, Enter and Space by their names.
+std::uint32_t PlayKey(const char* key) {
+    struct Named {
+        const char* key;
+        Key play;
+    };
+    static constexpr Named NAMED[] = {
+        {"ArrowLeft", Key::LEFT},
+        {"ArrowRight", Key::RIGHT},
+        {"ArrowUp", Key::UP},
+        {"ArrowDown", Key::DOWN},
+        {"Enter", Key::ENTER},
+        {" ", Key::SPACE},
+        {"c", Key::C},
+        {"C", Key::C},
+        {"p", Key::P},
+        {"P", Key::P},
+    };
+    for (const Named& named : NAMED) {
+        if (std::strcmp(key, named.key) == 0) return static_cast<std::uint32_t>(named.play);
+    }
+    return 0;
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user) {
+    WebCanvas::State& s = *From(user);
+    s.Gesture();
+    // With a modifier held the key is the browser's (Ctrl+P prints, Ctrl+C copies).
+    if (event->ctrlKey || event->altKey || event->metaKey) return EM_FALSE;
+    const std::uint32_t play = PlayKey(event->key);
+    if (play == 0) return EM_FALSE;
+    // A held key repeats, as on the desktop.
+    s.keysPending |= play;
+    s.Touched();
+    // Taken, so the arrows and Space do not scroll and Enter does not press a page button.
+    return EM_TRUE;
 }
 
 EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void* user) {
@@ -242,6 +280,7 @@ void WebCanvas::Close() {
     s.context = 0;
     s.transitions.clear();
     s.queuedDown = s.reportedDown = s.backPending = false;
+    s.keysPending = 0;
     s.focusLostPending = s.focusGainedPending = false;
     s.touchId = NO_TOUCH;
 }
@@ -281,6 +320,8 @@ InputState WebCanvas::Poll() {
     input.pointerHeld = s.reportedDown;
     input.backReleased = s.backPending;
     s.backPending = false;
+    input.keysPressed = s.keysPending;
+    s.keysPending = 0;
     input.focusLost = s.focusLostPending;
     input.focusGained = s.focusGainedPending;
     s.focusLostPending = s.focusGainedPending = false;
@@ -313,9 +354,23 @@ void WebCanvas::Back() {
     state_->Touched();
 }
 
+void WebCanvas::SetCovered(bool covered) {
+    State& s = *state_;
+    if (covered == s.covered) return;
+    s.covered = covered;
+    (covered ? s.focusLostPending : s.focusGainedPending) = true;
+    if (covered) {
+        // The finger that turned the phone is not seen lifted over the card.
+        s.touchId = NO_TOUCH;
+        s.Queue(false);
+    }
+    s.Touched();
+}
+
 bool WebCanvas::InputPending() const {
     const State& s = *state_;
-    return !s.transitions.empty() || s.backPending || s.focusLostPending || s.focusGainedPending;
+    return !s.transitions.empty() || s.backPending || s.keysPending != 0 || s.focusLostPending ||
+           s.focusGainedPending;
 }
 
 }  // namespace qv

@@ -5,7 +5,9 @@
 // [X] mouse (left button) and touch (first finger) as the primary pointer; a press and
 //     release between two frames reach the game in two frames, as on the desktop
 // [X] Escape released, or the browser's back, is the back key
+// [X] keyboard play: arrows, Enter, Space, C and P (by the character typed; repeats count)
 // [X] page hidden / shown (visibilitychange), told to the game as focus lost / gained
+// [X] covered by the page's own card (a phone held sideways), told the same way
 // [X] the first press, tap or key tells UserGestureSeen(), so sound can start then
 // [ ] several fingers: only the first one down is followed
 // Touch goes through the page's touch events, not emscripten's GLFW, whose touch path
@@ -60,6 +62,9 @@ public:
     bool UserGestureSeen() const;
     /// The back key from outside the canvas events (the page's history guard).
     void Back();
+    /// The page covers the game (a phone held sideways): to the game the window lost focus,
+    /// so the play pauses; uncovered, it has focus again.
+    void SetCovered(bool covered);
     /// True while any pointer or key event is waiting to be read by Poll.
     bool InputPending() const;
 

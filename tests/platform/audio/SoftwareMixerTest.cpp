@@ -390,6 +390,43 @@ TEST(SoftwareMixer, SilentOnlyWhenNothingSounds) {
     EXPECT_TRUE(mixer.Silent());
 }
 
+// A track that plays with its group switched off sounds like nothing, so the loop and
+// the device may idle; turning the group back on is heard at once, from where it held.
+TEST(SoftwareMixer, AMusicTrackSwitchedOffIsSilent) {
+    SoftwareMixer mixer;
+    mixer.SetMusic(ConstantClip("music", 0.2f, 100), true);
+    mixer.PlayMusic();
+    struct Case {
+        float musicDb;
+        float soundDb;
+        bool withShot;
+        bool silent;
+    };
+    const Case cases[] = {
+        {SoftwareMixer::MIN_DECIBELS, 0.0f, false, true},
+        {-500.0f, 0.0f, false, true},  // clamped to the floor
+        {-79.0f, 0.0f, false, false},  // quiet is not off
+        {0.0f, 0.0f, false, false},
+        // A one-shot in a switched-off group still has to run out.
+        {SoftwareMixer::MIN_DECIBELS, SoftwareMixer::MIN_DECIBELS, true, false},
+    };
+    for (const Case& c : cases) {
+        SoftwareMixer fresh;
+        fresh.SetMusic(ConstantClip("music", 0.2f, 100), true);
+        fresh.PlayMusic();
+        fresh.SetParameter("MusicVolume", c.musicDb);
+        fresh.SetParameter("SoundVolume", c.soundDb);
+        if (c.withShot) fresh.PlayOneShot(ConstantClip("shot", 0.2f, 10), 1.0f);
+        EXPECT_EQ(fresh.Silent(), c.silent)
+            << "music " << c.musicDb << " dB, sound " << c.soundDb << " dB, shot " << c.withShot;
+    }
+    mixer.SetParameter("MusicVolume", SoftwareMixer::MIN_DECIBELS);
+    EXPECT_TRUE(mixer.Silent());
+    EXPECT_TRUE(mixer.MusicPlaying()) << "switched off is not stopped";
+    mixer.SetParameter("MusicVolume", 0.0f);
+    EXPECT_FALSE(mixer.Silent());
+}
+
 TEST(SoftwareMixer, ObserverSeesEveryPlayAsAskedFor) {
     SoftwareMixer mixer;
     std::vector<PlayRecord> seen;

@@ -71,6 +71,48 @@ TEST(HeadlessGraphicsDevice, KeepsTheLastListAndCounts) {
     EXPECT_EQ(device.Last().texts[0].text, "second");
 }
 
+// Deferred, a picture is made once, at its first use (or when the idle time asks), under
+// the id and revision it was given, and reads as it would have eagerly.
+TEST(TextureRegistry, DeferredImagesAreMadeOnceAtFirstUse) {
+    for (const bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred ? "deferred" : "eager");
+        TextureRegistry registry;
+        registry.DeferImages(deferred);
+        int made = 0;
+        const TextureId a = registry.Register("a", [&made] {
+            ++made;
+            return Filled(2, 2, 10);
+        });
+        const TextureId b = registry.Register("b",
+                                              [&made] {
+                                                  ++made;
+                                                  return Filled(3, 1, 20);
+                                              },
+                                              {.mipmaps = true});
+        EXPECT_EQ(made, deferred ? 0 : 2);
+        EXPECT_EQ(registry.Find("b"), b);
+        EXPECT_TRUE(registry.Options(b).mipmaps);
+        ASSERT_NE(registry.Get(b), nullptr);
+        EXPECT_EQ(registry.Get(b)->width, 3);
+        EXPECT_EQ(registry.Get(b)->pixels[0], 20);
+        EXPECT_EQ(made, deferred ? 1 : 2);
+        EXPECT_EQ(registry.Revision(b), 1u);
+        EXPECT_EQ(registry.MakeOneDeferred(), deferred) << "a still waits";
+        EXPECT_EQ(made, 2);
+        EXPECT_FALSE(registry.MakeOneDeferred());
+        EXPECT_EQ(registry.Get(a)->pixels[0], 10);
+        EXPECT_EQ(made, 2);
+        // A later plain image replaces a waiting one; its maker never runs.
+        const TextureId c = registry.Register("c", [&made] {
+            ++made;
+            return Filled(1, 1, 1);
+        });
+        registry.Register("c", Filled(1, 1, 99));
+        EXPECT_EQ(registry.Get(c)->pixels[0], 99);
+        EXPECT_EQ(made, deferred ? 2 : 3);
+    }
+}
+
 TEST(PngWriter, WritesAPngOrSaysWhyNot) {
     const auto path = std::filesystem::temp_directory_path() / "qv_render_png_test.png";
     const Result<> written = WritePng(Filled(3, 2, 200), path.string());

@@ -8,6 +8,8 @@
 
 #include "platform/backends/web/BrowserLocalStorage.h"
 #include "platform/storage/LocalStorageStore.h"
+#include "platform/storage/PageRecords.h"
+#include "tests/platform/storage/GameServicesTablesContract.h"
 #include "tests/platform/storage/KeyValueStoreContract.h"
 
 namespace qv::test {
@@ -31,6 +33,23 @@ struct MakeBrowserStore {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Browser, KeyValueStoreContract, MakeBrowserStore);
+
+// The game's records on the page's own localStorage, reopened as the next visit does.
+class BrowserRecords {
+public:
+    BrowserRecords(const TempDir&, Log& log) : log_(log) { ResetPage(); }
+    GameServicesTables& Reopen() {
+        tables_.reset();
+        tables_ = OpenPageRecords(std::make_shared<BrowserLocalStorage>(), log_);
+        return *tables_;
+    }
+
+private:
+    Log& log_;
+    std::shared_ptr<GameServicesTables> tables_;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Browser, GameServicesTablesContract, BrowserRecords);
 
 // clang-format off
 EM_JS(char*, qv_test_page_item, (const char* key), {

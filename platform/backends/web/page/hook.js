@@ -30,4 +30,8 @@
   hook.back = function () {
     Module.ccall('qv_web_back', null, [], []);
   };
+  hook.covered = function (covered) {
+    if (!Module.calledRun) return;
+    Module.ccall('qv_web_covered', null, ['number'], [covered ? 1 : 0]);
+  };
 })();

@@ -4,7 +4,7 @@
 const VERSION = '@BUILD_VERSION@';
 const CACHE = 'quorvel-' + VERSION;
 const FILES = ['./', 'index.html', 'quorvel.js', 'quorvel.wasm', 'manifest.webmanifest',
-               'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
+               'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
