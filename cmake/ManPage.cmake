@@ -17,9 +17,9 @@ function(qv_roff_escape text out)
 endfunction()
 
 # "--seed N" -> bold option, italic argument; "--help, --version" -> both bold.
-function(qv_roff_option spec out)
+function(qv_roff_option usage out)
   set(result "")
-  string(REPLACE ", " ";" alternatives "${spec}")
+  string(REPLACE ", " ";" alternatives "${usage}")
   foreach(alternative ${alternatives})
     string(REPLACE " " ";" words "${alternative}")
     list(POP_FRONT words name)
