@@ -40,18 +40,7 @@ TEST(DailyRunner, EveryPlayerOfOneUtcDayIsDealtTheSameSets) {
 }
 
 // Fills the board so the next set finds no room (as the runner's game-over test does).
-const char* FILL_BOARD =
-    "setup slot 0 BIG 6 NORMAL 0 SMALL 4\n"
-    "setup slot 1 BIG 5 NORMAL 5 SMALL 1\n"
-    "setup slot 2 BIG 2 NORMAL 4 SMALL 1\n"
-    "setup slot 3 BIG 5 NORMAL 6 SMALL 2\n"
-    "setup slot 4 BIG 1 NORMAL 2 SMALL 1\n"
-    "setup slot 5 BIG 5 NORMAL 3 SMALL 5\n"
-    "setup slot 6 BIG 5 NORMAL 0 SMALL 0\n"
-    "setup slot 7 BIG 4 NORMAL 2 SMALL 2\n"
-    "setup slot 8 BIG 5 NORMAL 6\n"
-    "setup holder SMALL 1\n"
-    "drop 8\nwait 10\n";
+const std::string& FILL_BOARD = FILL_THE_BOARD_AND_DROP;
 
 TEST(DailyRunner, AGameStartedBeforeMidnightEndsAsThatDaysAndTheStreakGoesOn) {
     ScratchDir data;

@@ -48,6 +48,21 @@ struct RunResult {
     }
 };
 
+/// Every slot full, no colour on all three slots of a line and no slot of one colour;
+/// slot 8 lacks its small ring, which the holder brings, so the drop ends the game.
+inline const std::string FILL_THE_BOARD_AND_DROP =
+    "setup slot 0 BIG 6 NORMAL 0 SMALL 4\n"
+    "setup slot 1 BIG 5 NORMAL 5 SMALL 1\n"
+    "setup slot 2 BIG 2 NORMAL 4 SMALL 1\n"
+    "setup slot 3 BIG 5 NORMAL 6 SMALL 2\n"
+    "setup slot 4 BIG 1 NORMAL 2 SMALL 1\n"
+    "setup slot 5 BIG 5 NORMAL 3 SMALL 5\n"
+    "setup slot 6 BIG 5 NORMAL 0 SMALL 0\n"
+    "setup slot 7 BIG 4 NORMAL 2 SMALL 2\n"
+    "setup slot 8 BIG 5 NORMAL 6\n"
+    "setup holder SMALL 1\n"
+    "drop 8\nwait 10\n";
+
 /// Runs `quorvel <args>` through RunHeadless in this process.
 inline RunResult RunInProcess(const std::vector<std::string>& args, const std::string& input = "") {
     RunResult result;

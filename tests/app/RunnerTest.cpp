@@ -236,21 +236,7 @@ TEST(RunnerReplay, TheBuiltProgramPrintsWhatTheRunnerPrints) {
     EXPECT_EQ(outside.out, inside.out);
 }
 
-// Every slot full, no colour on all three slots of a line and no slot of one
-// colour; slot 8 lacks its small ring, which the holder brings.
-const char* FILL_THE_BOARD =
-    "play\nwait 40\n"
-    "setup slot 0 BIG 6 NORMAL 0 SMALL 4\n"
-    "setup slot 1 BIG 5 NORMAL 5 SMALL 1\n"
-    "setup slot 2 BIG 2 NORMAL 4 SMALL 1\n"
-    "setup slot 3 BIG 5 NORMAL 6 SMALL 2\n"
-    "setup slot 4 BIG 1 NORMAL 2 SMALL 1\n"
-    "setup slot 5 BIG 5 NORMAL 3 SMALL 5\n"
-    "setup slot 6 BIG 5 NORMAL 0 SMALL 0\n"
-    "setup slot 7 BIG 4 NORMAL 2 SMALL 2\n"
-    "setup slot 8 BIG 5 NORMAL 6\n"
-    "setup holder SMALL 1\n"
-    "drop 8\nwait 10\nstate\n";
+const std::string FILL_THE_BOARD = "play\nwait 40\n" + FILL_THE_BOARD_AND_DROP + "state\n";
 
 TEST(RunnerGame, AScriptedGameRunsToGameOverWhenTheBoardIsFull) {
     const RunResult run = RunInProcess(With(SCRIPT_ARGS, {"--state"}), FILL_THE_BOARD);

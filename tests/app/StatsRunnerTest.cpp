@@ -12,24 +12,14 @@ namespace {
 
 // A clearing of five rings at combo 2 (slot 4 and the middle row in colour 0: one
 // coin), a second clearing of three at combo 3, a ring change paid with a coin, then a full board.
-const char* SCORED_GAME =
+const std::string SCORED_GAME =
     "play\nwait 40\n"
     "setup slot 5 BIG 0\nsetup slot 3 BIG 0\nsetup slot 4 BIG 0 NORMAL 0\nsetup holder SMALL 0\n"
     "drop 4\nwait 90\n"
     "setup slot 0 BIG 1 NORMAL 1\nsetup holder SMALL 1\ndrop 0\nwait 90\n"
     "state\n"
-    "click HandleChangeRingButton\nwait 40\n"
-    "setup slot 0 BIG 6 NORMAL 0 SMALL 4\n"
-    "setup slot 1 BIG 5 NORMAL 5 SMALL 1\n"
-    "setup slot 2 BIG 2 NORMAL 4 SMALL 1\n"
-    "setup slot 3 BIG 5 NORMAL 6 SMALL 2\n"
-    "setup slot 4 BIG 1 NORMAL 2 SMALL 1\n"
-    "setup slot 5 BIG 5 NORMAL 3 SMALL 5\n"
-    "setup slot 6 BIG 5 NORMAL 0 SMALL 0\n"
-    "setup slot 7 BIG 4 NORMAL 2 SMALL 2\n"
-    "setup slot 8 BIG 5 NORMAL 6\n"
-    "setup holder SMALL 1\n"
-    "drop 8\nwait 10\nstate\n";
+    "click HandleChangeRingButton\nwait 40\n" +
+    FILL_THE_BOARD_AND_DROP + "state\n";
 
 TEST(StatsRunner, OneGameAddsItsRingsCombosCoinsAndScore) {
     ScratchDir data;
