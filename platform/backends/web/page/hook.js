@@ -4,7 +4,7 @@
 //                               command's JSON text), or an Error for a bad line
 //   window.quorvel.audioState() 'running', 'suspended', 'closed' or 'none'
 //   window.quorvel.music()      the browser's music track: { state (its audio context's, or
-//                               'none'), sounding, position (seconds into the clip) }
+//                               'none'), sounding, position and length (seconds) }
 (function () {
   var hook = (window.quorvel = window.quorvel || {});
   hook.state = function () {
@@ -21,9 +21,9 @@
   };
   hook.music = function () {
     var m = Module.qvMusic;
-    if (!m) return { state: 'none', sounding: false, position: 0 };
+    if (!m) return { state: 'none', sounding: false, position: 0, length: 0 };
     return { state: m.context ? m.context.state : 'none', sounding: !!m.source,
-             position: m.position() };
+             position: m.position(), length: m.buffer ? m.buffer.duration : 0 };
   };
   // The page position (CSS pixels from the viewport's top-left) of a world point.
   hook.toPage = function (x, y) {
