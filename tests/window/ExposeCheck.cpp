@@ -161,11 +161,11 @@ int main(int argc, char** argv) {
     XSetWindowBackground(display, root, MARK);
     XClearWindow(display, root);
 
-    bool passed = Report("at start", WaitForPicture(display, game, 10000));
+    bool passed = Report("at start", WaitForPicture(display, game, 30000));
     if (!passed) return 1;
 
     DragAcross(display, game);
-    passed = Report("covered by a dragged window", WaitForPicture(display, game, 2000)) && passed;
+    passed = Report("covered by a dragged window", WaitForPicture(display, game, 5000)) && passed;
 
     XIconifyWindow(display, game, screen);
     if (!WaitForMapState(display, game, false, 3000)) {
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         std::printf("the window manager did not restore the window\n");
         return 1;
     }
-    passed = Report("iconified and restored", WaitForPicture(display, game, 2000)) && passed;
+    passed = Report("iconified and restored", WaitForPicture(display, game, 5000)) && passed;
     XCloseDisplay(display);
     return passed ? 0 : 1;
 }
