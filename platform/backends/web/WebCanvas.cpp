@@ -247,6 +247,8 @@ std::string WebCanvas::Open() {
     // The renderer keeps to WebGL 2's core; turning every extension on costs the start a
     // round of queries to the browser's GPU process.
     attributes.enableExtensionsByDefault = EM_FALSE;
+    // The page asks for this context first, while the program loads (index.html), and must
+    // ask with these attributes: a canvas hands back the context it made first.
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(SELECTOR, &attributes);
     if (context <= 0) {
