@@ -181,6 +181,82 @@ test('junk in localStorage gives one error line, is kept aside, and the game sti
   await context.close();
 });
 
+// Both ways a tab finds another one: the browser's Web Locks, and where a browser has
+// none, the BroadcastChannel handshake.
+for (const how of ['locks', 'channel']) {
+  test(`a second tab (${how}) says so, plays from memory and never writes over the first's coins`, async () => {
+    const context = await browser.newContext(DESKTOP);
+    if (how === 'channel') await context.addInitScript(() => { delete Navigator.prototype.locks; });
+    const stored = (page) => page.evaluate(() => Object.fromEntries(
+      Array.from({ length: localStorage.length }, (_, i) => localStorage.key(i))
+        .map((k) => [k, localStorage.getItem(k)])));
+    // Only the tab in front gets animation frames here, so each tab comes forward to play.
+    const spend = async (page, count) => {
+      await page.bringToFront();
+      for (let i = 0; i < count; ++i) {
+        await run(page, 'click HandleChangeRingButton');
+        await run(page, 'wait 40');
+      }
+    };
+    const first = await openGame(context, server.url);
+    const second = await openGame(context, server.url);
+    assert.equal(await first.evaluate(() => window.quorvelTab.how), how);
+    assert.equal((await state(first)).storeMode, 'saved');
+    assert.equal((await state(second)).storeMode, 'another tab');
+    assert.equal(await first.evaluate(() => document.getElementById('elsewhere').hidden), true);
+    assert.equal(await second.evaluate(() => document.getElementById('elsewhere').hidden), false);
+    assert.deepEqual(first.errors, []);
+    assert.equal(second.lines.filter((line) => /another tab/.test(line)).length, 1,
+                 second.lines.join('\n'));
+
+    // Both start with three coins; the first spends one, then the second spends two and
+    // scores a clearing (best score, coins, a record of the game).
+    await first.bringToFront();
+    await startGame(first);
+    await spend(first, 1);
+    assert.equal((await state(first)).coins, 2);
+    const afterFirst = await stored(first);
+    assert.equal(afterFirst['quorvel.TAVRO_COINS'], 'i:2');
+    await second.bringToFront();
+    await startGame(second);
+    await spend(second, 2);
+    await run(second, 'setup slot 4 BIG 0 NORMAL 0');
+    await run(second, 'setup holder SMALL 0');
+    await run(second, 'drop 4');
+    await run(second, 'wait 120');
+    const played = await state(second);
+    assert.ok(played.coins >= 1);
+    assert.equal(played.highScore, 3);
+    assert.deepEqual(await stored(second), afterFirst);
+
+    // A reload of the second finds the first's coins, and is still the second.
+    await second.reload();
+    await second.waitForFunction(() => window.quorvel.firstFrameMs > 0, null, { timeout: 20000 });
+    assert.equal((await state(second)).coins, 2);
+    assert.equal((await state(second)).highScore, 0);
+    assert.equal((await state(second)).storeMode, 'another tab');
+    // A reload of the first keeps its claim (its old page lets go as the new one asks).
+    await first.bringToFront();
+    await first.reload();
+    await first.waitForFunction(() => window.quorvel.firstFrameMs > 0, null, { timeout: 20000 });
+    assert.equal((await state(first)).storeMode, 'saved');
+    assert.equal((await state(first)).coins, 2);
+    // Once the first has closed, the second plays on from memory; a reload makes it the
+    // tab that saves.
+    await first.close();
+    await second.bringToFront();
+    await startGame(second);
+    await spend(second, 1);
+    assert.equal((await state(second)).coins, 1);
+    assert.equal((await stored(second))['quorvel.TAVRO_COINS'], 'i:2');
+    await second.reload();
+    await second.waitForFunction(() => window.quorvel.firstFrameMs > 0, null, { timeout: 20000 });
+    assert.equal((await state(second)).storeMode, 'saved');
+    assert.equal(await second.evaluate(() => document.getElementById('elsewhere').hidden), true);
+    await context.close();
+  });
+}
+
 test('the picture shows the game in its colours (screenshot saved)', async () => {
   const context = await browser.newContext(DESKTOP);
   const page = await openGame(context, server.url, '?seed=7');
