@@ -162,10 +162,15 @@ TEST(OutsideTextInOutput, UnreadableFontOverrideIsQuoted) {
 // the game writes.
 const std::string STORED_HOSTILE = ESCAPES + std::string(100'000, 'q');
 
+// The keys are dealt round-robin to this many tests, so ctest runs them side by side.
+constexpr int STORED_PARTS = 4;
+
+class HostileStoredValues : public ::testing::TestWithParam<int> {};
+
 // Every key a played game keeps, holding that text in the next run: every line that run
 // prints on its way through a game stays fit. The keys are read off the store the first
 // run left, so a key the game comes to keep is a row without anyone listing it.
-TEST(OutsideTextInOutput, HostileStoredValuesKeepEveryLineFit) {
+TEST_P(HostileStoredValues, KeepEveryLineFit) {
     const std::string game =
         "play\nwait 40\nclick HandleChangeRingButton\nwait 40\n"
         "setup slot 4 BIG 0 NORMAL 0\nsetup holder SMALL 0\ndrop 4\n"
@@ -181,7 +186,9 @@ TEST(OutsideTextInOutput, HostileStoredValuesKeepEveryLineFit) {
     ASSERT_EQ(first.status, 0) << QuoteInput(first.err);
     const Json store = first.LineJson(first.Lines().size() - 1)["store"];
     ASSERT_GE(store.order.size(), 5U) << "the game kept too little to stand for its keys";
-    for (const std::string& key : store.order) {
+    for (std::size_t k = static_cast<std::size_t>(GetParam()); k < store.order.size();
+         k += STORED_PARTS) {
+        const std::string& key = store.order[k];
         ScratchDir dir;
         std::filesystem::copy(played.Path(), dir.Path(),
                               std::filesystem::copy_options::recursive |
@@ -199,6 +206,12 @@ TEST(OutsideTextInOutput, HostileStoredValuesKeepEveryLineFit) {
         ExpectFitLines(run, "stored " + key);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OutsideTextInOutput, HostileStoredValues,
+                         ::testing::Range(0, STORED_PARTS),
+                         [](const ::testing::TestParamInfo<int>& part) {
+                             return "part" + std::to_string(part.param);
+                         });
 
 // The page's own stores read text that any script of its origin may have put there, under
 // any name: every line about it stays fit, whether the text is moved aside, refused on

@@ -257,6 +257,49 @@ for (const how of ['locks', 'channel']) {
   });
 }
 
+// Text from outside the page's program reaches the console only quoted: each way in (the
+// query string's names and values, localStorage's names and values) with terminal escapes
+// and with far more text than any message should carry.
+test('hostile text in the query string and in localStorage reaches the console only quoted', async () => {
+  const escapes = '\x1b]0;pwned\x07\x1b[2J\r';
+  const long = escapes + 'q'.repeat(100000);
+  const fault = (line) => {
+    if (line.length > 1000) return 'a line of ' + line.length + ' characters';
+    // Tabs may stand; nothing else below a space, and no DEL or C1 control.
+    return /[\x00-\x08\x0a-\x1f\x7f-\x9f]/.test(line) ? 'a raw control character in ' + JSON.stringify(line.slice(0, 80)) : null;
+  };
+  const queries = ['?' + encodeURIComponent(escapes) + '=1', '?' + encodeURIComponent(long),
+                   ...['seed', 'scores', 'now', 'size', 'frames', 'ads'].map(
+                     (key) => '?' + key + '=' + encodeURIComponent(long))];
+  const context = await browser.newContext(DESKTOP);
+  for (const query of queries) {
+    const page = await openGame(context, server.url, query);
+    const lines = [...page.lines, ...page.errors];
+    assert.ok(page.errors.length > 0, 'nothing said about ' + query.slice(0, 12));
+    for (const line of lines) assert.equal(fault(line), null, query.slice(0, 12));
+    await page.close();
+  }
+  const setup = await openGame(context, server.url);
+  await setup.evaluate(([e, l]) => {
+    localStorage.setItem('quorvel.' + e, 'junk');
+    localStorage.setItem('quorvel.' + l, 'junk');
+    localStorage.setItem('quorvel.SOUND', 's:' + l);
+    localStorage.setItem('quorvel.TAVRO_COINS', l);
+    localStorage.setItem('quorvel-records.row.' + e, 's:' + l);
+  }, [escapes, long]);
+  await setup.close();
+  const page = await openGame(context, server.url);
+  assert.ok(page.errors.length >= 2, page.errors.join('\n'));
+  for (const line of [...page.lines, ...page.errors]) assert.equal(fault(line), null, 'localStorage');
+  // The page's own quoting is the program's: the same bytes give the same quote.
+  const table = [['plain', "'plain'"], ['a\\b', "'a\\x5cb'"], [escapes, "'\\x1b]0;pwned\\x07\\x1b[2J\\x0d'"],
+                 ['é', "'\\xc3\\xa9'"], ['q'.repeat(41), "'" + 'q'.repeat(40) + "...'"], ['', "''"]];
+  for (const [text, quoted] of table) {
+    assert.equal(await page.evaluate((t) => window.quorvelQuote(t), text), quoted);
+  }
+  await context.close();
+});
+
 test('the picture shows the game in its colours (screenshot saved)', async () => {
   const context = await browser.newContext(DESKTOP);
   const page = await openGame(context, server.url, '?seed=7');
@@ -462,10 +505,17 @@ function freePort() {
 test('a game played in the page reaches the global board through fetch', async () => {
   const scoresBin = process.env.QV_SCORES_BIN || path.join(repo, 'build', 'test', 'server', 'quorvel-scores');
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-web-scores-'));
-  const redisPort = await freePort();
-  const redis = await startProcess('redis-server', ['--port', String(redisPort), '--bind', '127.0.0.1',
-                                                    '--dir', folder, '--save', '', '--appendonly', 'no'],
-                                   (text) => text.includes('Ready to accept connections'));
+  // The free port is not held until redis takes it, and another run may take it first:
+  // a redis that cannot listen stops, and the next free port is tried.
+  let redisPort;
+  let redis;
+  for (let attempt = 0; !redis; ++attempt) {
+    redisPort = await freePort();
+    redis = await startProcess('redis-server', ['--port', String(redisPort), '--bind', '127.0.0.1',
+                                                '--dir', folder, '--save', '', '--appendonly', 'no'],
+                               (text) => text.includes('Ready to accept connections'))
+      .catch((error) => { if (attempt >= 4) throw error; return null; });
+  }
   const origin = new URL(server.url).origin;
   const service = await startProcess(scoresBin, ['--redis', '127.0.0.1:' + redisPort, '--listen', '127.0.0.1:0',
                                                  '--allow-origin', origin],

@@ -1,6 +1,7 @@
 #include "platform/render/TextureRegistry.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/backends/headless/HeadlessGraphicsDevice.h"
 #include "platform/render/MipChain.h"
@@ -114,7 +115,9 @@ TEST(TextureRegistry, DeferredImagesAreMadeOnceAtFirstUse) {
 }
 
 TEST(PngWriter, WritesAPngOrSaysWhyNot) {
-    const auto path = std::filesystem::temp_directory_path() / "qv_render_png_test.png";
+    // A name of this process's own: the same test may run in another process at once.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("qv_render_png_test." + std::to_string(::getpid()) + ".png");
     const Result<> written = WritePng(Filled(3, 2, 200), path.string());
     ASSERT_TRUE(written.Ok()) << ReasonOf(written);
     std::ifstream file(path, std::ios::binary);

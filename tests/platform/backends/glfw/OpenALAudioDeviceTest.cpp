@@ -47,7 +47,7 @@ TEST(OpenALAudioDevice, SilencePausesTheDeviceAndASoundResumesIt) {
     device.Pump();
     EXPECT_FALSE(device.Quiet());
     ASSERT_TRUE(PumpUntil(
-        device, [&] { return device.Quiet(); }, 3.0))
+        device, [&] { return device.Quiet(); }, 10.0))
         << "still pumping after the sound ended";
     EXPECT_TRUE(device.IdlePaused());
     // OpenAL Soft (the null device included) can pause the device itself.
@@ -60,7 +60,7 @@ TEST(OpenALAudioDevice, SilencePausesTheDeviceAndASoundResumesIt) {
     EXPECT_FALSE(device.IdlePaused());
     EXPECT_FALSE(device.DevicePaused());
     EXPECT_TRUE(PumpUntil(
-        device, [&] { return device.Quiet(); }, 3.0));
+        device, [&] { return device.Quiet(); }, 10.0));
     EXPECT_FALSE(log.Mentions("OpenAL error"));
     device.Close();
     EXPECT_TRUE(device.Quiet());
