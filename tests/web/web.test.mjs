@@ -445,6 +445,98 @@ test('the sound starts on the first press or tap', async () => {
   }
 });
 
+test("the music plays in the browser's own audio while a waiting game's loop sleeps", async () => {
+  const context = await browser.newContext(DESKTOP);
+  let page = await openGame(context, server.url);
+  // A returning player, so no moving hint keeps the waiting game drawing.
+  await page.evaluate(() => localStorage.setItem('quorvel.FirstGameHintDone', 'i:1'));
+  await page.close();
+  page = await openGame(context, server.url, '?log');
+  await page.mouse.click(270, 900);
+  await startGame(page);
+  await page.waitForFunction(() => window.quorvel.music().sounding &&
+                                   window.quorvel.music().state === 'running', null, { timeout: 10000 });
+  const position = () => page.evaluate(() => window.quorvel.music().position);
+  const heard = await position();
+  await page.waitForFunction((p) => window.quorvel.music().position !== p, heard, { timeout: 5000 });
+
+  // Once the pictures and sounds made after the first frame are done, nothing is due but
+  // the music, which needs no frame: the loop sleeps while the track goes on.
+  const made = Date.now();
+  while (!page.lines.some((line) => line.startsWith('web: pictures and sounds made'))) {
+    assert.ok(Date.now() - made < 20000, 'the deferred pictures and sounds were never made');
+    await page.waitForTimeout(100);
+  }
+  await page.waitForTimeout(1000);
+  const frame = (await state(page)).frame;
+  const playedFrom = await position();
+  await page.waitForTimeout(1500);
+  const ran = (await state(page)).frame - frame;
+  assert.ok(ran < 20, 'the waiting loop ran ' + ran + ' frames with only the music playing');
+  assert.notEqual(await position(), playedFrom, 'the music went on meanwhile');
+  assert.equal((await state(page)).paused, false);
+
+  // A hidden page holds the track where it is; shown again, the paused game waits for
+  // Continue, and so does the track, which then goes on from where it was held.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForFunction(() => window.quorvel.music().state === 'suspended', null, { timeout: 5000 });
+  const held = await position();
+  await page.waitForTimeout(300);
+  assert.equal(await position(), held);
+  await setHidden(false);
+  await pageFrames(page, 10);
+  assert.equal((await state(page)).paused, true);
+  assert.equal((await page.evaluate(() => window.quorvel.music())).sounding, false);
+  assert.equal(await position(), held);
+  // The pause panel slides in before its buttons take presses.
+  await run(page, 'wait 40');
+  await run(page, 'click Continue');
+  await page.waitForFunction((p) => window.quorvel.music().state === 'running' &&
+                                    window.quorvel.music().position !== p, held, { timeout: 5000 });
+  const { position: resumed, length } = await page.evaluate(() => window.quorvel.music());
+  const apart = Math.abs(resumed - held);
+  assert.ok(Math.min(apart, length - apart) < 2, 'resumed at ' + resumed + ', held at ' + held);
+  await page.close();
+
+  // Switched off, no track sounds at all.
+  page = await openGame(context, server.url);
+  await page.evaluate(() => localStorage.setItem('quorvel.MUSIC', 'i:0'));
+  await page.close();
+  page = await openGame(context, server.url);
+  await page.mouse.click(270, 900);
+  await startGame(page);
+  await pageFrames(page, 10);
+  assert.equal((await page.evaluate(() => window.quorvel.music())).sounding, false);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('an idle page sleeps until a timed answer is due, and the answer still comes', async () => {
+  const context = await browser.newContext(DESKTOP);
+  // The simulated ad networks answer the banner's request of the menu this many game
+  // seconds later: long after the pictures and sounds made after the first frame.
+  const page = await openGame(context, server.url, '?log&ads=latency=8');
+  const start = Date.now();
+  while (!page.lines.some((line) => line.startsWith('web: pictures and sounds made'))) {
+    assert.ok(Date.now() - start < 20000, 'the deferred pictures and sounds were never made');
+    await page.waitForTimeout(100);
+  }
+  assert.equal((await state(page)).ads.banner.loaded, false, 'the answer came before the wait');
+  await page.waitForTimeout(1000);
+  const frame = (await state(page)).frame;
+  await page.waitForFunction(() => window.quorvel.state().ads.banner.loaded, null,
+                             { timeout: 20000, polling: 200 });
+  // Waking ten times a second to look would have run dozens of frames by now.
+  const ran = (await state(page)).frame - frame;
+  assert.ok(ran < 15, 'the idle loop ran ' + ran + ' frames before the answer was due');
+  await context.close();
+});
+
 test('after one visit the game starts offline', async () => {
   const context = await browser.newContext(DESKTOP);
   const page = await openGame(context, server.url);
