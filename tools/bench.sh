@@ -39,7 +39,7 @@ fi
 if [ "$inside" = 0 ]; then
   tools/deps.sh
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target quorvel StartupBench IdleBench >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target quorvel StartupBench IdleBench SoundDelayBench >/dev/null
 fi
 # QV_BENCH_GAME measures another build of the game (an older one, for a before-and-after).
 game="${QV_BENCH_GAME:-$PWD/$build/app/quorvel}"
@@ -73,6 +73,8 @@ measure() {
   echo "== idle with the first game's hint gliding (Play clicked on a fresh folder)"
   "$bench/IdleBench" --click 270,610 -- "$game" --size 540x960 --data-dir "$data/fresh"
   rm -rf "$data"
+  echo "== the first sound after the output was idle (its own OpenAL device, this server)"
+  "$bench/SoundDelayBench" --rounds 5
   for lp in unset 1; do
     echo "== playing (--autoplay), LP_NUM_THREADS=$lp; CPU per drawn frame from the difference"
     for frames in 240 840; do
