@@ -140,11 +140,11 @@ std::string WindowApp::Open(const Options& options) {
 
     // The session (the store's first read, the art) needs no window: it is made on another
     // thread while this one opens the window, which GLFW wants on the main thread.
-    // The font's atlas goes into its registry there, and every texture's upload chain is
-    // made there too, so the first frame's uploads only copy.
-    // The chains are made only until the window is ready for the session: the first frame
-    // then makes the chains of the pictures it shows and not yet made, and the pictures it
-    // does not show are uploaded when they are first drawn.
+    // The font's atlas goes into its registry there, and the textures' upload chains are
+    // made there too, so the first frame's uploads mostly copy; but only until the window
+    // is ready for the session, which must not wait for chains of pictures the first frame
+    // does not show. It makes the few it shows and lacks; the rest are made when first
+    // drawn.
     Font& font = state_->font;
     TextureId atlas = 0;
     std::atomic<bool> windowReady{false};

@@ -11,6 +11,7 @@
 #define AL_SEC_OFFSET_LATENCY_SOFT 0x1201
 using LPALCDEVICEPAUSESOFT = void (*)(ALCdevice* device);
 using LPALCDEVICERESUMESOFT = void (*)(ALCdevice* device);
+// Never looked up there: the queue's position is a benchmark's question.
 using LPALGETSOURCEDVSOFT = void (*)(ALuint source, ALenum param, ALdouble* values);
 #endif
 
@@ -243,10 +244,12 @@ bool OpenALAudioDevice::Open(SoftwareMixer& mixer, Log& log) {
         s.resumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(
             alcGetProcAddress(s.device, "alcDeviceResumeSOFT"));
     }
+#if __has_include(<AL/alext.h>)
     if (alIsExtensionPresent("AL_SOFT_source_latency") == AL_TRUE) {
         s.getSourceDoubles =
             reinterpret_cast<LPALGETSOURCEDVSOFT>(alGetProcAddress("alGetSourcedvSOFT"));
     }
+#endif
     // Stereo buffers are not positioned, but keep the source at the listener anyway.
     alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
     s.Restart();
