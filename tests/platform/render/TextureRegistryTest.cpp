@@ -154,6 +154,33 @@ TEST(TextureRegistry, PreparedChainsAreHandedOverOnceAndOnlyForTheCurrentImage) 
     EXPECT_TRUE(registry.TakeUploadChain(99).empty());
 }
 
+TEST(TextureRegistry, PreparingPutsTheFirstAheadAndStopsWhenTold) {
+    TextureRegistry registry;
+    const TextureId ring = registry.Register("ring_big", Filled(3, 3, 90));
+    const TextureId card = registry.Register("card", Filled(2, 2, 30));
+    const TextureId font = registry.Register("font", Filled(4, 2, 60), {false, true});
+    // Told to stop once one chain is made: the one asked for first is that one.
+    int asked = 0;
+    registry.PrepareUploads([&asked] { return asked++ > 0; }, {font});
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(registry.TakeUploadChain(ring).empty());
+    EXPECT_TRUE(registry.TakeUploadChain(card).empty());
+    EXPECT_EQ(registry.TakeUploadChain(font), UploadChain(Filled(4, 2, 60), false));
+
+    // The textures left over are made by a later call; unknown ids among the first are
+    // passed over.
+    registry.PrepareUploads({}, {font, 99, 0});
+    EXPECT_EQ(registry.TakeUploadChain(ring), UploadChain(Filled(3, 3, 90), true));
+    EXPECT_EQ(registry.TakeUploadChain(card), UploadChain(Filled(2, 2, 30), true));
+    EXPECT_EQ(registry.TakeUploadChain(font), UploadChain(Filled(4, 2, 60), false));
+
+    // Told to stop at once: nothing is made.
+    registry.Register("card", Filled(2, 2, 31));
+    registry.PrepareUploads([] { return true; });
+    EXPECT_TRUE(registry.TakeUploadChain(card).empty());
+    EXPECT_EQ(registry.PixelBytes(), (3 * 3 + 2 * 2 + 4 * 2) * 4U);
+}
+
 TEST(TextureRegistry, DroppedChainsAndReleasedPixelsFreeTheirBytes) {
     TextureRegistry registry;
     const TextureId big = registry.Register("ring_big", Filled(16, 16, 90));
