@@ -16,12 +16,22 @@ int NextPowerOfTwo(int value) {
     return result;
 }
 
+// A side a few pixels over a power of two (the big ring's 516: a one-pixel border and a
+// rounding to four) is squeezed down to it rather than doubled, which would quadruple the
+// texture's memory and the time to make its chain for a picture less than 1 % sharper.
+int UploadSide(int value) {
+    const int above = NextPowerOfTwo(value);
+    const int below = above / 2;
+    if (below >= 64 && value - below <= below / 64) return below;
+    return above;
+}
+
 }  // namespace
 
 Image ResizeToPowerOfTwo(const Image& image) {
     if (image.Empty()) return image;
-    const int width = NextPowerOfTwo(image.width);
-    const int height = NextPowerOfTwo(image.height);
+    const int width = UploadSide(image.width);
+    const int height = UploadSide(image.height);
     if (width == image.width && height == image.height) return image;
     Image out(width, height);
     const float sx = static_cast<float>(image.width) / static_cast<float>(width);

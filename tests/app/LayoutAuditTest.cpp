@@ -11,6 +11,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/render/TextRenderer.h"
@@ -180,11 +181,17 @@ std::vector<std::string> Findings(const Json& state) {
     return found;
 }
 
-class LayoutAudit : public ::testing::TestWithParam<Shape> {};
+// Each shape's screens are dealt round-robin to this many tests, so ctest runs them side
+// by side; together they still reach every screen on every shape.
+constexpr int PARTS = 4;
+
+class LayoutAudit : public ::testing::TestWithParam<std::tuple<Shape, int>> {};
 
 TEST_P(LayoutAudit, EveryReachableScreenHoldsTogether) {
-    const Shape shape = GetParam();
-    for (const Screen& screen : Screens()) {
+    const auto [shape, part] = GetParam();
+    const std::vector<Screen>& screens = Screens();
+    for (std::size_t i = static_cast<std::size_t>(part); i < screens.size(); i += PARTS) {
+        const Screen& screen = screens[i];
         SCOPED_TRACE(std::string(screen.name) + " at " + std::to_string(shape.width) + "x" +
                      std::to_string(shape.height));
         const auto state = ParseJson(Reach(screen, shape));
@@ -197,11 +204,15 @@ TEST_P(LayoutAudit, EveryReachableScreenHoldsTogether) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAudit, ::testing::ValuesIn(SHAPES),
-                         [](const ::testing::TestParamInfo<Shape>& shape) {
-                             return std::to_string(shape.param.width) + "x" +
-                                    std::to_string(shape.param.height);
-                         });
+std::string PartName(const ::testing::TestParamInfo<std::tuple<Shape, int>>& param) {
+    const Shape shape = std::get<0>(param.param);
+    return std::to_string(shape.width) + "x" + std::to_string(shape.height) + "_part" +
+           std::to_string(std::get<1>(param.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAudit,
+                         ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::Range(0, PARTS)),
+                         PartName);
 
 const Json* Find(const Json& list, const std::string& key, const std::string& value) {
     for (const Json& item : list.items) {
