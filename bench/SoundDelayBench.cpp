@@ -98,11 +98,12 @@ void Print(const char* what, const std::vector<Sample>& samples) {
         taken.push_back(s.takenMs);
         heard.push_back(s.heardMs);
     }
-    std::printf("%-28s request %6.1f ms, first sample taken %6.1f ms, heard %6.1f ms"
-                " (medians of %zu; heard from %.1f to %.1f)\n",
-                what, Median(request), Median(taken), Median(heard), samples.size(),
-                heard.empty() ? -1.0 : *std::min_element(heard.begin(), heard.end()),
-                heard.empty() ? -1.0 : *std::max_element(heard.begin(), heard.end()));
+    std::printf(
+        "%-28s request %6.1f ms, first sample taken %6.1f ms, heard %6.1f ms"
+        " (medians of %zu; heard from %.1f to %.1f)\n",
+        what, Median(request), Median(taken), Median(heard), samples.size(),
+        heard.empty() ? -1.0 : *std::min_element(heard.begin(), heard.end()),
+        heard.empty() ? -1.0 : *std::max_element(heard.begin(), heard.end()));
 }
 
 }  // namespace
