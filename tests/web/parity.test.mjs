@@ -298,6 +298,10 @@ test('the settings panel offers the whole screen where the browser has it', asyn
     await page.mouse.click(2, 2);
     await run(page, 'click ToggleFullscreen');
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    // The page's own frames take in what the switch brought (its resize and focus events)
+    // before the next press, as they would before a player's.
+    await page.waitForTimeout(300);
+    await run(page, 'wait 5');
     await run(page, 'click ToggleFullscreen');
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
     await context.close();

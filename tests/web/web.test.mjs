@@ -452,7 +452,9 @@ test("the music plays in the browser's own audio while a waiting game's loop sle
   await page.evaluate(() => localStorage.setItem('quorvel.FirstGameHintDone', 'i:1'));
   await page.close();
   page = await openGame(context, server.url, '?log');
-  await page.mouse.click(270, 900);
+  // The gesture the sound output waits for, where no control is: (270, 900) is the
+  // menu's Try Vantile, whose alert would cover the pause panel later on.
+  await page.mouse.click(2, 2);
   await startGame(page);
   await page.waitForFunction(() => window.quorvel.music().sounding &&
                                    window.quorvel.music().state === 'running', null, { timeout: 10000 });
@@ -508,7 +510,7 @@ test("the music plays in the browser's own audio while a waiting game's loop sle
   await page.evaluate(() => localStorage.setItem('quorvel.MUSIC', 'i:0'));
   await page.close();
   page = await openGame(context, server.url);
-  await page.mouse.click(270, 900);
+  await page.mouse.click(2, 2);
   await startGame(page);
   await pageFrames(page, 10);
   assert.equal((await page.evaluate(() => window.quorvel.music())).sounding, false);
