@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/AdConsent.h"
+#include "app/BoardReader.h"
 #include "app/ScoreSubmitter.h"
 #include "assets/Art.h"
 #include "assets/FontLocator.h"
@@ -170,6 +171,9 @@ GameSession::GameSession(const Options& options, bool headless) {
 
     scores_ = std::make_unique<ScoreSubmitter>(*store_, engine.log, options.scores,
                                                MakeHttpScoreTransport());
+    boards_ = std::make_shared<BoardReader>(scores_->Url(), scores_->PlayerId(),
+                                            MakeHttpBoardTransport());
+    engine.Provide<OnlineBoards>(boards_);
     ads_ = MakeSimulatedNetworks(options.ads, seed_);
     engine.Provide<AdNetworks>(ads_);
     if (options.now) {
@@ -257,6 +261,7 @@ void GameSession::Frame(float deltaTime) {
         scores_->GameOver(game->gameRecord, score != nullptr ? score->Score() : 0);
     }
     scores_->Frame(engine.time.realtimeSinceStartup);
+    boards_->Frame(engine.time.realtimeSinceStartup);
 }
 
 GameManager* GameSession::Game() const {

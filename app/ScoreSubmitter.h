@@ -58,6 +58,8 @@ public:
     int Queued() const { return static_cast<int>(queue_.size()); }
     /// The all-time rank of the last game the service took; 0 before any.
     int LastRank() const { return lastRank_; }
+    /// True while a game is on its way to the service.
+    bool Sending() const { return inFlight_; }
 
     /// A finished game: queued (and stored at once) when a service is set and the game
     /// can be replayed; the same game twice is queued once.

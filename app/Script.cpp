@@ -50,6 +50,10 @@ public:
 
     bool Parse(ScriptCommand& command) {
         const std::string& verb = words_[0];
+        if (verb == "wait" && words_.size() == 2 && words_[1] == "service") {
+            command.kind = ScriptCommand::Kind::WAIT_SERVICE;
+            return true;
+        }
         if (verb == "wait") {
             command.kind = ScriptCommand::Kind::WAIT;
             return Count(2) && Whole(words_[1], "frame count", 0, 100000000, command.frames);

@@ -1,6 +1,6 @@
 #pragma once
 // The headless runner's script: one command per line, '#' starts a comment.
-//   wait N | play | state
+//   wait N | wait service | play | state
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
 //   click OPERATION | answer N | key back | focus lost | focus gained | clock +SECONDS
@@ -38,7 +38,9 @@ struct ScriptCommand {
         KEY_BACK,
         FOCUS,
         KEY,
-        KILL
+        KILL,
+        /// Frames until the score service has answered what was sent and asked (or given up).
+        WAIT_SERVICE
     };
     Kind kind = Kind::WAIT;
     /// Line number in the script, from 1 (64 bits: a generated script may be long).

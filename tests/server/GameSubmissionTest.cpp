@@ -90,7 +90,7 @@ TEST_F(GameSubmissionTest, AnAutoplayedGameReachesTheGlobalBoardWithItsRank) {
     EXPECT_EQ(session.Scores().LastRank(), 1);
     EXPECT_EQ(StoredBest(redis.port, session.Scores().PlayerId()), score);
     const std::string state = StateJson(session);
-    EXPECT_NE(state.find(",\"scores\":{\"url\":\"" + url + "\",\"queued\":0,\"lastRank\":1}}"),
+    EXPECT_NE(state.find(",\"scores\":{\"url\":\"" + url + "\",\"queued\":0,\"lastRank\":1},"),
               std::string::npos)
         << state;
 }

@@ -1,0 +1,87 @@
+#include "app/BoardReader.h"
+
+#include <algorithm>
+
+#include "core/GameRecord.h"
+
+namespace qv {
+
+namespace {
+
+// A name comes from the network: only what the display can draw on one line, and short.
+std::string Printable(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (out.size() >= 24) break;
+        if (c >= 0x20 && c < 0x7f) out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+BoardReader::BoardReader(std::string url, std::string playerId,
+                         std::unique_ptr<BoardTransport> transport)
+    : url_(std::move(url)), playerId_(std::move(playerId)), transport_(std::move(transport)) {}
+
+std::string BoardReader::PlayerName() const {
+    return PlayerDisplayName(playerId_);
+}
+
+void BoardReader::UseTransport(std::unique_ptr<BoardTransport> transport) {
+    transport_ = std::move(transport);
+    if (inFlight_) pending_.push_front(reading_);
+    inFlight_ = false;
+}
+
+void BoardReader::Refresh(OnlineBoard board) {
+    if (!Available()) return;
+    OnlineBoardView& view = Slot(board);
+    view.status = OnlineBoardView::Status::LOADING;
+    ++view.version;
+    // A board asked for twice before its read goes out is read once.
+    if (std::find(pending_.begin(), pending_.end(), board) == pending_.end() &&
+        !(inFlight_ && reading_ == board)) {
+        pending_.push_back(board);
+    }
+}
+
+void BoardReader::Frame(double now) {
+    if (!Available()) return;
+    if (inFlight_) {
+        if (std::optional<BoardTransport::Answer> answer = transport_->Take()) {
+            inFlight_ = false;
+            OnlineBoardView& view = Slot(reading_);
+            if (answer->ok) {
+                view.rows.clear();
+                for (OnlineBoardRow& row : answer->rows) {
+                    if (view.rows.size() >= static_cast<std::size_t>(ROWS)) break;
+                    row.name = Printable(row.name);
+                    view.rows.push_back(std::move(row));
+                }
+                view.playerRank = answer->playerRank;
+                view.playerBest = answer->playerBest;
+                view.status = OnlineBoardView::Status::READY;
+            } else {
+                // What was read before stays: an offline line over the last board seen.
+                view.status = OnlineBoardView::Status::OFFLINE;
+            }
+            ++view.version;
+        } else if (now >= deadline_) {
+            OnlineBoardView& view = Slot(reading_);
+            if (view.status == OnlineBoardView::Status::LOADING) {
+                view.status = OnlineBoardView::Status::OFFLINE;
+                ++view.version;
+            }
+        }
+    }
+    if (!inFlight_ && !pending_.empty()) {
+        reading_ = pending_.front();
+        pending_.pop_front();
+        inFlight_ = true;
+        deadline_ = now + READ_TIMEOUT;
+        transport_->Read(url_, reading_, playerId_, ROWS);
+    }
+}
+
+}  // namespace qv
