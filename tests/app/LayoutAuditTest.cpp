@@ -83,7 +83,13 @@ const std::vector<Screen>& Screens() {
         {"interstitial, close waiting", {}, "", PLAYING, ShowInterstitial, "wait 30\n"},
         {"interstitial, close live", {}, "", PLAYING, ShowInterstitial, "wait 150\n"},
     };
-    return screens;
+    static const std::vector<Screen> all = [] {
+        std::vector<Screen> both = screens;
+        for (const LeaderboardScreen& tab : LeaderboardScreens())
+            both.push_back(tab.screen);
+        return both;
+    }();
+    return all;
 }
 
 struct Rect {
