@@ -34,6 +34,18 @@ void BoardReader::UseTransport(std::unique_ptr<BoardTransport> transport) {
     inFlight_ = false;
 }
 
+void BoardReader::UseService(std::string url, std::string playerId) {
+    url_ = std::move(url);
+    playerId_ = std::move(playerId);
+    pending_.clear();
+    discard_ = inFlight_;
+    for (OnlineBoardView* view : {&all_, &daily_}) {
+        const std::uint64_t version = view->version;
+        *view = OnlineBoardView{};
+        view->version = version + 1;
+    }
+}
+
 void BoardReader::Refresh(OnlineBoard board) {
     if (!Available()) return;
     OnlineBoardView& view = Slot(board);
@@ -47,27 +59,17 @@ void BoardReader::Refresh(OnlineBoard board) {
 }
 
 void BoardReader::Frame(double now) {
-    if (!Available()) return;
+    if (transport_ == nullptr) return;
     if (inFlight_) {
         if (std::optional<BoardTransport::Answer> answer = transport_->Take()) {
             inFlight_ = false;
-            OnlineBoardView& view = Slot(reading_);
-            if (answer->ok) {
-                view.rows.clear();
-                for (OnlineBoardRow& row : answer->rows) {
-                    if (view.rows.size() >= static_cast<std::size_t>(ROWS)) break;
-                    row.name = Printable(row.name);
-                    view.rows.push_back(std::move(row));
-                }
-                view.playerRank = answer->playerRank;
-                view.playerBest = answer->playerBest;
-                view.status = OnlineBoardView::Status::READY;
+            if (discard_) {
+                // The old service's answer: nothing of it is shown.
+                discard_ = false;
             } else {
-                // What was read before stays: an offline line over the last board seen.
-                view.status = OnlineBoardView::Status::OFFLINE;
+                Apply(*answer);
             }
-            ++view.version;
-        } else if (now >= deadline_) {
+        } else if (!discard_ && now >= deadline_) {
             OnlineBoardView& view = Slot(reading_);
             if (view.status == OnlineBoardView::Status::LOADING) {
                 view.status = OnlineBoardView::Status::OFFLINE;
@@ -75,13 +77,32 @@ void BoardReader::Frame(double now) {
             }
         }
     }
-    if (!inFlight_ && !pending_.empty()) {
+    if (Available() && !inFlight_ && !pending_.empty()) {
         reading_ = pending_.front();
         pending_.pop_front();
         inFlight_ = true;
         deadline_ = now + READ_TIMEOUT;
         transport_->Read(url_, reading_, playerId_, ROWS);
     }
+}
+
+void BoardReader::Apply(BoardTransport::Answer& answer) {
+    OnlineBoardView& view = Slot(reading_);
+    if (answer.ok) {
+        view.rows.clear();
+        for (OnlineBoardRow& row : answer.rows) {
+            if (view.rows.size() >= static_cast<std::size_t>(ROWS)) break;
+            row.name = Printable(row.name);
+            view.rows.push_back(std::move(row));
+        }
+        view.playerRank = answer.playerRank;
+        view.playerBest = answer.playerBest;
+        view.status = OnlineBoardView::Status::READY;
+    } else {
+        // What was read before stays: an offline line over the last board seen.
+        view.status = OnlineBoardView::Status::OFFLINE;
+    }
+    ++view.version;
 }
 
 }  // namespace qv

@@ -62,10 +62,13 @@ public:
     void Frame(double now);
     /// True while a read is out or waiting to go.
     bool Busy() const { return inFlight_ || !pending_.empty(); }
+    /// Reads from another service from now on ("" for none); what was read goes.
+    void UseService(std::string url, std::string playerId);
     /// Replaces the transport (a test's canned service); a read under way is forgotten.
     void UseTransport(std::unique_ptr<BoardTransport> transport);
 
 private:
+    void Apply(BoardTransport::Answer& answer);
     OnlineBoardView& Slot(OnlineBoard board) { return board == OnlineBoard::ALL ? all_ : daily_; }
     const OnlineBoardView& Slot(OnlineBoard board) const {
         return board == OnlineBoard::ALL ? all_ : daily_;
@@ -78,6 +81,8 @@ private:
     OnlineBoardView daily_;
     std::deque<OnlineBoard> pending_;
     bool inFlight_ = false;
+    /// The read out is the old service's: its answer is dropped when it comes.
+    bool discard_ = false;
     OnlineBoard reading_ = OnlineBoard::ALL;
     double deadline_ = 0.0;
 };

@@ -147,6 +147,9 @@ EM_JS(void, qv_boards_read, (const char* url, const char* board, const char* pla
     var timer = control ? setTimeout(function() { control.abort(); }, 8000) : null;
     var options = control ? {signal : control.signal} : {};
     var rows = [];
+    // Escapes would not survive the macro: the tab and the line break by their codes.
+    var TAB = String.fromCharCode(9);
+    var LINE = String.fromCharCode(10);
     fetch(address + "/v1/leaderboard?board=" + encodeURIComponent(name) + "&limit=" + limit,
           options)
         .then(function(response) {
@@ -155,8 +158,8 @@ EM_JS(void, qv_boards_read, (const char* url, const char* board, const char* pla
         })
         .then(function(top) {
             (top.entries || []).forEach(function(entry) {
-                rows.push((entry.rank | 0) + "\t" + (entry.score | 0) + "\t" +
-                          String(entry.name).replace(/[\t\n\r]/g, " "));
+                var name = String(entry.name).split(TAB).join(" ").split(LINE).join(" ");
+                rows.push((entry.rank | 0) + TAB + (entry.score | 0) + TAB + name);
             });
             if (id.length == 0) return null;
             return fetch(address + "/v1/rank?player=" + encodeURIComponent(id) +
@@ -169,8 +172,8 @@ EM_JS(void, qv_boards_read, (const char* url, const char* board, const char* pla
                 });
         })
         .then(function(rank) {
-            var head = "ok\t" + (rank ? rank.rank | 0 : 0) + "\t" + (rank ? rank.best | 0 : 0);
-            Module.qvBoardsAnswer = [head].concat(rows).join("\n");
+            var head = "ok" + TAB + (rank ? rank.rank | 0 : 0) + TAB + (rank ? rank.best | 0 : 0);
+            Module.qvBoardsAnswer = [head].concat(rows).join(LINE);
         })
         .catch(function() { Module.qvBoardsAnswer = "failed"; })
         .finally(function() {

@@ -26,6 +26,7 @@
 #include "platform/render/TextureRegistry.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/services/ScoresAddress.h"
 #include "platform/services/TextShare.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/storage/DataDir.h"
@@ -46,6 +47,27 @@
 #include "ui/UIManager.h"
 
 namespace qv {
+
+namespace {
+
+// The address the settings change: the queue sends to it and the boards are read from it
+// from the next frame on.
+class SessionScoresAddress : public ScoresAddress {
+public:
+    SessionScoresAddress(ScoreSubmitter& scores, BoardReader& boards)
+        : scores_(scores), boards_(boards) {}
+    std::string Url() const override { return scores_.Url(); }
+    void Use(const std::string& url) override {
+        scores_.UseUrl(url);
+        boards_.UseService(scores_.Url(), scores_.PlayerId());
+    }
+
+private:
+    ScoreSubmitter& scores_;
+    BoardReader& boards_;
+};
+
+}  // namespace
 
 // Baking the atlas takes a fifth of a second, so the sessions of one process (tests, the
 // benchmarks) share the font once it is made; null when no font can be read.
@@ -174,6 +196,7 @@ GameSession::GameSession(const Options& options, bool headless) {
     boards_ = std::make_shared<BoardReader>(scores_->Url(), scores_->PlayerId(),
                                             MakeHttpBoardTransport());
     engine.Provide<OnlineBoards>(boards_);
+    engine.Provide<ScoresAddress>(std::make_shared<SessionScoresAddress>(*scores_, *boards_));
     ads_ = MakeSimulatedNetworks(options.ads, seed_);
     engine.Provide<AdNetworks>(ads_);
     if (options.now) {

@@ -64,6 +64,11 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             }
             return true;
         case Kind::WAIT_SERVICE: {
+#ifdef __EMSCRIPTEN__
+            // A page's requests are answered only between its own frames, never while a
+            // command runs: one frame here, and the page's loop brings the answers.
+            Step();
+#else
             // The reads run on real time while the frames run as fast as they can: a
             // little real time a frame, bounded, and the reader's own timeout ends a read
             // that never comes back.
@@ -74,6 +79,7 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             Step();
+#endif
             return true;
         }
         case Kind::PLAY: {
@@ -122,6 +128,10 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             return true;
         case Kind::KEY:
             input_.KeyDown(command.key);
+            Step();
+            return true;
+        case Kind::TYPE:
+            input_.Type(command.text);
             Step();
             return true;
         case Kind::CLICK:

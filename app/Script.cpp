@@ -104,6 +104,12 @@ public:
             command.kind = ScriptCommand::Kind::KEY;
             return PlayKey(words_[1], command.key);
         }
+        if (verb == "type") {
+            command.kind = ScriptCommand::Kind::TYPE;
+            if (!Count(2)) return false;
+            command.text = words_[1];
+            return true;
+        }
         if (verb == "focus") {
             command.kind = ScriptCommand::Kind::FOCUS;
             if (!Count(2)) return false;
@@ -141,14 +147,14 @@ private:
         static const std::pair<const char*, Key> keys[] = {
             {"left", Key::LEFT},   {"right", Key::RIGHT}, {"up", Key::UP}, {"down", Key::DOWN},
             {"enter", Key::ENTER}, {"space", Key::SPACE}, {"c", Key::C},   {"p", Key::P},
-            {"tab", Key::TAB}};
+            {"tab", Key::TAB},     {"backspace", Key::BACKSPACE}};
         for (const auto& [name, key] : keys) {
             if (text == name) {
                 out = key;
                 return true;
             }
         }
-        return Fail("key must be back, left, right, up, down, enter, space, c, p or tab, not " +
+        return Fail("key must be back, left, right, up, down, enter, space, c, p, tab or backspace, not " +
                     QuoteInput(text));
     }
 

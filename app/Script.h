@@ -4,7 +4,7 @@
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
 //   click OPERATION | answer N | key back | focus lost | focus gained | clock +SECONDS
-//   key left|right|up|down|enter|space|c|p|tab
+//   key left|right|up|down|enter|space|c|p|tab|backspace | type TEXT
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
 #include <cstdint>
@@ -40,7 +40,9 @@ struct ScriptCommand {
         KEY,
         KILL,
         /// Frames until the score service has answered what was sent and asked (or given up).
-        WAIT_SERVICE
+        WAIT_SERVICE,
+        /// Types the rest of the line (after one space) into a text being entered.
+        TYPE
     };
     Kind kind = Kind::WAIT;
     /// Line number in the script, from 1 (64 bits: a generated script may be long).
@@ -58,6 +60,8 @@ struct ScriptCommand {
     /// `focus gained` (true) or `focus lost` (false).
     bool focused = false;
     Key key = Key::LEFT;
+    /// What a `type` types.
+    std::string text;
 };
 
 struct ScriptError {

@@ -127,7 +127,7 @@ const BadLine BAD_LINES[] = {
     {"answer yes", "button index must be a whole number from 0 to 9, not 'yes'"},
     {"answer -1", "not '-1'"},
     {"key", "'key' takes 1 argument"},
-    {"key home", "key must be back, left, right, up, down, enter, space, c, p or tab, not 'home'"},
+    {"key home", "key must be back, left, right, up, down, enter, space, c, p, tab or backspace, not 'home'"},
     {"key Left", "not 'Left'"},
     {"focus", "'focus' takes 1 argument"},
     {"focus away", "'focus' takes 'lost' or 'gained', not 'away'"},
