@@ -40,8 +40,7 @@ std::unique_ptr<BoardTransport> MakeHttpBoardTransport();
 
 /// The service's answers as the desktop transport reads them: the board's JSON and the
 /// rank's (empty when the player is not on the board). Anything else: not ok, with `why`.
-BoardTransport::Answer ParseBoardAnswer(const std::string& boardBody,
-                                        const std::string& rankBody);
+BoardTransport::Answer ParseBoardAnswer(const std::string& boardBody, const std::string& rankBody);
 
 class BoardReader : public OnlineBoards {
 public:

@@ -13,8 +13,7 @@
 
 namespace qv {
 
-BoardTransport::Answer ParseBoardAnswer(const std::string& boardBody,
-                                        const std::string& rankBody) {
+BoardTransport::Answer ParseBoardAnswer(const std::string& boardBody, const std::string& rankBody) {
     using nlohmann::json;
     BoardTransport::Answer answer;
     const json board = json::parse(boardBody, nullptr, false);
@@ -29,8 +28,7 @@ BoardTransport::Answer ParseBoardAnswer(const std::string& boardBody,
             answer.why = "a row of the board is not one";
             return answer;
         }
-        answer.rows.push_back({entry["rank"].get<std::int64_t>(),
-                               entry["name"].get<std::string>(),
+        answer.rows.push_back({entry["rank"].get<std::int64_t>(), entry["name"].get<std::string>(),
                                entry["score"].get<std::int64_t>()});
     }
     if (!rankBody.empty()) {
@@ -134,6 +132,7 @@ std::unique_ptr<BoardTransport> MakeHttpBoardTransport() {
 #include <cstdlib>
 #include <sstream>
 
+// clang-format off
 // Both reads in one go; the answer waits on the module as lines "rank\tscore\tname",
 // the first line "ok\tRANK\tBEST" or "failed". A fetch that hangs is given up at 8 s.
 EM_JS(void, qv_boards_read, (const char* url, const char* board, const char* player, int limit), {
@@ -189,6 +188,7 @@ EM_JS(char*, qv_boards_take, (), {
     stringToUTF8(answer, block, size);
     return block;
 });
+// clang-format on
 
 namespace qv {
 

@@ -11,8 +11,8 @@
 
 #include "app/AutoPlayer.h"
 #include "app/BoardReader.h"
-#include "app/ScoreSubmitter.h"
 #include "app/GameSession.h"
+#include "app/ScoreSubmitter.h"
 #include "app/StateJson.h"
 #include "board/DotManager.h"
 #include "core/DotController.h"

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "app/AdsStateJson.h"
+#include "app/BoardReader.h"
 #include "app/GameSession.h"
 #include "app/LayoutJson.h"
-#include "app/BoardReader.h"
 #include "app/ScoreSubmitter.h"
 #include "board/DotManager.h"
 #include "board/GameSaver.h"

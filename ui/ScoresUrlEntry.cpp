@@ -26,8 +26,8 @@ std::string Field(const std::string& text) {
 
 void Saved(Engine& engine, const std::string& url) {
     if (ScoresAddress* address = engine.Service<ScoresAddress>()) address->Use(url);
-    ShowToast(engine, url.empty() ? "No score service: the boards stay local"
-                                  : "Score service saved");
+    ShowToast(engine,
+              url.empty() ? "No score service: the boards stay local" : "Score service saved");
 }
 
 }  // namespace
@@ -68,8 +68,9 @@ void OpenScoresUrlEntry(Engine& engine, const std::string& start) {
         if (const ScoresAddress* address = engine.Service<ScoresAddress>()) text = address->Url();
     }
     // Built with a field as wide as the widest, so the box has room for it.
-    Alert* alert = alerts::Show(engine, TITLE, std::string(HELP) + " " + std::string(FIELD_CHARS + 2, '_'),
-                                "SAVE", "CANCEL", 0);
+    Alert* alert =
+        alerts::Show(engine, TITLE, std::string(HELP) + " " + std::string(FIELD_CHARS + 2, '_'),
+                     "SAVE", "CANCEL", 0);
     if (alert == nullptr) return;
     ScoresUrlEntry& entry = alert->Object().AddComponent<ScoresUrlEntry>();
     entry.text = text;

@@ -145,9 +145,9 @@ void LocalGameServices::ShowLeaderboardUI() {
                                      {Tab::DAILY, "LeaderboardDaily", "Daily"}};
         for (int i = 0; i < 3; ++i) {
             const TabButton& b = buttons[i];
-            GameObject& o = Element(engine, b.operation, panel,
-                                    {TAB_SIZE.x * static_cast<float>(i - 1) * 1.12f,
-                                     268.0f + grow * 0.5f - 62.0f});
+            GameObject& o = Element(
+                engine, b.operation, panel,
+                {TAB_SIZE.x * static_cast<float>(i - 1) * 1.12f, 268.0f + grow * 0.5f - 62.0f});
             Quad(o, TAB_SIZE, look.otherButton, ORDER_OVERLAY + 2).texture = look.buttonTexture;
             Button& button = o.AddComponent<Button>();
             button.size = TAB_SIZE;
@@ -185,7 +185,8 @@ void LocalGameServices::ShowTab(Tab tab) {
     if (!overlay_ || (tab != Tab::MINE && Online() == nullptr)) return;
     tab_ = tab;
     // Each visit reads the board again: it is the other players' news.
-    if (tab != Tab::MINE) Online()->Refresh(tab == Tab::GLOBAL ? OnlineBoard::ALL : OnlineBoard::DAILY);
+    if (tab != Tab::MINE)
+        Online()->Refresh(tab == Tab::GLOBAL ? OnlineBoard::ALL : OnlineBoard::DAILY);
     BuildBody();
 }
 
@@ -281,8 +282,8 @@ void LocalGameServices::BuildOnline(GameObject& body, float top, OnlineBoard boa
         const std::string n = std::to_string(i + 1);
         Label(engine, "LeaderboardRank" + n, body, {-200.0f, y}, std::to_string(row.rank) + ".",
               28.0f, SOFT, TextAnchor::LEFT);
-        Label(engine, "LeaderboardName" + n, body, {-140.0f, y}, row.name, 26.0f,
-              own ? BEST : TEXT, TextAnchor::LEFT);
+        Label(engine, "LeaderboardName" + n, body, {-140.0f, y}, row.name, 26.0f, own ? BEST : TEXT,
+              TextAnchor::LEFT);
         Label(engine, "LeaderboardScore" + n, body, {205.0f, y}, std::to_string(row.score), 30.0f,
               own ? BEST : TEXT, TextAnchor::RIGHT);
     }
@@ -293,10 +294,10 @@ void LocalGameServices::BuildOnline(GameObject& body, float top, OnlineBoard boa
     } else if (!view.rows.empty() && view.status == Status::OFFLINE) {
         standing = "Offline: this board may be old";
     } else if (view.status == Status::READY) {
-        standing = view.playerRank > 0 ? online->PlayerName() + " \u00b7 #" +
-                                             std::to_string(view.playerRank) + " \u00b7 best " +
-                                             std::to_string(view.playerBest)
-                                       : online->PlayerName() + " \u00b7 not on this board yet";
+        standing = view.playerRank > 0
+                       ? online->PlayerName() + " \u00b7 #" + std::to_string(view.playerRank) +
+                             " \u00b7 best " + std::to_string(view.playerBest)
+                       : online->PlayerName() + " \u00b7 not on this board yet";
     }
     if (!standing.empty()) {
         Label(engine, "LeaderboardStanding", body, {0.0f, top - 9.0f * 44.0f - 40.0f}, standing,

@@ -7,21 +7,21 @@ namespace qv {
 namespace {
 
 bool HostCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == ':' || c == '[' || c == ']';
 }
 
 // A path the client appends /v1/... to: no query, no fragment, nothing to escape.
 bool PathCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-' || c == '_' || c == '~' || c == '/' || c == '%';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_' || c == '~' || c == '/' || c == '%';
 }
 
 }  // namespace
 
 std::string ScoresUrlProblem(const std::string& url, std::size_t quoted) {
-    const std::string named = url.size() > quoted ? QuoteInput(url.substr(0, quoted)) + "..."
-                                                  : QuoteInput(url);
+    const std::string named =
+        url.size() > quoted ? QuoteInput(url.substr(0, quoted)) + "..." : QuoteInput(url);
     if (url.empty()) return "";
     if (url.size() > MAX_SCORES_URL) {
         return "the address is longer than " + std::to_string(MAX_SCORES_URL) + " characters";
@@ -35,8 +35,8 @@ std::string ScoresUrlProblem(const std::string& url, std::size_t quoted) {
         return named + " is not an http:// or https:// address";
     }
     const std::size_t slash = url.find('/', at);
-    const std::string host = url.substr(at, slash == std::string::npos ? std::string::npos
-                                                                       : slash - at);
+    const std::string host =
+        url.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
     if (host.empty() || host.front() == ':') return named + " names no host";
     for (char c : host) {
         if (!HostCharacter(c)) return named + " has a host that cannot be one";

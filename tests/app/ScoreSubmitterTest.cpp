@@ -74,8 +74,8 @@ TEST(ScoreSubmitter, APlayerIdIsMadeOnceAndKept) {
 
 // A stored address that is not one is not used, is said once, and stays as stored.
 TEST(ScoreSubmitter, AStoredAddressThatIsNotOneIsNotUsedAndIsKept) {
-    for (const char* damaged : {"ftp://scores.test", "http://scores.test/\r\nHost: x",
-                                "scores.test", "http://"}) {
+    for (const char* damaged :
+         {"ftp://scores.test", "http://scores.test/\r\nHost: x", "scores.test", "http://"}) {
         SCOPED_TRACE(damaged);
         Fixture f;
         f.store.SetString(ScoreSubmitter::URL_KEY, damaged);

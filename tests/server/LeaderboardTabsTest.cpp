@@ -138,8 +138,8 @@ TEST_F(LeaderboardTabsTest, TheTabsShowTheServicesBoardsAndThePlayersPlaceAfterA
         const char* tab;
         const char* board;
     };
-    for (const Tab& tab : {Tab{"LeaderboardGlobal", "global", "all"},
-                           Tab{"LeaderboardDaily", "daily", "daily"}}) {
+    for (const Tab& tab :
+         {Tab{"LeaderboardGlobal", "global", "all"}, Tab{"LeaderboardDaily", "daily", "daily"}}) {
         SCOPED_TRACE(tab.tab);
         Play(session, input, std::string("click ") + tab.click + "\n");
         state = State(session);
@@ -220,8 +220,7 @@ TEST(LeaderboardOffline, AServiceThatIsDownOrSilentShowsOfflineWhileTheFramesGoO
     };
     const Case cases[] = {
         {"nobody listens", "http://127.0.0.1:" + std::to_string(FreePort()), false},
-        {"a listener that never answers", "http://127.0.0.1:" + std::to_string(silent.port),
-         true},
+        {"a listener that never answers", "http://127.0.0.1:" + std::to_string(silent.port), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,7 +229,8 @@ TEST(LeaderboardOffline, AServiceThatIsDownOrSilentShowsOfflineWhileTheFramesGoO
         HeadlessInput input;
         session.engine.SetInputSource(&input);
         session.Boot();
-        Play(session, input, "wait 60\nclick ShowLeaderboardUI\nwait 20\nclick LeaderboardGlobal\n");
+        Play(session, input,
+             "wait 60\nclick ShowLeaderboardUI\nwait 20\nclick LeaderboardGlobal\n");
         // Frames at the headless pace, no real time given: were a frame to wait for the
         // network, this loop would stand still and the silent case would never get here.
         std::string status;
