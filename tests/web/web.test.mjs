@@ -425,6 +425,9 @@ test('a game played in the page reaches the global board through fetch', async (
     assert.equal(board.entries.length, 1);
     assert.equal(board.entries[0].score, over.score);
     // The leaderboard's Global and Daily tabs read the same boards through the page's fetch.
+    // The game-over display comes a moment after the last drop, in the page's own frames.
+    await page.waitForFunction(() => window.quorvel.state().buttons.includes('ShowLeaderboardUI'), null,
+                               { timeout: 15000 });
     await run(page, 'click ShowLeaderboardUI');
     await run(page, 'wait 20');
     for (const [tab, name] of [['Global', 'all'], ['Daily', 'daily']]) {
