@@ -119,9 +119,20 @@ std::vector<SlotSetup> FourLinesPlusOne() {
 // The rule itself (combo steps, coin rounding, every line) is the model's table in
 // tests/core/DropOutcomeTest.cpp. These check the joint: the scene hands the model the
 // board it shows and the combo from before the drop, and pays the outcome once, at
-// the award: two lines on a run with a coin, four lines over stacked rings with the
-// coins rounded up, and a miss on a run.
+// the award.
 const AwardCase AWARD_CASES[] = {
+    {"RowWithComboOne", TOP_ROW_BUT_ONE, {{BIG, 1}}, 2, 0, 3, 3, 0},
+    {"RowWithComboTwo", TOP_ROW_BUT_ONE, {{BIG, 1}}, 2, 1, 3, 6, 0},
+    {"FourRingsNoCoin", {{0, {{BIG, 0}, {NORMAL, 0}}}, {1, {{BIG, 0}}}}, {{BIG, 0}}, 2, 0, 4, 4, 0},
+    {"FiveRingsOneCoin",
+     {{0, {{BIG, 0}, {NORMAL, 0}}}, {1, {{BIG, 0}, {NORMAL, 0}}}},
+     {{BIG, 0}},
+     2,
+     0,
+     5,
+     5,
+     1},
+    {"TenRingsTwoCoins", FOUR_LINES, {{BIG, 0}, {NORMAL, 1}}, 4, 0, 10, 40, 2},
     {"ColumnAndDiagonalOnARun",
      {{1, {{BIG, 2}}}, {7, {{BIG, 2}}}, {0, {{NORMAL, 2}}}, {8, {{SMALL, 2}}}},
      {{BIG, 2}},
