@@ -51,14 +51,18 @@ void BoardReader::Refresh(OnlineBoard board) {
     OnlineBoardView& view = Slot(board);
     view.status = OnlineBoardView::Status::LOADING;
     ++view.version;
-    // A board asked for twice before its read goes out is read once.
-    if (std::find(pending_.begin(), pending_.end(), board) == pending_.end() &&
-        !(inFlight_ && reading_ == board)) {
+    // A board asked for twice before its read goes out is read once. Asked again while its
+    // read is out (and perhaps already shown as offline), that read gets a fresh wait
+    // rather than being given up on in the next frame.
+    if (inFlight_ && reading_ == board) {
+        deadline_ = lastNow_ + READ_TIMEOUT;
+    } else if (std::find(pending_.begin(), pending_.end(), board) == pending_.end()) {
         pending_.push_back(board);
     }
 }
 
 void BoardReader::Frame(double now) {
+    lastNow_ = now;
     if (transport_ == nullptr) return;
     if (inFlight_) {
         if (std::optional<BoardTransport::Answer> answer = transport_->Take()) {

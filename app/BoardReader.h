@@ -84,6 +84,8 @@ private:
     bool discard_ = false;
     OnlineBoard reading_ = OnlineBoard::ALL;
     double deadline_ = 0.0;
+    /// The clock of the last frame.
+    double lastNow_ = 0.0;
 };
 
 }  // namespace qv

@@ -102,6 +102,24 @@ TEST(BoardReader, OneReadIsOutAtATimeAndABoardAskedTwiceIsReadOnce) {
     EXPECT_FALSE(f.reader.Busy());
 }
 
+// The player chooses the tab again while a read given up on is still out: it waits afresh.
+TEST(BoardReader, ABoardAskedForAgainWhileItsReadIsOutWaitsAfresh) {
+    Fixture f;
+    f.reader.Refresh(OnlineBoard::ALL);
+    f.reader.Frame(0.0);
+    f.reader.Frame(BoardReader::READ_TIMEOUT);
+    ASSERT_EQ(f.reader.View(OnlineBoard::ALL).status, OnlineBoardView::Status::OFFLINE);
+    f.reader.Refresh(OnlineBoard::ALL);
+    f.reader.Frame(BoardReader::READ_TIMEOUT + 1.0);
+    EXPECT_EQ(f.reader.View(OnlineBoard::ALL).status, OnlineBoardView::Status::LOADING);
+    EXPECT_EQ(f.reads.size(), 1u) << "the read out is waited for, not sent twice";
+    f.reader.Frame(BoardReader::READ_TIMEOUT * 2.0);
+    EXPECT_EQ(f.reader.View(OnlineBoard::ALL).status, OnlineBoardView::Status::OFFLINE);
+    f.Answer({{1, "Player 0001", 5}});
+    f.reader.Frame(BoardReader::READ_TIMEOUT * 2.0 + 0.1);
+    EXPECT_EQ(f.reader.View(OnlineBoard::ALL).status, OnlineBoardView::Status::READY);
+}
+
 TEST(BoardReader, AFailedReadKeepsTheLastBoardUnderTheOfflineLine) {
     Fixture f;
     f.reader.Refresh(OnlineBoard::ALL);
