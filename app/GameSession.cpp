@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/AdConsent.h"
+#include "app/BoardReader.h"
 #include "app/ScoreSubmitter.h"
 #include "assets/Art.h"
 #include "assets/FontLocator.h"
@@ -25,6 +26,7 @@
 #include "platform/render/TextureRegistry.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/services/ScoresAddress.h"
 #include "platform/services/TextShare.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/storage/DataDir.h"
@@ -46,6 +48,27 @@
 #include "ui/UIManager.h"
 
 namespace qv {
+
+namespace {
+
+// The address the settings change: the queue sends to it and the boards are read from it
+// from the next frame on.
+class SessionScoresAddress : public ScoresAddress {
+public:
+    SessionScoresAddress(ScoreSubmitter& scores, BoardReader& boards)
+        : scores_(scores), boards_(boards) {}
+    std::string Url() const override { return scores_.Url(); }
+    void Use(const std::string& url) override {
+        scores_.UseUrl(url);
+        boards_.UseService(scores_.Url(), scores_.PlayerId());
+    }
+
+private:
+    ScoreSubmitter& scores_;
+    BoardReader& boards_;
+};
+
+}  // namespace
 
 // Baking the atlas takes a fifth of a second, so the sessions of one process (tests, the
 // benchmarks) share the font once it is made; null when no font can be read.
@@ -190,6 +213,10 @@ GameSession::GameSession(const Options& options, bool headless) {
 
     scores_ = std::make_unique<ScoreSubmitter>(*store_, engine.log, options.scores,
                                                MakeHttpScoreTransport());
+    boards_ = std::make_shared<BoardReader>(scores_->Url(), scores_->PlayerId(),
+                                            MakeHttpBoardTransport());
+    engine.Provide<OnlineBoards>(boards_);
+    engine.Provide<ScoresAddress>(std::make_shared<SessionScoresAddress>(*scores_, *boards_));
     ads_ = MakeSimulatedNetworks(options.ads, seed_);
     engine.Provide<AdNetworks>(ads_);
     if (options.now) {
@@ -277,6 +304,7 @@ void GameSession::Frame(float deltaTime) {
         scores_->GameOver(game->gameRecord, score != nullptr ? score->Score() : 0);
     }
     scores_->Frame(engine.time.realtimeSinceStartup);
+    boards_->Frame(engine.time.realtimeSinceStartup);
 }
 
 GameManager* GameSession::Game() const {

@@ -15,6 +15,7 @@ namespace qv {
 
 struct AdNetworks;
 class AudioDevice;
+class BoardReader;
 class FolderImageShare;
 class GameServicesTables;
 class Font;
@@ -89,6 +90,8 @@ public:
     AdNetworks& Ads() const { return *ads_; }
     /// The score service's queue and the player's id (kept across scene loads).
     ScoreSubmitter& Scores() const { return *scores_; }
+    /// The reader of the service's boards for the leaderboard display.
+    BoardReader& Boards() const { return *boards_; }
     /// The local clock the no-ads reward is timed by.
     LocalClock& Clock() const { return *clock_; }
     /// The addresses and text shares recorded while no platform opener or
@@ -123,6 +126,7 @@ private:
     std::shared_ptr<LocalClock> clock_;
     std::uint64_t seed_ = 1;
     std::unique_ptr<ScoreSubmitter> scores_;
+    std::shared_ptr<BoardReader> boards_;
 };
 
 }  // namespace qv

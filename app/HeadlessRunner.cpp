@@ -2,14 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/AutoPlayer.h"
+#include "app/BoardReader.h"
 #include "app/GameSession.h"
+#include "app/ScoreSubmitter.h"
 #include "app/StateJson.h"
 #include "board/DotManager.h"
 #include "core/DotController.h"
@@ -60,6 +63,25 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             for (long long i = 0; i < command.frames && Step(); ++i) {
             }
             return true;
+        case Kind::WAIT_SERVICE: {
+#ifdef __EMSCRIPTEN__
+            // A page's requests are answered only between its own frames, never while a
+            // command runs: one frame here, and the page's loop brings the answers.
+            Step();
+#else
+            // The reads run on real time while the frames run as fast as they can: a
+            // little real time a frame, bounded, and the reader's own timeout ends a read
+            // that never comes back.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while ((session_.Boards().Busy() || session_.Scores().Sending()) &&
+                   std::chrono::steady_clock::now() < until) {
+                if (!Step()) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            Step();
+#endif
+            return true;
+        }
         case Kind::PLAY: {
             UIManager* screens = session_.Screens();
             if (screens == nullptr) {
@@ -106,6 +128,10 @@ bool ScriptPlayer::Execute(const ScriptCommand& command, ScriptError& error) {
             return true;
         case Kind::KEY:
             input_.KeyDown(command.key);
+            Step();
+            return true;
+        case Kind::TYPE:
+            input_.Type(command.text);
             Step();
             return true;
         case Kind::CLICK:

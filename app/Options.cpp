@@ -4,6 +4,7 @@
 
 #include "platform/engine/AppPlatform.h"
 #include "platform/engine/QuoteInput.h"
+#include "platform/services/ScoresAddress.h"
 
 namespace qv {
 
@@ -154,6 +155,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(text)) return std::nullopt;
             if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
                 error = "--scores takes an http:// or https:// address, not " + QuoteInput(text);
+                return std::nullopt;
+            }
+            if (const std::string problem = ScoresUrlProblem(text); !problem.empty()) {
+                error = "--scores: " + problem;
                 return std::nullopt;
             }
             options.scores = text;

@@ -5,6 +5,7 @@
 
 #include "core/GameReplay.h"
 #include "platform/engine/Log.h"
+#include "platform/services/ScoresAddress.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace qv {
@@ -57,7 +58,22 @@ ScoreSubmitter::ScoreSubmitter(KeyValueStore& store, Log& log, const std::string
                                std::unique_ptr<ScoreTransport> transport)
     : store_(store), log_(log), transport_(std::move(transport)) {
     url_ = urlOption.empty() ? store_.GetString(URL_KEY) : urlOption;
+    // A stored address that is not one (edited by hand, a damaged file) is left as it is
+    // and not used: the game keeps its boards local until one is set again.
+    if (const std::string problem = ScoresUrlProblem(url_); !problem.empty()) {
+        log_.Error("the stored ScoresUrl is not used: " + problem);
+        url_.clear();
+    }
     playerId_ = store_.GetString(PLAYER_ID_KEY);
+    MakePlayerId();
+    lastRank_ = store_.GetInt(LAST_RANK_KEY, 0);
+    std::istringstream lines(store_.GetString(QUEUE_KEY));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) queue_.push_back(line);
+    }
+}
+
+void ScoreSubmitter::MakePlayerId() {
     // The id is made at the first start that has a service to give it to: a run without
     // one writes nothing new, so its stored settings replay byte for byte.
     if (!IsPlayerId(playerId_) && !url_.empty()) {
@@ -67,11 +83,15 @@ ScoreSubmitter::ScoreSubmitter(KeyValueStore& store, Log& log, const std::string
         playerId_ = NewPlayerId();
         store_.SetString(PLAYER_ID_KEY, playerId_);
     }
-    lastRank_ = store_.GetInt(LAST_RANK_KEY, 0);
-    std::istringstream lines(store_.GetString(QUEUE_KEY));
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty()) queue_.push_back(line);
-    }
+}
+
+void ScoreSubmitter::UseUrl(const std::string& url) {
+    url_ = url;
+    store_.SetString(URL_KEY, url_);
+    MakePlayerId();
+    // A new address is tried at once, not after the old one's backoff.
+    retry_.Reset();
+    nextAttempt_ = 0.0;
 }
 
 void ScoreSubmitter::Store() {

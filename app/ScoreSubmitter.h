@@ -58,6 +58,12 @@ public:
     int Queued() const { return static_cast<int>(queue_.size()); }
     /// The all-time rank of the last game the service took; 0 before any.
     int LastRank() const { return lastRank_; }
+    /// True while a game is on its way to the service.
+    bool Sending() const { return inFlight_; }
+
+    /// Keeps a checked address ("" for none) as the stored "ScoresUrl" and sends to it from
+    /// now on; the player id is made if this is the first service.
+    void UseUrl(const std::string& url);
 
     /// A finished game: queued (and stored at once) when a service is set and the game
     /// can be replayed; the same game twice is queued once.
@@ -67,6 +73,7 @@ public:
 
 private:
     void Store();
+    void MakePlayerId();
 
     KeyValueStore& store_;
     Log& log_;

@@ -50,6 +50,10 @@ public:
 
     bool Parse(ScriptCommand& command) {
         const std::string& verb = words_[0];
+        if (verb == "wait" && words_.size() == 2 && words_[1] == "service") {
+            command.kind = ScriptCommand::Kind::WAIT_SERVICE;
+            return true;
+        }
         if (verb == "wait") {
             command.kind = ScriptCommand::Kind::WAIT;
             return Count(2) && Whole(words_[1], "frame count", 0, 100000000, command.frames);
@@ -100,6 +104,12 @@ public:
             command.kind = ScriptCommand::Kind::KEY;
             return PlayKey(words_[1], command.key);
         }
+        if (verb == "type") {
+            command.kind = ScriptCommand::Kind::TYPE;
+            if (!Count(2)) return false;
+            command.text = words_[1];
+            return true;
+        }
         if (verb == "focus") {
             command.kind = ScriptCommand::Kind::FOCUS;
             if (!Count(2)) return false;
@@ -137,14 +147,14 @@ private:
         static const std::pair<const char*, Key> keys[] = {
             {"left", Key::LEFT},   {"right", Key::RIGHT}, {"up", Key::UP}, {"down", Key::DOWN},
             {"enter", Key::ENTER}, {"space", Key::SPACE}, {"c", Key::C},   {"p", Key::P},
-            {"tab", Key::TAB}};
+            {"tab", Key::TAB},     {"backspace", Key::BACKSPACE}};
         for (const auto& [name, key] : keys) {
             if (text == name) {
                 out = key;
                 return true;
             }
         }
-        return Fail("key must be back, left, right, up, down, enter, space, c, p or tab, not " +
+        return Fail("key must be back, left, right, up, down, enter, space, c, p, tab or backspace, not " +
                     QuoteInput(text));
     }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The headless runner's script: one command per line, '#' starts a comment.
-//   wait N | play | state
+//   wait N | wait service | play | state
 //   setup slot I SIZE COLOR [SIZE COLOR ...] | setup holder SIZE COLOR [SIZE COLOR]
 //   press X Y | move X Y | release X Y | drop I
 //   click OPERATION | answer N | key back | focus lost | focus gained | clock +SECONDS
-//   key left|right|up|down|enter|space|c|p|tab
+//   key left|right|up|down|enter|space|c|p|tab|backspace | type TEXT
 // The whole script is read and checked before the game runs, so a script
 // with a typo stops before anything is played or stored.
 #include <cstdint>
@@ -38,7 +38,11 @@ struct ScriptCommand {
         KEY_BACK,
         FOCUS,
         KEY,
-        KILL
+        KILL,
+        /// Frames until the score service has answered what was sent and asked (or given up).
+        WAIT_SERVICE,
+        /// Types the rest of the line (after one space) into a text being entered.
+        TYPE
     };
     Kind kind = Kind::WAIT;
     /// Line number in the script, from 1 (64 bits: a generated script may be long).
@@ -56,6 +60,8 @@ struct ScriptCommand {
     /// `focus gained` (true) or `focus lost` (false).
     bool focused = false;
     Key key = Key::LEFT;
+    /// What a `type` types.
+    std::string text;
 };
 
 struct ScriptError {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/AdsStateJson.h"
+#include "app/BoardReader.h"
 #include "app/GameSession.h"
 #include "app/LayoutJson.h"
 #include "app/ScoreSubmitter.h"
@@ -349,6 +350,27 @@ std::string StateJson(const GameSession& session) {
     json << ",\"scores\":{\"url\":" << Quoted(scores.Url()) << ",\"queued\":" << scores.Queued()
          << ",\"lastRank\":" << scores.LastRank() << "}";
     json << ",\"storeMode\":" << Quoted(session.StoreMode());
+    {
+        // The leaderboard display's tab while it stands, and the service's boards as read.
+        const LocalGameServices* services = session.GameServicesStandIn();
+        const std::string tab = services != nullptr ? services->LeaderboardTab() : "";
+        json << ",\"leaderboardTab\":" << (tab.empty() ? "null" : Quoted(tab));
+        json << ",\"boards\":{";
+        for (const OnlineBoard kind : {OnlineBoard::ALL, OnlineBoard::DAILY}) {
+            const OnlineBoardView view = session.Boards().View(kind);
+            json << (kind == OnlineBoard::ALL ? "" : ",") << Quoted(OnlineBoardName(kind))
+                 << ":{\"status\":" << Quoted(OnlineBoardStatusName(view.status))
+                 << ",\"rank\":" << view.playerRank << ",\"best\":" << view.playerBest
+                 << ",\"entries\":[";
+            for (std::size_t i = 0; i < view.rows.size(); ++i) {
+                json << (i ? "," : "") << "{\"rank\":" << view.rows[i].rank
+                     << ",\"name\":" << Quoted(view.rows[i].name)
+                     << ",\"score\":" << view.rows[i].score << "}";
+            }
+            json << "]}";
+        }
+        json << "}";
+    }
     json << "}";
     return json.str();
 }

@@ -19,6 +19,7 @@
 #include "services/PlayerOptions.h"
 #include "ui/OptionSwitch.h"
 #include "ui/PauseController.h"
+#include "ui/ScoresUrlEntry.h"
 #include "ui/SettingsController.h"
 #include "ui/UIManager.h"
 #include "ui/WindowController.h"
@@ -145,6 +146,9 @@ Template SettingsWindow() {
                 // The question about personalised ads, asked again; the answer is stored.
                 ButtonRow(engine, content, "BtnAdChoices", ICON_EYE, "Ad choices", "AdChoices",
                           [owner] { AskAdConsent(*owner); });
+                // Where the game's scores go beyond this machine: typed in, checked, kept.
+                ButtonRow(engine, content, "BtnScoresUrl", ICON_LEADERBOARD, "Score service",
+                          "ScoresUrl", [owner] { OpenScoresUrlEntry(*owner); });
                 // Only where the platform can show the game on the whole screen.
                 if (engine.Service<FullscreenSwitch>() != nullptr) {
                     ButtonRow(engine, content, "BtnFullscreen", ICON_FULLSCREEN, "FULLSCREEN",

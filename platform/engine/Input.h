@@ -1,6 +1,7 @@
 #pragma once
 // The input of one frame, as a backend hands it to the engine.
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/Math.h"
 
@@ -17,6 +18,8 @@ enum class Key : std::uint32_t {
     C = 1u << 6,
     P = 1u << 7,
     TAB = 1u << 8,
+    /// Takes back the last typed character of a text being entered.
+    BACKSPACE = 1u << 9,
 };
 
 /// The primary pointer (left mouse button or first touch) and the back key, for one frame.
@@ -39,6 +42,10 @@ struct InputState {
     bool focusLost = false;
     /// The window got focus back this frame.
     bool focusGained = false;
+    /// Printable ASCII typed (or pasted) this frame, for a text being entered; at most
+    /// MAX_TYPED bytes a frame.
+    std::string typed;
+    static constexpr std::size_t MAX_TYPED = 256;
 };
 
 /// Where the engine reads each frame's input from; one per backend.

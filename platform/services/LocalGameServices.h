@@ -6,7 +6,10 @@
 //   [X] achievements unlock once and stay unlocked; a toast shows the new one's title
 //   [X] the leaderboard display: an overlay with the top scores and dates, the best one
 //       highlighted, closed by its button or the back key
-//   [ ] no other players, no network, no friends or time-span filters
+//   [X] with a score service set (OnlineBoards), "Global" and "Daily" tabs beside
+//       "Mine": every player's boards and the player's place, "…" while they load,
+//       an offline line when the service does not answer; without one, no tabs
+//   [ ] no friends or other time-span filters
 // The records live in GameServicesTables: the settings database, or memory.
 #include <functional>
 #include <map>
@@ -16,6 +19,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/OnlineBoards.h"
 #include "platform/storage/GameServicesTables.h"
 
 namespace qv {
@@ -54,18 +58,38 @@ public:
     bool LeaderboardShown() const override { return static_cast<bool>(overlay_); }
     void HideLeaderboardUI() override;
 
+    enum class Tab { MINE, GLOBAL, DAILY };
+    /// Shows a tab of the display; the online ones only when a service is set.
+    void ShowTab(Tab tab);
+    /// "mine", "global" or "daily" while the display stands; empty otherwise.
+    std::string LeaderboardTab() const;
+
+    double SecondsUntilDue() const override;
+
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
 
 private:
     void SignIn();
     std::string Now() const;
+    OnlineBoards* Online() const;
+    void BuildBody();
+    void BuildMine(GameObject& body, float top);
+    void BuildOnline(GameObject& body, float top, OnlineBoard board);
+    void PaintTabs();
 
     std::shared_ptr<GameServicesTables> tables_;
     bool signedIn_ = false;
     bool signingIn_ = false;
     Ref<GameObject> overlay_;
+    Ref<GameObject> panel_;
+    Ref<GameObject> body_;
+    Ref<GameObject> tabs_[3];
+    Tab tab_ = Tab::MINE;
+    /// The online view's version the body was built from.
+    std::uint64_t shownVersion_ = 0;
 };
 
 }  // namespace qv

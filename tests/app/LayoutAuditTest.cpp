@@ -65,6 +65,16 @@ const std::vector<Screen>& Screens() {
          "wait 120\nclick ShowSettingsUI\nwait 40\nclick HandleSymbolsButton\nwait 2\n"
          "click HandleReduceMotionButton\nwait 20\n"},
         {"audio window", {}, "", "wait 120\nclick ShowAudioWindow\nwait 40\n"},
+        {"score service entry, a long address typed",
+         {},
+         "",
+         "wait 120\nclick ShowSettingsUI\nwait 40\nclick ScoresUrl\nwait 20\n"
+         "type https://scores.a-very-long-host-name.example.org:8443/WWWWWWWWWWWWWWWWWWWW\nwait 5\n"},
+        {"score service entry refused",
+         {},
+         "",
+         "wait 120\nclick ShowSettingsUI\nwait 40\nclick ScoresUrl\nwait 20\n"
+         "type https://scores.example.org/WWWWWWWWWWWWWWWWWWWWWWWWWW?board=all\nanswer 0\nwait 10\n"},
         {"leaderboard", {}, GAME_OVER, "wait 120\nclick ShowLeaderboardUI\nwait 40\n"},
         {"game over, new best", {}, "", GAME_OVER},
         {"game over, no new best", {}, GAME_OVER, GAME_OVER_NO_BEST},
@@ -86,7 +96,13 @@ const std::vector<Screen>& Screens() {
         {"interstitial, close waiting", {}, "", PLAYING, ShowInterstitial, "wait 30\n"},
         {"interstitial, close live", {}, "", PLAYING, ShowInterstitial, "wait 150\n"},
     };
-    return screens;
+    static const std::vector<Screen> all = [] {
+        std::vector<Screen> both = screens;
+        for (const LeaderboardScreen& tab : LeaderboardScreens())
+            both.push_back(tab.screen);
+        return both;
+    }();
+    return all;
 }
 
 struct Rect {

@@ -72,6 +72,41 @@ TEST(ScoreSubmitter, APlayerIdIsMadeOnceAndKept) {
     }
 }
 
+// A stored address that is not one is not used, is said once, and stays as stored.
+TEST(ScoreSubmitter, AStoredAddressThatIsNotOneIsNotUsedAndIsKept) {
+    for (const char* damaged :
+         {"ftp://scores.test", "http://scores.test/\r\nHost: x", "scores.test", "http://"}) {
+        SCOPED_TRACE(damaged);
+        Fixture f;
+        f.store.SetString(ScoreSubmitter::URL_KEY, damaged);
+        const auto scores = f.Make("");
+        EXPECT_EQ(scores->Url(), "");
+        EXPECT_EQ(scores->PlayerId(), "") << "no id is made for a service not used";
+        EXPECT_EQ(f.store.GetString(ScoreSubmitter::URL_KEY), damaged);
+        ASSERT_FALSE(f.log.Lines().empty());
+        const std::string told = f.log.Lines().back().text;
+        EXPECT_NE(told.find("the stored ScoresUrl is not used"), std::string::npos) << told;
+        EXPECT_EQ(told.find_first_of("\r\n"), std::string::npos) << "quoted, never raw";
+    }
+}
+
+// A new address is kept in the store, used at once, and gives the player an id.
+TEST(ScoreSubmitter, AnAddressSetInTheGameIsKeptAndUsedAtOnce) {
+    Fixture f;
+    const auto scores = f.Make("");
+    ASSERT_EQ(scores->Url(), "");
+    scores->UseUrl("http://scores.test");
+    EXPECT_EQ(scores->Url(), "http://scores.test");
+    EXPECT_EQ(f.store.GetString(ScoreSubmitter::URL_KEY), "http://scores.test");
+    EXPECT_EQ(scores->PlayerId().size(), 16u);
+    scores->GameOver(Game(3), 12);
+    scores->Frame(0.0);
+    EXPECT_EQ(f.shared.posted.size(), 1u);
+    EXPECT_EQ(f.Make("")->Url(), "http://scores.test") << "the next start uses it";
+    scores->UseUrl("");
+    EXPECT_EQ(f.Make("")->Url(), "") << "an empty address turns the service off";
+}
+
 TEST(ScoreSubmitter, WithoutAServiceNothingIsQueued) {
     Fixture f;
     auto scores = f.Make("");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/InterstitialAdsManager.h"
+#include "app/BoardReader.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/StateJson.h"
@@ -63,6 +64,45 @@ inline void ShowInterstitial(GameSession&) {
     if (InterstitialAdsManager* ads = InterstitialAdsManager::Instance())
         ads->DisplayInterstitial();
 }
+
+// A score service's boards without the network, for the screens that show them:
+// answers at once with the widest rows a board can hold, or fails, or never answers,
+// or answers the first read and none after.
+class CannedBoards : public BoardTransport {
+public:
+    enum class Mode { FULL, FAILS, SILENT, FULL_ONCE };
+    explicit CannedBoards(Mode mode) : mode_(mode) {}
+    void Read(const std::string&, OnlineBoard, const std::string&, int limit) override {
+        if (mode_ == Mode::FULL_ONCE && reads_++ > 0) return;
+        Answer answer;
+        answer.ok = mode_ == Mode::FULL || mode_ == Mode::FULL_ONCE;
+        for (int i = 1; answer.ok && i <= limit; ++i)
+            answer.rows.push_back({i, "Player 8" + std::to_string(880 + i % 10), 9999999 - i});
+        answer.playerRank = answer.ok ? 4 : 0;
+        answer.playerBest = answer.ok ? 9999995 : 0;
+        if (mode_ != Mode::SILENT) answer_ = answer;
+    }
+    std::optional<Answer> Take() override {
+        std::optional<Answer> taken = std::move(answer_);
+        answer_.reset();
+        return taken;
+    }
+
+private:
+    Mode mode_;
+    int reads_ = 0;
+    std::optional<Answer> answer_;
+};
+
+/// The call that puts canned boards in the running session's reader.
+inline std::function<void(GameSession&)> Boards(CannedBoards::Mode mode) {
+    return [mode](GameSession& session) {
+        session.Boards().UseTransport(std::make_unique<CannedBoards>(mode));
+    };
+}
+// A service is set (nobody listens there): the display has its tabs.
+inline const std::vector<std::string> WITH_SERVICE{"--scores", "http://127.0.0.1:9"};
+inline const std::string OPEN_LEADERBOARD = "click ShowLeaderboardUI\nwait 40\n";
 
 struct Screen {
     const char* name;
@@ -121,6 +161,59 @@ inline std::string Reach(const Screen& screen, Shape shape) {
     };
     if (!screen.before.empty()) play({screen.before}, nullptr);
     return play({screen.script, screen.after}, screen.call);
+}
+
+// The leaderboard display's tab states, each with what it must show.
+struct LeaderboardScreen {
+    Screen screen;
+    /// The state's "leaderboardTab", and its board's status (empty: not an online tab).
+    const char* tab;
+    const char* status;
+    /// A text of the display that only this state shows.
+    const char* shows;
+};
+
+inline const std::vector<LeaderboardScreen>& LeaderboardScreens() {
+    static const std::vector<LeaderboardScreen> screens{
+        {{"leaderboard without a service", {}, GAME_OVER, "wait 120\n" + OPEN_LEADERBOARD},
+         "mine",
+         "",
+         "2026"},
+        {{"leaderboard with tabs, mine", WITH_SERVICE, GAME_OVER, "wait 120\n" + OPEN_LEADERBOARD},
+         "mine",
+         "",
+         "Global"},
+        {{"leaderboard, global board", WITH_SERVICE, "", "wait 120\n",
+          Boards(CannedBoards::Mode::FULL), OPEN_LEADERBOARD + "click LeaderboardGlobal\nwait 20\n"},
+         "global",
+         "ready",
+         "\u00b7 #4 \u00b7 best 9999995"},
+        {{"leaderboard, daily board loading", WITH_SERVICE, "", "wait 120\n",
+          Boards(CannedBoards::Mode::SILENT), OPEN_LEADERBOARD + "click LeaderboardDaily\nwait 20\n"},
+         "daily",
+         "loading",
+         "\u2026"},
+        {{"leaderboard, global board offline", WITH_SERVICE, "", "wait 120\n",
+          Boards(CannedBoards::Mode::FAILS), OPEN_LEADERBOARD + "click LeaderboardGlobal\nwait 20\n"},
+         "global",
+         "offline",
+         "The score service did not answer"},
+        {{"leaderboard, a board read again", WITH_SERVICE, "", "wait 120\n",
+          Boards(CannedBoards::Mode::FULL_ONCE),
+          OPEN_LEADERBOARD + "click LeaderboardGlobal\nwait 20\nclick LeaderboardMine\nwait 2\n"
+                             "click LeaderboardGlobal\nwait 20\n"},
+         "global",
+         "loading",
+         "Player 8881"},
+        {{"leaderboard, a board shown, then offline", WITH_SERVICE, "", "wait 120\n",
+          Boards(CannedBoards::Mode::FULL_ONCE),
+          OPEN_LEADERBOARD + "click LeaderboardGlobal\nwait 20\nclick LeaderboardMine\nwait 2\n"
+                             "click LeaderboardGlobal\nwait 400\n"},
+         "global",
+         "offline",
+         "Offline: this board may be old"},
+    };
+    return screens;
 }
 
 }  // namespace qv::testing

@@ -644,6 +644,26 @@ test('a game played in the page reaches the global board through fetch', async (
     const board = await (await fetch(scoresUrl + '/v1/leaderboard?board=all')).json();
     assert.equal(board.entries.length, 1);
     assert.equal(board.entries[0].score, over.score);
+    // The leaderboard's Global and Daily tabs read the same boards through the page's fetch.
+    // The game-over display comes a moment after the last drop, in the page's own frames.
+    await page.waitForFunction(() => window.quorvel.state().buttons.includes('ShowLeaderboardUI'), null,
+                               { timeout: 15000 });
+    await run(page, 'click ShowLeaderboardUI');
+    await run(page, 'wait 20');
+    for (const [tab, name] of [['Global', 'all'], ['Daily', 'daily']]) {
+      await run(page, 'click Leaderboard' + tab);
+      await page.waitForFunction((b) => window.quorvel.state().boards[b].status !== 'loading', name,
+                                 { timeout: 15000 });
+      await run(page, 'wait 2');
+      const shown = await state(page);
+      assert.equal(shown.leaderboardTab, tab.toLowerCase());
+      assert.equal(shown.boards[name].status, 'ready');
+      assert.equal(shown.boards[name].rank, 1);
+      const text = (object) => shown.textBoxes.filter((box) => box.name === object).map((box) => box.text);
+      assert.deepEqual(text('LeaderboardName1'), [board.entries[0].name]);
+      assert.deepEqual(text('LeaderboardScore1'), [String(over.score)]);
+      assert.deepEqual(text('LeaderboardStanding'), [board.entries[0].name + ' \u00b7 #1 \u00b7 best ' + over.score]);
+    }
     // Only the queue's own errors count here; the page's other errors are other tests' matter.
     assert.deepEqual(page.errors.filter((line) => /score service/.test(line)), []);
     assert.equal(service.child.errText || '', '', 'the service refused nothing');

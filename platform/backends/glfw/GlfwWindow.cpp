@@ -105,6 +105,8 @@ struct GlfwWindow::State {
     bool backPending = false;
     // Keyboard-play keys that went down since the last poll, as Key bits.
     std::uint32_t keysPending = 0;
+    // Printable text typed or pasted since the last poll.
+    std::string typedPending;
     bool focusLostPending = false;
     bool focusGainedPending = false;
     bool closeRequested = false;
@@ -124,6 +126,14 @@ struct GlfwWindow::State {
     int framebufferWidth = 0;
     int framebufferHeight = 0;
     FramePacer pacer;
+
+    // Only printable ASCII, and a bounded amount: a paste of a whole file is cut.
+    void Type(const char* text) {
+        for (const char* c = text; *c != '\0' && typedPending.size() < InputState::MAX_TYPED; ++c) {
+            if (*c >= 0x20 && *c < 0x7f) typedPending += *c;
+        }
+    }
+    void Type(const std::string& text) { Type(text.c_str()); }
 
     void Queue(bool down) {
         if (down == queuedDown || transitions.size() >= MAX_PENDING_TRANSITIONS) return;
@@ -216,11 +226,25 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
         ++state->events;
         if (button == GLFW_MOUSE_BUTTON_LEFT) state->Queue(action == GLFW_PRESS);
     });
-    glfwSetKeyCallback(state_->window, [](GLFWwindow* w, int key, int, int action, int) {
+    glfwSetKeyCallback(state_->window, [](GLFWwindow* w, int key, int, int action, int mods) {
         auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
         ++state->events;
         if (key == GLFW_KEY_ESCAPE && action == GLFW_RELEASE) state->backPending = true;
         if (action == GLFW_PRESS || action == GLFW_REPEAT) state->keysPending |= PlayKey(key);
+        if ((action == GLFW_PRESS || action == GLFW_REPEAT) && key == GLFW_KEY_BACKSPACE)
+            state->keysPending |= static_cast<std::uint32_t>(Key::BACKSPACE);
+        // Ctrl+V pastes the clipboard's text where a text is being entered.
+        if (action == GLFW_PRESS && key == GLFW_KEY_V && (mods & GLFW_MOD_CONTROL) != 0) {
+            if (const char* pasted = glfwGetClipboardString(w)) state->Type(pasted);
+        }
+    });
+    glfwSetCharCallback(state_->window, [](GLFWwindow* w, unsigned int codepoint) {
+        auto* state = static_cast<State*>(glfwGetWindowUserPointer(w));
+        ++state->events;
+        if (codepoint >= 0x20 && codepoint < 0x7f) {
+            const char c = static_cast<char>(codepoint);
+            state->Type(std::string(1, c));
+        }
     });
     // A release outside a focused window may never arrive; losing focus ends the press.
     glfwSetWindowFocusCallback(state_->window, [](GLFWwindow* w, int focused) {
@@ -293,6 +317,8 @@ InputState GlfwWindow::Poll() {
     state_->backPending = false;
     input.keysPressed = state_->keysPending;
     state_->keysPending = 0;
+    input.typed = std::move(state_->typedPending);
+    state_->typedPending.clear();
     input.focusLost = state_->focusLostPending;
     input.focusGained = state_->focusGainedPending;
     state_->focusLostPending = state_->focusGainedPending = false;

@@ -32,6 +32,8 @@ InputState HeadlessInput::Poll() {
     }
     state.backReleased = back_;
     state.keysPressed = keys_;
+    state.typed = std::move(typed_);
+    typed_.clear();
     state.focusLost = focusLost_;
     state.focusGained = focusGained_;
     pressPending_ = releasePending_ = back_ = focusLost_ = focusGained_ = false;

@@ -21,6 +21,11 @@ public:
     void Back() { back_ = true; }
     /// The key goes down in the next frame.
     void KeyDown(Key key) { keys_ |= static_cast<std::uint32_t>(key); }
+    /// The text is typed in the next frame (printable ASCII only, as a keyboard types).
+    void Type(const std::string& text) {
+        for (char c : text)
+            if (c >= 0x20 && c < 0x7f && typed_.size() < InputState::MAX_TYPED) typed_ += c;
+    }
     /// The window loses (false) or gets back (true) its focus in the next frame.
     void Focus(bool focused) { (focused ? focusGained_ : focusLost_) = true; }
 
@@ -32,6 +37,7 @@ private:
     bool releasePending_ = false;
     bool back_ = false;
     std::uint32_t keys_ = 0;
+    std::string typed_;
     bool focusLost_ = false;
     bool focusGained_ = false;
     Vec2 position_;

@@ -29,6 +29,8 @@ struct WebCanvas::State {
     bool backPending = false;
     // Keyboard-play keys that went down since the last poll, as Key bits.
     std::uint32_t keysPending = 0;
+    // Printable text typed since the last poll.
+    std::string typedPending;
     bool focusLostPending = false;
     bool focusGainedPending = false;
     bool hidden = false;
@@ -180,6 +182,17 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user) {
     s.Gesture();
     // With a modifier held the key is the browser's (Ctrl+P prints, Ctrl+C copies).
     if (event->ctrlKey || event->altKey || event->metaKey) return EM_FALSE;
+    // What a key types, for a text being entered; the page keeps the key as well.
+    const char* key = event->key;
+    if (key[0] >= 0x20 && key[0] < 0x7f && key[1] == '\0' &&
+        s.typedPending.size() < InputState::MAX_TYPED) {
+        s.typedPending += key[0];
+        s.Touched();
+    }
+    if (std::strcmp(key, "Backspace") == 0) {
+        s.keysPending |= static_cast<std::uint32_t>(Key::BACKSPACE);
+        s.Touched();
+    }
     const std::uint32_t play = PlayKey(event->key);
     if (play == 0) return EM_FALSE;
     // A held key repeats, as on the desktop.
@@ -334,6 +347,8 @@ InputState WebCanvas::Poll() {
     s.backPending = false;
     input.keysPressed = s.keysPending;
     s.keysPending = 0;
+    input.typed = std::move(s.typedPending);
+    s.typedPending.clear();
     input.focusLost = s.focusLostPending;
     input.focusGained = s.focusGainedPending;
     s.focusLostPending = s.focusGainedPending = false;
