@@ -16,6 +16,7 @@
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/engine/DesktopPreferences.h"
+#include "platform/engine/Language.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
@@ -348,6 +349,7 @@ std::string StateJson(const GameSession& session) {
     const ScoreSubmitter& scores = session.Scores();
     json << ",\"scores\":{\"url\":" << Quoted(scores.Url()) << ",\"queued\":" << scores.Queued()
          << ",\"lastRank\":" << scores.LastRank() << "}";
+    json << ",\"language\":" << Quoted(language::Current());
     json << "}";
     return json.str();
 }

@@ -5,17 +5,26 @@
 //
 // A new screen is one row of SCREENS: a name, the options, a script to reach
 // it, and (for what no script can ask for) a call on the running session.
+// Every screen is checked in every language the game has, as the system would pick it.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Language.h"
 #include "platform/render/TextRenderer.h"
 #include "tests/app/ScreenStates.h"
 
 namespace qv::testing {
 namespace {
+
+// A toast composed as the game composes it, in the language of the run.
+std::function<void(GameSession&)> ComposedToast(std::string source, std::string argument) {
+    return [source, argument](GameSession& session) {
+        ShowToast(session.engine, TrFormat(source, {Tr(argument)}));
+    };
+}
 
 const std::vector<Screen>& Screens() {
     static const std::vector<Screen> screens{
@@ -43,7 +52,7 @@ const std::vector<Screen>& Screens() {
         {"play", {}, "", PLAYING},
         {"play, networks off", NO_ADS, "", PLAYING},
         {"play, banner shown", {}, "", BANNER},
-        {"play, achievement toast", {}, "", BANNER, Toast("Achievement unlocked: A Hundred Rings"),
+        {"play, achievement toast", {}, "", BANNER, ComposedToast("Achievement unlocked: {0}", "A Hundred Rings"),
          "wait 5\n"},
         {"play, symbols and reduce motion",
          {},
@@ -67,7 +76,7 @@ const std::vector<Screen>& Screens() {
         {"game over, no new best", {}, GAME_OVER, GAME_OVER_NO_BEST},
         {"share panel", {}, "", GAME_OVER + "click ShowShareUI\nwait 40\n"},
         {"share panel, saved toast", {}, "", GAME_OVER + "click ShowShareUI\nwait 40\n",
-         Toast("Saved to /home/player/Pictures/Quorvel"), "wait 5\n"},
+         ComposedToast("Saved to {0}", "/home/player/Pictures/Quorvel"), "wait 5\n"},
         {"exit alert on the menu", {}, "", "wait 120\nkey back\nwait 20\n"},
         {"exit alert in play", {}, "", PLAYING + "key back\nwait 20\nkey back\nwait 20\n"},
         {"Vantile alert", {}, "", "wait 120\nclick ShowVantileConfirmation\nwait 20\n"},
@@ -153,13 +162,29 @@ std::vector<std::string> Findings(const Json& state) {
     return found;
 }
 
-class LayoutAudit : public ::testing::TestWithParam<Shape> {};
+// The system's language for the runs of one test, English again after it.
+class SystemLanguage {
+public:
+    explicit SystemLanguage(std::string code) : before_(language::systemLanguage) {
+        language::systemLanguage = [code] { return code; };
+    }
+    ~SystemLanguage() {
+        language::systemLanguage = before_;
+        (void)language::Use(language::ENGLISH);
+    }
+
+private:
+    std::function<std::string()> before_;
+};
+
+class LayoutAudit : public ::testing::TestWithParam<std::tuple<Shape, std::string>> {};
 
 TEST_P(LayoutAudit, EveryReachableScreenHoldsTogether) {
-    const Shape shape = GetParam();
+    const Shape shape = std::get<0>(GetParam());
+    const SystemLanguage system(std::get<1>(GetParam()));
     for (const Screen& screen : Screens()) {
         SCOPED_TRACE(std::string(screen.name) + " at " + std::to_string(shape.width) + "x" +
-                     std::to_string(shape.height));
+                     std::to_string(shape.height) + " in " + std::get<1>(GetParam()));
         const auto state = ParseJson(Reach(screen, shape));
         if (!state.has_value()) {
             ADD_FAILURE() << "no state line";
@@ -170,11 +195,14 @@ TEST_P(LayoutAudit, EveryReachableScreenHoldsTogether) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAudit, ::testing::ValuesIn(SHAPES),
-                         [](const ::testing::TestParamInfo<Shape>& shape) {
-                             return std::to_string(shape.param.width) + "x" +
-                                    std::to_string(shape.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ShapesAndLanguages, LayoutAudit,
+    ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::ValuesIn(language::Available())),
+    [](const ::testing::TestParamInfo<std::tuple<Shape, std::string>>& param) {
+        const Shape shape = std::get<0>(param.param);
+        return std::to_string(shape.width) + "x" + std::to_string(shape.height) + "_" +
+               std::get<1>(param.param);
+    });
 
 const Json* Find(const Json& list, const std::string& key, const std::string& value) {
     for (const Json& item : list.items) {
