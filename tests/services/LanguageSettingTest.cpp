@@ -82,7 +82,7 @@ TEST_F(LanguageSettingTest, AChoiceIsStoredAndShownOnTheStandingTexts) {
     ChooseLanguage(engine, "de");
     EXPECT_EQ(store->GetString(language::STORED_KEY, ""), "de");
     EXPECT_EQ(language::Current(), "de");
-    EXPECT_EQ(label.text, "SPIELEN");
+    EXPECT_EQ(label.text, "START");
     EXPECT_EQ(score.text, "120");
     EXPECT_EQ(later.text, "SCHLIESSEN");
 

@@ -76,8 +76,8 @@ TEST_F(LanguageTest, TheBuildEmbedsGermanFrenchAndSpanish) {
 
 TEST_F(LanguageTest, AShownTextFollowsTheLanguageInUse) {
     ASSERT_TRUE(language::Use("de"));
-    EXPECT_EQ(Tr("PLAY"), "SPIELEN");
-    EXPECT_EQ(TrFormat("BEST {0}", {"42"}), "BESTE 42");
+    EXPECT_EQ(Tr("PLAY"), "START");
+    EXPECT_EQ(TrFormat("BEST {0}", {"42"}), "REKORD 42");
     ASSERT_TRUE(language::Use("fr"));
     EXPECT_EQ(Tr("PLAY"), "JOUER");
     ASSERT_TRUE(language::Use("es"));
