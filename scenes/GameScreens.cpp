@@ -104,6 +104,10 @@ void BuildBottom(Engine& engine, GameObject& canvas, UIManager& ui) {
 // The menu's two big buttons trade places while a saved game waits.
 constexpr float MENU_PRIMARY_Y = -76.0f;
 constexpr float MENU_QUIET_Y = -170.0f;
+// Without a saved game the quiet button is hidden, and DAILY moves up into the middle of
+// the band it left rather than leaving a hole under PLAY.
+constexpr float MENU_DAILY_Y = -245.0f;
+constexpr float MENU_DAILY_ALONE_Y = -200.0f;
 
 void BuildMenu(Engine& engine, GameObject& canvas, UIManager& ui) {
     UIManager* screens = &ui;
@@ -143,24 +147,26 @@ void BuildMenu(Engine& engine, GameObject& canvas, UIManager& ui) {
         [screens] { screens->HandleContinueButton(); }, ORDER_MENU + 6, "CONTINUE", 30.0f,
         ICON_PLAY);
     ui.btnContinue = Ref<GameObject>(resume);
+    // The day's game, with the streak and the day's best on its second line.
+    GameObject& daily = MakeButton(
+        engine, "BtnDaily", menu, {0.0f, MENU_DAILY_Y}, {300.0f, 64.0f}, BUTTON_GREEN,
+        "HandleDailyButton", [screens] { screens->HandleDailyButton(); }, ORDER_MENU + 6);
+    Text(engine, "TxtDailyLabel", daily, {0.0f, 11.0f}, "DAILY", 28.0f, TEXT_WHITE, ORDER_MENU + 8);
+    ui.txtDaily = Ref<TextRenderer>(
+        Text(engine, "TxtDaily", daily, {0.0f, -17.0f}, "", 17.0f, TEXT_WHITE, ORDER_MENU + 8));
     Ref<GameObject> startRef(start);
     Ref<GameObject> resumeRef(resume);
-    ui.arrangeMenu = [startRef, resumeRef](bool saved) {
-        if (!startRef || !resumeRef) return;
+    Ref<GameObject> dailyRef(daily);
+    ui.arrangeMenu = [startRef, resumeRef, dailyRef](bool saved) {
+        if (!startRef || !resumeRef || !dailyRef) return;
         GameObject& primary = saved ? *resumeRef : *startRef;
         GameObject& quiet = saved ? *startRef : *resumeRef;
         primary.SetLocalPosition({0.0f, MENU_PRIMARY_Y, 0.0f});
         Reshape(primary, {300.0f, 112.0f}, BUTTON_FACE, saved ? 44.0f : 56.0f);
         quiet.SetLocalPosition({0.0f, MENU_QUIET_Y, 0.0f});
         Reshape(quiet, {260.0f, 56.0f}, saved ? BUTTON_QUIET : BUTTON_WARM, 30.0f);
+        dailyRef->SetLocalPosition({0.0f, saved ? MENU_DAILY_Y : MENU_DAILY_ALONE_Y, 0.0f});
     };
-    // The day's game, with the streak and the day's best on its second line.
-    GameObject& daily = MakeButton(
-        engine, "BtnDaily", menu, {0.0f, -245.0f}, {300.0f, 64.0f}, BUTTON_GREEN,
-        "HandleDailyButton", [screens] { screens->HandleDailyButton(); }, ORDER_MENU + 6);
-    Text(engine, "TxtDailyLabel", daily, {0.0f, 11.0f}, "DAILY", 28.0f, TEXT_WHITE, ORDER_MENU + 8);
-    ui.txtDaily = Ref<TextRenderer>(
-        Text(engine, "TxtDaily", daily, {0.0f, -17.0f}, "", 17.0f, TEXT_WHITE, ORDER_MENU + 8));
     IconButton(
         engine, "BtnSettings", menu, {-165.0f, -325.0f}, 84.0f, BUTTON_QUIET, ICON_GEAR,
         "ShowSettingsUI", [screens] { screens->ShowSettingsUI(); }, ORDER_MENU + 6);

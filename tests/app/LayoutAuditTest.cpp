@@ -8,6 +8,8 @@
 // Every screen is checked in every language the game has, as the system would pick it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +142,31 @@ std::vector<std::string> Findings(const Json& state) {
         }
     }
     const auto& texts = state["textBoxes"].items;
+    // Two buttons of one column with an empty band between them taller than the smaller
+    // one: a player reads it as a button that is missing.
+    for (const Json& a : elements) {
+        if (a["kind"].text != "button") continue;
+        const Rect ra = Rect::Of(a["rect"]);
+        for (const Json& b : elements) {
+            if (b["kind"].text != "button") continue;
+            const Rect rb = Rect::Of(b["rect"]);
+            const double gap = rb.y - (ra.y + ra.h);
+            if (std::abs((ra.x + ra.w / 2.0) - (rb.x + rb.w / 2.0)) > 1.0 || gap <= 0.0 ||
+                gap < std::min(ra.h, rb.h))
+                continue;
+            const Rect band{std::min(ra.x, rb.x), ra.y + ra.h, std::max(ra.w, rb.w), gap};
+            bool filled = false;
+            for (const Json& other : elements)
+                filled = filled || band.Overlaps(Rect::Of(other["rect"]));
+            for (const Json& text : texts)
+                filled = filled || band.Overlaps(Rect::Of(text["rect"]));
+            if (filled) continue;
+            std::ostringstream line;
+            line << "an empty band of " << gap << " between " << a["op"].text << " " << ra
+                 << " and " << b["op"].text << " " << rb << " where a button would fit";
+            found.push_back(line.str());
+        }
+    }
     for (std::size_t i = 0; i < texts.size(); ++i) {
         // Two texts of one box (a row's label and its OFF) must not run into each other.
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
@@ -314,6 +341,13 @@ TEST(LayoutAuditFindings, EachKindOfFaultIsFoundAndASoundScreenPasses) {
         {R"([{"op":"Banner","kind":"cover","rect":[0,900,540,50]},
              {"op":"Board","kind":"play","rect":[20,300,500,620]}])",
          "[]", "Banner [0,900,540,50] lies over Board"},
+        {R"([{"op":"A","kind":"button","rect":[10,10,100,50]},
+             {"op":"B","kind":"button","rect":[10,120,100,50]}])",
+         "[]", "an empty band of 60 between A"},
+        {R"([{"op":"A","kind":"button","rect":[10,10,100,50]},
+             {"op":"B","kind":"button","rect":[10,120,100,50]}])",
+         R"([{"name":"T","text":"BEST","rect":[30,80,60,20],"box":[30,80,60,20],"fits":true}])",
+         nullptr},
         {"[]", R"([{"name":"L","text":"CLOSE","rect":[0,0,9,9],"box":[0,0,5,5],"fits":false}])",
          "text L 'CLOSE'"},
         {"[]",

@@ -42,6 +42,10 @@ const LAST_DROP = [
   'setup slot 6 BIG 2 NORMAL 0 SMALL 0', 'setup slot 7 BIG 1 NORMAL 2 SMALL 2',
   'setup slot 8 BIG 0 NORMAL 1 SMALL 1', 'setup holder SMALL 3', 'drop 4', 'wait 120'];
 
+// Interstitials come by chance after drops and pause the board until closed, so a page
+// that scripts whole turns asks the networks for no fill.
+const NO_ADS = '?ads=off';
+
 async function playToGameOver(page, clears) {
   await startGame(page);
   for (let i = 0; i < clears; ++i) for (const line of CLEAR) await run(page, line);
@@ -54,7 +58,7 @@ async function playToGameOver(page, clears) {
 for (const [name, profile] of Object.entries(PROFILES)) {
   test(`${name}: the leaderboard and achievements survive reloads, an offline start and a damaged item`, async () => {
     const context = await browser.newContext(profile);
-    const page = await openGame(context, server.url);
+    const page = await openGame(context, server.url, NO_ADS);
     const over = await playToGameOver(page, 5);
     assert.ok(over.score >= 50, String(over.score));
     assert.equal(over.leaderboard.length, 1);
@@ -152,7 +156,7 @@ for (const [name, profile] of Object.entries(PROFILES)) {
     } else {
       await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
     }
-    const page = await openGame(context, server.url);
+    const page = await openGame(context, server.url, NO_ADS);
     await playToGameOver(page, 1);
     await run(page, 'click ShowShareUI');
     await run(page, 'wait 5');

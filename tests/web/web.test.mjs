@@ -113,7 +113,8 @@ test('a mouse drag drops the set as on the desktop', async () => {
 
 test('a scripted clear scores by the rules, and best score and coins survive a reload', async () => {
   const context = await browser.newContext(DESKTOP);
-  const page = await openGame(context, server.url);
+  // No fill: an interstitial by chance after the drop would hold the clear until closed.
+  const page = await openGame(context, server.url, '?ads=off');
   await startGame(page);
   const coinsBefore = (await state(page)).coins;
   // Middle row (slots 5 4 3) all hold colour 0 and slot 4 fills up with it: the drop
