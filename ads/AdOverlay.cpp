@@ -61,10 +61,10 @@ void AdOverlay::Update() {
     if (video) {
         const double left = sim->VideoLeft();
         if (TextRenderer* text = countdown.Get()) {
-            text->text =
-                showing->rewardPaid
-                    ? Tr("Reward earned")
-                    : TrFormat("Reward in {0}", {std::to_string(static_cast<int>(std::ceil(left)))});
+            text->text = showing->rewardPaid
+                             ? Tr("Reward earned")
+                             : TrFormat("Reward in {0}",
+                                        {std::to_string(static_cast<int>(std::ceil(left)))});
         }
         if (SpriteRenderer* bar = progress.Get()) {
             const double length = showing->video > 0.0 ? showing->video : 1.0;

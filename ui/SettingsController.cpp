@@ -13,9 +13,9 @@ void SettingsController::Close() {
 }
 
 void SettingsController::Share() {
-    ShareText(GetEngine(),
-              {Tr("Share 'Quorvel' via :"), Tr("Quorvel - Match 3 puzzle Game"),
-               TrFormat("You should try this ultimate match 3 game now! >> {0} <<", {AppListing()})});
+    ShareText(GetEngine(), {Tr("Share 'Quorvel' via :"), Tr("Quorvel - Match 3 puzzle Game"),
+                            TrFormat("You should try this ultimate match 3 game now! >> {0} <<",
+                                     {AppListing()})});
 }
 
 void SettingsController::Review() {

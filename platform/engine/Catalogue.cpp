@@ -51,7 +51,8 @@ Result<Catalogue> Catalogue::FromMo(const std::uint8_t* data, std::size_t size) 
     if (!mo.U32(4, revision) || !mo.U32(8, count) || !mo.U32(12, originals) ||
         !mo.U32(16, translations))
         return Fail("catalogue: the header is cut short");
-    if ((revision >> 16) > 1) return Fail("catalogue: unknown .mo revision " + std::to_string(revision));
+    if ((revision >> 16) > 1)
+        return Fail("catalogue: unknown .mo revision " + std::to_string(revision));
     // Each entry takes 16 bytes of tables; more than the file holds is damage.
     if (count > size / 16) return Fail("catalogue: claims more entries than the file holds");
 

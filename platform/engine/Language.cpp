@@ -151,9 +151,11 @@ std::string TrFormat(const std::string& source, std::initializer_list<std::strin
 
 std::vector<int> TemplateMarkers(std::string_view text) {
     std::vector<int> markers;
-    for (std::size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
+    for (std::size_t at = text.find('{'); at != std::string_view::npos;
+         at = text.find('{', at + 1)) {
         std::size_t end = at + 1;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0) ++end;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0)
+            ++end;
         if (end > at + 1 && end < text.size() && text[end] == '}')
             markers.push_back(std::stoi(std::string(text.substr(at + 1, end - at - 1))));
     }

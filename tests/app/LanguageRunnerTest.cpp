@@ -80,8 +80,9 @@ TEST(LanguageRunner, TheLanguageRowsChoiceIsShownAtOnceAndKeptOverTheSystems) {
     const std::vector<std::string> args{"--headless", "--data-dir", data.Str(), "--script", "-"};
     // German from the system; the row goes on to Spanish, the next in its order.
     const RunResult first = RunInProcess(
-        args, "wait 30\nclick ShowSettingsUI\nwait 30\nstate\nclick HandleLanguageButton\nwait 2\n"
-              "state\nclick Close\nwait 60\nstate\n");
+        args,
+        "wait 30\nclick ShowSettingsUI\nwait 30\nstate\nclick HandleLanguageButton\nwait 2\n"
+        "state\nclick Close\nwait 60\nstate\n");
     ASSERT_EQ(first.status, 0) << first.err;
     const Json before = first.LineJson(0);
     EXPECT_EQ(before["language"].text, "de");

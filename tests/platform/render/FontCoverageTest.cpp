@@ -33,8 +33,8 @@ protected:
 Font* FontCoverageTest::font_ = nullptr;
 
 TEST_F(FontCoverageTest, TheBakeHoldsEveryLetterOfTheTranslations) {
-    for (char32_t cp : {U'ä', U'ö', U'ü', U'Ü', U'é', U'è', U'à', U'ç', U'ñ', U'á', U'í',
-                        U'ó', U'ú', U'¿', U'¡'}) {
+    for (char32_t cp : {U'ä', U'ö', U'ü', U'Ü', U'é', U'è', U'à', U'ç', U'ñ', U'á', U'í', U'ó',
+                        U'ú', U'¿', U'¡'}) {
         EXPECT_TRUE(font_->HasGlyph(cp)) << static_cast<unsigned>(cp);
     }
     EXPECT_EQ(CheckEmbeddedCoverage(*font_), std::vector<std::string>{});
