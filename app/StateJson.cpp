@@ -345,11 +345,11 @@ std::string StateJson(const GameSession& session) {
              << ",\"dailyStreak\":" << records.Streak(today)
              << ",\"bestStreak\":" << stats.bestStreak << "}";
     }
+    json << ",\"language\":" << Quoted(language::Current());
     json << LayoutJson(session);
     const ScoreSubmitter& scores = session.Scores();
     json << ",\"scores\":{\"url\":" << Quoted(scores.Url()) << ",\"queued\":" << scores.Queued()
          << ",\"lastRank\":" << scores.LastRank() << "}";
-    json << ",\"language\":" << Quoted(language::Current());
     json << "}";
     return json.str();
 }

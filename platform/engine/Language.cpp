@@ -126,7 +126,7 @@ std::uint64_t Generation() {
 
 }  // namespace language
 
-const std::string& Tr(const std::string& source) {
+std::string Tr(const std::string& source) {
     const auto& catalogue = language::State().catalogue;
     if (catalogue == nullptr) return source;
     const std::string* found = catalogue->Find(source);

@@ -57,8 +57,9 @@ std::uint64_t Generation();
 
 }  // namespace language
 
-/// The text to show for an English source text, in the language in use.
-const std::string& Tr(const std::string& source);
+/// The text to show for an English source text, in the language in use. A copy, so it
+/// may be kept however short-lived the source was.
+std::string Tr(const std::string& source);
 /// Tr of a template with "{0}", "{1}"... replaced by the arguments, after translation,
 /// so a language may order them as it needs ("BEST {0}").
 std::string TrFormat(const std::string& source, std::initializer_list<std::string> arguments);

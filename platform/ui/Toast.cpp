@@ -21,7 +21,7 @@ constexpr float TOAST_TOP = 112.0f;
 }  // namespace
 
 void ShowToast(Engine& engine, const std::string& source, float seconds) {
-    const std::string& text = Tr(source);
+    const std::string text = Tr(source);
     for (GameObject* root : engine.Roots()) {
         if (root->name == TOAST_NAME) engine.Remove(*root);
     }
