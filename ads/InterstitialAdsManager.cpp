@@ -6,7 +6,6 @@
 #include "ads/AdGate.h"
 #include "ads/AdsConstants.h"
 #include "ads/AdsInitializer.h"
-#include "ads/Bound.h"
 #include "ads/NoAdsTimestamp.h"
 #include "core/AdsEvent.h"
 #include "platform/adnetworks/AdNetworks.h"
@@ -38,24 +37,14 @@ void InterstitialAdsManager::Start() {
 }
 
 void InterstitialAdsManager::Update() {
-    if (timeOutActive) {
-        runningTime += GetEngine().time.deltaTime;
-        if (runningTime > timeOutBeforeNextCall) {
-            timeOutActive = false;
-            // The request refused during the time-out is made now; without it
-            // one failure would end AdColony for the rest of the run.
-            if (adColonyRefused_) {
-                adColonyRefused_ = false;
-                RequestAdColonyInterstitial();
-            }
-        }
+    if (adColony_.StepTimeOut(GetEngine().time.deltaTime, timeOutBeforeNextCall)) {
+        RequestAdColonyInterstitial();
     }
     if (displayPending_ && !AdInterruptionBlocked(GetEngine())) DisplayInterstitial();
 }
 
 double InterstitialAdsManager::SecondsUntilDue() const {
-    return timeOutActive ? std::max(0.0, static_cast<double>(timeOutBeforeNextCall - runningTime))
-                         : NEVER_DUE;
+    return adColony_.SecondsUntilDue(timeOutBeforeNextCall);
 }
 
 void InterstitialAdsManager::OnDestroy() {
@@ -65,20 +54,14 @@ void InterstitialAdsManager::OnDestroy() {
         admobInterstitial->Destroy();
         admobInterstitial.reset();
     }
-    if (adColonyInterstitial) {
-        RemoveAdColonySubscribers();
-        if (AdNetworks* networks = Networks()) networks->adcolony->DestroyAd(adColonyInterstitial);
-        adColonyInterstitial.reset();
-    }
-    // Every subscription leaves, whether or not the network still holds an
-    // advertisement: a network's late event must never reach a removed manager.
-    RemoveAdColonySubscribers();
-    if (!chartboostConnections_.empty()) RemoveChartboostSubscribers();
+    adColony_.Remove(Networks(), adColonyInterstitial);
+    if (chartboost_.Joined()) RemoveChartboostSubscribers();
     RemoveIronSourceEvents();
 }
 
-void InterstitialAdsManager::Retry(RetryDelay& delay, void (InterstitialAdsManager::*request)()) {
-    Invoke(request, delay.Next());
+void InterstitialAdsManager::Retry(NetworkLink& network,
+                                   void (InterstitialAdsManager::*request)()) {
+    Invoke(request, network.retry.Next());
 }
 
 // --- requests -----------------------------------------------------------------
@@ -88,9 +71,8 @@ void InterstitialAdsManager::RequestAdmobInterstitialAd() {
     engine.log.Debug("Request interstitial ad invoked.");
     AdNetworks* networks = Networks();
     if (networks == nullptr || !networks->admob) return;
-    const AdsInitializer* init = AdsInitializer::Instance();
     const std::string& unit =
-        init != nullptr && init->testMode ? testInterstitialAdId : interstitialAdId;
+        AdmobUnit(AdsInitializer::Instance(), testInterstitialAdId, interstitialAdId);
     if (admobInterstitial) {
         // Detached before it goes, so the replaced ad can never enqueue again.
         RemoveAdMobSubscribers();
@@ -98,16 +80,12 @@ void InterstitialAdsManager::RequestAdmobInterstitialAd() {
     }
     admobInterstitial = networks->admob->CreateInterstitial(unit);
     admob::InterstitialAd& ad = *admobInterstitial;
-    admobConnections_.push_back(
-        ad.OnAdLoaded.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdLoaded)));
-    admobConnections_.push_back(
-        ad.OnAdFailedToLoad.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdFailedToLoad)));
-    admobConnections_.push_back(
-        ad.OnAdOpening.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdOpened)));
-    admobConnections_.push_back(
-        ad.OnAdClosed.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdClosed)));
-    admobConnections_.push_back(ad.OnAdLeavingApplication.Join(
-        Bound(*this, &InterstitialAdsManager::HandleOnAdLeavingApplication)));
+    admob_.Join(ad.OnAdLoaded, *this, &InterstitialAdsManager::HandleOnAdLoaded);
+    admob_.Join(ad.OnAdFailedToLoad, *this, &InterstitialAdsManager::HandleOnAdFailedToLoad);
+    admob_.Join(ad.OnAdOpening, *this, &InterstitialAdsManager::HandleOnAdOpened);
+    admob_.Join(ad.OnAdClosed, *this, &InterstitialAdsManager::HandleOnAdClosed);
+    admob_.Join(ad.OnAdLeavingApplication, *this,
+                &InterstitialAdsManager::HandleOnAdLeavingApplication);
     ad.LoadAd(ConsentedAdRequest(GetEngine()));
     engine.log.Debug("Load ad invoked");
 }
@@ -115,20 +93,7 @@ void InterstitialAdsManager::RequestAdmobInterstitialAd() {
 Sequence InterstitialAdsManager::AdColonyAdsSetupEventsAndInitialRequest() {
     GetEngine().log.Debug("AdColony Ads Setup Events and initial request invoked");
     if (AdNetworks* networks = Networks(); networks != nullptr && networks->adcolony) {
-        adcolony::AdColonyClient& c = *networks->adcolony;
-        auto& list = adColonyConnections_;
-        list.push_back(c.OnRequestInterstitial.Join(
-            Bound(*this, &InterstitialAdsManager::HandleOnAdColonyRequestLoaded)));
-        list.push_back(
-            c.OnExpiring.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdColonyExpiring)));
-        list.push_back(
-            c.OnClosed.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdColonyClosed)));
-        list.push_back(
-            c.OnOpened.Join(Bound(*this, &InterstitialAdsManager::HandleOnAdColonyOpened)));
-        list.push_back(c.OnLeftApplication.Join(
-            Bound(*this, &InterstitialAdsManager::HandleOnAdColonyLeftApplication)));
-        list.push_back(c.OnRequestInterstitialFailedWithZone.Join(
-            Bound(*this, &InterstitialAdsManager::HandleOnAdColonyRequestInterstitialFailed)));
+        adColony_.JoinCommonEvents(*networks->adcolony, *this);
     }
     co_await WaitUntil([] {
         const AdsInitializer* init = AdsInitializer::Instance();
@@ -142,12 +107,12 @@ Sequence InterstitialAdsManager::InitialChartboostSetup() {
     AdNetworks* networks = Networks();
     if (networks == nullptr || !networks->chartboost) co_return;
     chartboost::ChartboostClient& c = *networks->chartboost;
-    chartboostConnections_.push_back(c.DidCacheInterstitial.Join(
-        Bound(*this, &InterstitialAdsManager::HandleOnChartboostInterstitialLoaded)));
-    chartboostConnections_.push_back(c.DidDismissInterstitial.Join(
-        Bound(*this, &InterstitialAdsManager::HandleOnChartboostInterstitialDismissed)));
-    chartboostConnections_.push_back(c.DidFailToLoadInterstitial.Join(
-        Bound(*this, &InterstitialAdsManager::HandleOnChartboostInterstitialFailToLoad)));
+    chartboost_.Join(c.DidCacheInterstitial, *this,
+                     &InterstitialAdsManager::HandleOnChartboostInterstitialLoaded);
+    chartboost_.Join(c.DidDismissInterstitial, *this,
+                     &InterstitialAdsManager::HandleOnChartboostInterstitialDismissed);
+    chartboost_.Join(c.DidFailToLoadInterstitial, *this,
+                     &InterstitialAdsManager::HandleOnChartboostInterstitialFailToLoad);
     // Only plain captures: GCC 12 releases an owning capture of a co_await'ed
     // lambda twice. The sequence ends with this component, so `this` is safe.
     co_await WaitUntil([this] {
@@ -161,35 +126,26 @@ void InterstitialAdsManager::SetupIronSourceEvents() {
     AdNetworks* networks = Networks();
     if (networks != nullptr && networks->ironsource) {
         ironsource::IronSourceClient& c = *networks->ironsource;
-        auto& list = ironSourceConnections_;
-        list.push_back(c.OnInterstitialAdReady.Join(
-            Bound(*this, &InterstitialAdsManager::HandleOnIronSourceInterstitialLoaded)));
-        list.push_back(c.OnInterstitialAdLoadFailed.Join(
-            Bound(*this, &InterstitialAdsManager::HandleOnIronSourceInterstitialFailed)));
-        list.push_back(c.OnInterstitialAdShowSucceeded.Join(
-            Bound(*this, &InterstitialAdsManager::HandleOnIronSourceInterstitialDisplayed)));
-        list.push_back(c.OnInterstitialAdShowFailed.Join(
-            Bound(*this, &InterstitialAdsManager::HandleOnIronSourceInterstitialDisplayFailed)));
-        list.push_back(c.OnInterstitialAdClicked.Join(
-            Bound(*this, &InterstitialAdsManager::HandleOnIronSourceInterstitialClicked)));
-        list.push_back(c.OnInterstitialAdOpened.Join(
-            Bound(*this, &InterstitialAdsManager::HandleOnIronSourceInterstitialOpened)));
-        list.push_back(c.OnInterstitialAdClosed.Join(
-            Bound(*this, &InterstitialAdsManager::HandleOnIronSourceInterstitialClosed)));
+        using M = InterstitialAdsManager;
+        ironSource_.Join(c.OnInterstitialAdReady, *this, &M::HandleOnIronSourceInterstitialLoaded);
+        ironSource_.Join(c.OnInterstitialAdLoadFailed, *this,
+                         &M::HandleOnIronSourceInterstitialFailed);
+        ironSource_.Join(c.OnInterstitialAdShowSucceeded, *this,
+                         &M::HandleOnIronSourceInterstitialDisplayed);
+        ironSource_.Join(c.OnInterstitialAdShowFailed, *this,
+                         &M::HandleOnIronSourceInterstitialDisplayFailed);
+        ironSource_.Join(c.OnInterstitialAdClicked, *this,
+                         &M::HandleOnIronSourceInterstitialClicked);
+        ironSource_.Join(c.OnInterstitialAdOpened, *this, &M::HandleOnIronSourceInterstitialOpened);
+        ironSource_.Join(c.OnInterstitialAdClosed, *this, &M::HandleOnIronSourceInterstitialClosed);
     }
     RequestIronSourceInterstitial();
 }
 
 void InterstitialAdsManager::RequestAdColonyInterstitial() {
-    if (timeOutActive) {
-        adColonyRefused_ = true;
-        return;
-    }
+    if (!adColony_.MayRequest()) return;
     GetEngine().log.Debug("Requested ad colony interstitial");
-    AdNetworks* networks = Networks();
-    const AdsInitializer* init = AdsInitializer::Instance();
-    if (networks == nullptr || !networks->adcolony || init == nullptr) return;
-    networks->adcolony->RequestInterstitialAd(init->adColonyInterstitialId);
+    adColony_.Request(Networks());
 }
 
 void InterstitialAdsManager::RequestChartboostInterstitial() {
@@ -300,111 +256,102 @@ void InterstitialAdsManager::ShowIronSourceInterstitial() {
 // --- removal -------------------------------------------------------------------------
 
 void InterstitialAdsManager::RemoveAdMobSubscribers() {
-    admobConnections_.clear();
+    admob_.Leave();
 }
 
 void InterstitialAdsManager::RemoveAdColonySubscribers() {
-    adColonyConnections_.clear();
+    adColony_.link.Leave();
 }
 
 void InterstitialAdsManager::RemoveChartboostSubscribers() {
     GetEngine().log.Debug("Removing chartboost subscribers");
-    chartboostConnections_.clear();
+    chartboost_.Leave();
 }
 
 void InterstitialAdsManager::RemoveIronSourceEvents() {
-    ironSourceConnections_.clear();
+    ironSource_.Leave();
 }
 
 // --- handlers --------------------------------------------------------------------------
 
 void InterstitialAdsManager::HandleOnAdLoaded() {
-    admobRetry_.Reset();
+    admob_.retry.Reset();
     GetEngine().log.Debug("Google AdMob has been loaded, Queueing...");
     availableAds.push_back(AdsConstants::ADMOB);
-    Raise(OnInterstitialAdLoaded);
+    RaiseIfBound(OnInterstitialAdLoaded);
 }
 
 void InterstitialAdsManager::HandleOnAdFailedToLoad(const admob::AdError&) {
-    Raise(OnInterstitialAdFailed);
-    Retry(admobRetry_, &InterstitialAdsManager::RequestAdmobInterstitialAd);
+    RaiseIfBound(OnInterstitialAdFailed);
+    Retry(admob_, &InterstitialAdsManager::RequestAdmobInterstitialAd);
 }
 
 void InterstitialAdsManager::HandleOnAdOpened() {
-    Raise(OnInterstitialAdOpened);
+    RaiseIfBound(OnInterstitialAdOpened);
 }
 
 void InterstitialAdsManager::HandleOnAdClosed() {
     RequestAdmobInterstitialAd();
-    Raise(OnInterstitialAdClosed);
+    RaiseIfBound(OnInterstitialAdClosed);
 }
 
 void InterstitialAdsManager::HandleOnAdLeavingApplication() {
-    Raise(OnInterstitialAdLeftApplication);
-}
-
-bool InterstitialAdsManager::OurZone(const std::string& zoneId) const {
-    const AdsInitializer* init = AdsInitializer::Instance();
-    return init != nullptr && zoneId == init->adColonyInterstitialId;
+    RaiseIfBound(OnInterstitialAdLeftApplication);
 }
 
 void InterstitialAdsManager::HandleOnAdColonyRequestLoaded(const adcolony::Ad& ad) {
-    if (!ad || !OurZone(ad->ZoneId())) return;
-    adColonyRetry_.Reset();
+    if (!adColony_.Ours(ad)) return;
+    adColony_.link.retry.Reset();
     adColonyInterstitial = ad;
     GetEngine().log.Debug("On ad colony request loaded");
     availableAds.push_back(AdsConstants::ADCOLONY);
-    Raise(OnInterstitialAdLoaded);
+    RaiseIfBound(OnInterstitialAdLoaded);
 }
 
 void InterstitialAdsManager::HandleOnAdColonyRequestInterstitialFailed(const std::string& zoneId) {
-    if (!OurZone(zoneId)) return;
+    if (!adColony_.Ours(zoneId)) return;
     GetEngine().log.Debug("On Ad Colony Request Failed.");
-    Retry(adColonyRetry_, &InterstitialAdsManager::RequestAdColonyInterstitial);
-    if (!timeOutActive) {
-        timeOutActive = true;
-        // Counted from this failure: a time-out that kept its old count would end at once.
-        runningTime = 0.0f;
-    }
-    Raise(OnInterstitialAdFailed);
+    Retry(adColony_.link, &InterstitialAdsManager::RequestAdColonyInterstitial);
+    adColony_.StartTimeOut();
+    RaiseIfBound(OnInterstitialAdFailed);
 }
 
 void InterstitialAdsManager::HandleOnAdColonyExpiring(const adcolony::Ad& ad) {
-    if (!ad || !OurZone(ad->ZoneId())) return;
+    if (!adColony_.Ours(ad)) return;
     GetEngine().log.Debug("On ad colony expiring");
     RequestAdColonyInterstitial();
 }
 
 void InterstitialAdsManager::HandleOnAdColonyClosed(const adcolony::Ad& ad) {
-    if (!ad || !OurZone(ad->ZoneId())) return;
+    if (!adColony_.Ours(ad)) return;
     GetEngine().log.Debug("On ad colony closed");
     RequestAdColonyInterstitial();
-    Raise(OnInterstitialAdClosed);
+    RaiseIfBound(OnInterstitialAdClosed);
 }
 
 void InterstitialAdsManager::HandleOnAdColonyOpened(const adcolony::Ad& ad) {
-    if (!ad || !OurZone(ad->ZoneId())) return;
+    if (!adColony_.Ours(ad)) return;
     GetEngine().log.Debug("On ad colony opened");
-    Raise(OnInterstitialAdOpened);
+    RaiseIfBound(OnInterstitialAdOpened);
 }
 
 void InterstitialAdsManager::HandleOnAdColonyLeftApplication(const adcolony::Ad& ad) {
-    if (!ad || !OurZone(ad->ZoneId())) return;
+    if (!adColony_.Ours(ad)) return;
     GetEngine().log.Debug("On ad colony left application");
-    Raise(OnInterstitialAdLeftApplication);
+    RaiseIfBound(OnInterstitialAdLeftApplication);
 }
 
 void InterstitialAdsManager::HandleOnChartboostInterstitialLoaded(const std::string&) {
-    chartboostRetry_.Reset();
+    chartboost_.retry.Reset();
     GetEngine().log.Debug("Handle on chartboost interstitial loaded");
     availableAds.push_back(AdsConstants::CHARTBOOST);
-    Raise(OnInterstitialAdLoaded);
+    RaiseIfBound(OnInterstitialAdLoaded);
 }
 
 void InterstitialAdsManager::HandleOnChartboostInterstitialDismissed(const std::string&) {
     GetEngine().log.Debug("Handle on chartboost interstitial dismissed");
     RequestChartboostInterstitial();
-    Raise(OnInterstitialAdClosed);
+    RaiseIfBound(OnInterstitialAdClosed);
 }
 
 void InterstitialAdsManager::HandleOnChartboostInterstitialFailToLoad(const std::string& location,
@@ -412,20 +359,20 @@ void InterstitialAdsManager::HandleOnChartboostInterstitialFailToLoad(const std:
     Engine& engine = GetEngine();
     engine.log.Debug("Handle on chartboost interstitial failed to load");
     engine.log.Debug("didFailToLoadInterstitial: " + error + " at location " + location);
-    Retry(chartboostRetry_, &InterstitialAdsManager::RequestChartboostInterstitial);
-    Raise(OnInterstitialAdFailed);
+    Retry(chartboost_, &InterstitialAdsManager::RequestChartboostInterstitial);
+    RaiseIfBound(OnInterstitialAdFailed);
 }
 
 void InterstitialAdsManager::HandleOnIronSourceInterstitialLoaded() {
-    ironSourceRetry_.Reset();
+    ironSource_.retry.Reset();
     GetEngine().log.Debug("Ironsource has been loaded, Queueing...");
     availableAds.push_back(AdsConstants::IRONSOURCE);
-    Raise(OnInterstitialAdLoaded);
+    RaiseIfBound(OnInterstitialAdLoaded);
 }
 
 void InterstitialAdsManager::HandleOnIronSourceInterstitialFailed(const ironsource::Error&) {
-    Raise(OnInterstitialAdFailed);
-    Retry(ironSourceRetry_, &InterstitialAdsManager::RequestIronSourceInterstitial);
+    RaiseIfBound(OnInterstitialAdFailed);
+    Retry(ironSource_, &InterstitialAdsManager::RequestIronSourceInterstitial);
 }
 
 void InterstitialAdsManager::HandleOnIronSourceInterstitialDisplayed() {
@@ -435,7 +382,7 @@ void InterstitialAdsManager::HandleOnIronSourceInterstitialDisplayed() {
 void InterstitialAdsManager::HandleOnIronSourceInterstitialDisplayFailed(
     const ironsource::Error& error) {
     GetEngine().log.Debug("Iron source interstitial failed : " + error.description);
-    Raise(OnInterstitialAdFailed);
+    RaiseIfBound(OnInterstitialAdFailed);
     RequestIronSourceInterstitial();
 }
 
@@ -444,11 +391,11 @@ void InterstitialAdsManager::HandleOnIronSourceInterstitialClicked() {
 }
 
 void InterstitialAdsManager::HandleOnIronSourceInterstitialOpened() {
-    Raise(OnInterstitialAdOpened);
+    RaiseIfBound(OnInterstitialAdOpened);
 }
 
 void InterstitialAdsManager::HandleOnIronSourceInterstitialClosed() {
-    Raise(OnInterstitialAdClosed);
+    RaiseIfBound(OnInterstitialAdClosed);
     RequestIronSourceInterstitial();
 }
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ads/RetryDelay.h"
+#include "ads/AdColonyZone.h"
+#include "ads/NetworkLink.h"
 #include "platform/adnetworks/AdColony.h"
 #include "platform/adnetworks/AdMob.h"
 #include "platform/adnetworks/IronSource.h"
@@ -106,22 +107,14 @@ protected:
 
 private:
     AdNetworks* Networks() const;
-    bool OurZone(const std::string& zoneId) const;
     /// Calls the request again after the network's growing delay.
-    void Retry(RetryDelay& delay, void (InterstitialAdsManager::*request)());
-    static void Raise(const std::function<void()>& event) {
-        if (event) event();
-    }
+    void Retry(NetworkLink& network, void (InterstitialAdsManager::*request)());
 
     static inline Ref<InterstitialAdsManager> instance_;
     int checksRequested_ = 0;
     bool displayPending_ = false;
-    bool adColonyRefused_ = false;
-    RetryDelay admobRetry_, adColonyRetry_, chartboostRetry_, ironSourceRetry_;
-    std::vector<Connection> admobConnections_;
-    std::vector<Connection> adColonyConnections_;
-    std::vector<Connection> chartboostConnections_;
-    std::vector<Connection> ironSourceConnections_;
+    NetworkLink admob_, chartboost_, ironSource_;
+    AdColonyZone adColony_{&AdsInitializer::adColonyInterstitialId, timeOutActive, runningTime};
     Connection ringDropped_;
 };
 

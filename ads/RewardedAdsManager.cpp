@@ -6,7 +6,6 @@
 #include "ads/AdGate.h"
 #include "ads/AdsConstants.h"
 #include "ads/AdsInitializer.h"
-#include "ads/Bound.h"
 #include "ads/NoAdsTimestamp.h"
 #include "platform/adnetworks/AdNetworks.h"
 #include "platform/engine/Engine.h"
@@ -45,21 +44,13 @@ void RewardedAdsManager::Update() {
         thankYouPending_ = false;
         ShowAlertThankYouForWatching();
     }
-    if (timeOutActive) {
-        runningTime += GetEngine().time.deltaTime;
-        if (runningTime > timeOutBeforeNextCall) {
-            timeOutActive = false;
-            if (adColonyRefused_) {
-                adColonyRefused_ = false;
-                RequestAdColonyRewardedAd();
-            }
-        }
+    if (adColony_.StepTimeOut(GetEngine().time.deltaTime, timeOutBeforeNextCall)) {
+        RequestAdColonyRewardedAd();
     }
 }
 
 double RewardedAdsManager::SecondsUntilDue() const {
-    return timeOutActive ? std::max(0.0, static_cast<double>(timeOutBeforeNextCall - runningTime))
-                         : NEVER_DUE;
+    return adColony_.SecondsUntilDue(timeOutBeforeNextCall);
 }
 
 void RewardedAdsManager::OnDestroy() {
@@ -73,18 +64,13 @@ void RewardedAdsManager::OnDestroy() {
         admobClosing_->Destroy();
         admobClosing_.reset();
     }
-    if (adColonyRewarded) {
-        RemoveAdColonySubscribers();
-        if (AdNetworks* networks = Networks()) networks->adcolony->DestroyAd(adColonyRewarded);
-        adColonyRewarded.reset();
-    }
-    RemoveAdColonySubscribers();
-    if (!chartboostConnections_.empty()) RemoveChartboostSubscribers();
+    adColony_.Remove(Networks(), adColonyRewarded);
+    if (chartboost_.Joined()) RemoveChartboostSubscribers();
     RemoveIronSourceEvents();
 }
 
-void RewardedAdsManager::Retry(RetryDelay& delay, void (RewardedAdsManager::*request)()) {
-    Invoke(request, delay.Next());
+void RewardedAdsManager::Retry(NetworkLink& network, void (RewardedAdsManager::*request)()) {
+    Invoke(request, network.retry.Next());
 }
 
 // --- set-up and requests ------------------------------------------------------------
@@ -93,42 +79,28 @@ void RewardedAdsManager::SetupIronSourceEvents() {
     AdNetworks* networks = Networks();
     if (networks == nullptr || !networks->ironsource) return;
     ironsource::IronSourceClient& c = *networks->ironsource;
-    auto& list = ironSourceConnections_;
-    list.push_back(c.OnRewardedVideoAdOpened.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnIronSourceRewardedVideoAdOpened)));
-    list.push_back(c.OnRewardedVideoAdClicked.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnIronSourceRewardedVideoAdClicked)));
-    list.push_back(c.OnRewardedVideoAdClosed.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnIronSourceRewardedVideoAdClosed)));
-    list.push_back(c.OnRewardedVideoAvailabilityChanged.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnIronSourceRewardedVideoAvailabilityChanged)));
-    list.push_back(c.OnRewardedVideoAdStarted.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnIronSourceRewardedVideoAdStarted)));
-    list.push_back(c.OnRewardedVideoAdEnded.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnIronSourceRewardedVideoAdEnded)));
-    list.push_back(c.OnRewardedVideoAdRewarded.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnIronSourceRewardedVideoAdRewarded)));
-    list.push_back(c.OnRewardedVideoAdShowFailed.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnIronSourceRewardedVideoAdShowFailed)));
+    using M = RewardedAdsManager;
+    ironSource_.Join(c.OnRewardedVideoAdOpened, *this, &M::HandleOnIronSourceRewardedVideoAdOpened);
+    ironSource_.Join(c.OnRewardedVideoAdClicked, *this,
+                     &M::HandleOnIronSourceRewardedVideoAdClicked);
+    ironSource_.Join(c.OnRewardedVideoAdClosed, *this, &M::HandleOnIronSourceRewardedVideoAdClosed);
+    ironSource_.Join(c.OnRewardedVideoAvailabilityChanged, *this,
+                     &M::HandleOnIronSourceRewardedVideoAvailabilityChanged);
+    ironSource_.Join(c.OnRewardedVideoAdStarted, *this,
+                     &M::HandleOnIronSourceRewardedVideoAdStarted);
+    ironSource_.Join(c.OnRewardedVideoAdEnded, *this, &M::HandleOnIronSourceRewardedVideoAdEnded);
+    ironSource_.Join(c.OnRewardedVideoAdRewarded, *this,
+                     &M::HandleOnIronSourceRewardedVideoAdRewarded);
+    ironSource_.Join(c.OnRewardedVideoAdShowFailed, *this,
+                     &M::HandleOnIronSourceRewardedVideoAdShowFailed);
 }
 
 Sequence RewardedAdsManager::AdColonyAdsSetupEventsAndInitialRequest() {
     GetEngine().log.Debug("AdColony Ads Setup Events and initial request invoked");
     if (AdNetworks* networks = Networks(); networks != nullptr && networks->adcolony) {
         adcolony::AdColonyClient& c = *networks->adcolony;
-        auto& list = adColonyConnections_;
-        list.push_back(c.OnRequestInterstitial.Join(
-            Bound(*this, &RewardedAdsManager::HandleOnAdColonyRequestLoaded)));
-        list.push_back(
-            c.OnExpiring.Join(Bound(*this, &RewardedAdsManager::HandleOnAdColonyExpiring)));
-        list.push_back(c.OnClosed.Join(Bound(*this, &RewardedAdsManager::HandleOnAdColonyClosed)));
-        list.push_back(c.OnOpened.Join(Bound(*this, &RewardedAdsManager::HandleOnAdColonyOpened)));
-        list.push_back(c.OnLeftApplication.Join(
-            Bound(*this, &RewardedAdsManager::HandleOnAdColonyLeftApplication)));
-        list.push_back(c.OnRequestInterstitialFailedWithZone.Join(
-            Bound(*this, &RewardedAdsManager::HandleOnAdColonyRequestInterstitialFailed)));
-        list.push_back(
-            c.OnRewardGranted.Join(Bound(*this, &RewardedAdsManager::HandleOnRewardAwarded)));
+        adColony_.JoinCommonEvents(c, *this);
+        adColony_.link.Join(c.OnRewardGranted, *this, &RewardedAdsManager::HandleOnRewardAwarded);
     }
     co_await WaitUntil([] {
         const AdsInitializer* init = AdsInitializer::Instance();
@@ -142,15 +114,13 @@ Sequence RewardedAdsManager::InitialChartboostSetup() {
     AdNetworks* networks = Networks();
     if (networks == nullptr || !networks->chartboost) co_return;
     chartboost::ChartboostClient& c = *networks->chartboost;
-    auto& list = chartboostConnections_;
-    list.push_back(c.DidCacheRewardedVideo.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnChartboostAdLoaded)));
-    list.push_back(c.DidDismissRewardedVideo.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnChartboostDismissRewardedVideo)));
-    list.push_back(c.DidFailToLoadRewardedVideo.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnChartboostFailToLoadRewardedVideo)));
-    list.push_back(c.DidCompleteRewardedVideo.Join(
-        Bound(*this, &RewardedAdsManager::HandleOnChartboostCompletedRewardedVideo)));
+    using M = RewardedAdsManager;
+    chartboost_.Join(c.DidCacheRewardedVideo, *this, &M::HandleOnChartboostAdLoaded);
+    chartboost_.Join(c.DidDismissRewardedVideo, *this, &M::HandleOnChartboostDismissRewardedVideo);
+    chartboost_.Join(c.DidFailToLoadRewardedVideo, *this,
+                     &M::HandleOnChartboostFailToLoadRewardedVideo);
+    chartboost_.Join(c.DidCompleteRewardedVideo, *this,
+                     &M::HandleOnChartboostCompletedRewardedVideo);
     // Only plain captures: GCC 12 releases an owning capture of a co_await'ed
     // lambda twice. The sequence ends with this component, so `this` is safe.
     co_await WaitUntil([this] {
@@ -165,15 +135,14 @@ void RewardedAdsManager::RequestRewardedAd() {
     engine.log.Debug("Request rewarded ad invoked.");
     AdNetworks* networks = Networks();
     if (networks == nullptr || !networks->admob) return;
-    const AdsInitializer* init = AdsInitializer::Instance();
-    const std::string& unit = init != nullptr && init->testMode ? testRewardedAdId : rewardedAdId;
+    const std::string& unit = AdmobUnit(AdsInitializer::Instance(), testRewardedAdId, rewardedAdId);
     if (admobRewardedAd && admobOnShow_) {
         // Replaced while on show (at the reward): it keeps its handlers until its close.
         admobClosingConnections_.clear();
         if (admobClosing_) admobClosing_->Destroy();
         admobClosing_ = std::move(admobRewardedAd);
-        admobClosingConnections_ = std::move(admobConnections_);
-        admobConnections_.clear();
+        admobClosingConnections_ = std::move(admob_.connections);
+        admob_.connections.clear();
     } else if (admobRewardedAd) {
         // Detached and destroyed before it is replaced: an old ad left live
         // would still enqueue when it loads and pay when it is watched.
@@ -191,30 +160,21 @@ void RewardedAdsManager::RequestRewardedAd() {
     admobLoaded_ = false;
     admobRewardedAd = networks->admob->CreateRewarded(unit);
     admob::RewardedAd& ad = *admobRewardedAd;
-    auto& list = admobConnections_;
-    list.push_back(ad.OnAdLoaded.Join(Bound(*this, &RewardedAdsManager::HandleRewardedAdLoaded)));
-    list.push_back(
-        ad.OnAdFailedToLoad.Join(Bound(*this, &RewardedAdsManager::HandleRewardedAdFailedToLoad)));
-    list.push_back(ad.OnAdOpening.Join(Bound(*this, &RewardedAdsManager::HandleRewardedAdOpening)));
-    list.push_back(
-        ad.OnAdFailedToShow.Join(Bound(*this, &RewardedAdsManager::HandleRewardedAdFailedToShow)));
-    list.push_back(
-        ad.OnUserEarnedReward.Join(Bound(*this, &RewardedAdsManager::HandleUserEarnedReward)));
-    list.push_back(ad.OnAdClosed.Join(Bound(*this, &RewardedAdsManager::HandleRewardedAdClosed)));
+    using M = RewardedAdsManager;
+    admob_.Join(ad.OnAdLoaded, *this, &M::HandleRewardedAdLoaded);
+    admob_.Join(ad.OnAdFailedToLoad, *this, &M::HandleRewardedAdFailedToLoad);
+    admob_.Join(ad.OnAdOpening, *this, &M::HandleRewardedAdOpening);
+    admob_.Join(ad.OnAdFailedToShow, *this, &M::HandleRewardedAdFailedToShow);
+    admob_.Join(ad.OnUserEarnedReward, *this, &M::HandleUserEarnedReward);
+    admob_.Join(ad.OnAdClosed, *this, &M::HandleRewardedAdClosed);
     ad.LoadAd(ConsentedAdRequest(GetEngine()));
     engine.log.Debug("Load ad invoked");
 }
 
 void RewardedAdsManager::RequestAdColonyRewardedAd() {
-    if (timeOutActive) {
-        adColonyRefused_ = true;
-        return;
-    }
+    if (!adColony_.MayRequest()) return;
     GetEngine().log.Debug("Requested ad colony rewarded");
-    AdNetworks* networks = Networks();
-    const AdsInitializer* init = AdsInitializer::Instance();
-    if (networks == nullptr || !networks->adcolony || init == nullptr) return;
-    networks->adcolony->RequestInterstitialAd(init->adColonyRewardedId);
+    adColony_.Request(Networks());
 }
 
 void RewardedAdsManager::RequestChartboostRewardedAd() {
@@ -313,52 +273,52 @@ void RewardedAdsManager::ShowIronSourceRewardedAd() {
 // --- removal ---------------------------------------------------------------------------
 
 void RewardedAdsManager::RemoveAdMobSubscribers() {
-    admobConnections_.clear();
+    admob_.Leave();
 }
 
 void RewardedAdsManager::RemoveAdColonySubscribers() {
-    adColonyConnections_.clear();
+    adColony_.link.Leave();
 }
 
 void RewardedAdsManager::RemoveChartboostSubscribers() {
     GetEngine().log.Debug("Removing chartboost subscribers");
-    chartboostConnections_.clear();
+    chartboost_.Leave();
 }
 
 void RewardedAdsManager::RemoveIronSourceEvents() {
-    ironSourceConnections_.clear();
+    ironSource_.Leave();
 }
 
 // --- handlers ----------------------------------------------------------------------------
 
 void RewardedAdsManager::HandleRewardedAdLoaded() {
-    admobRetry_.Reset();
+    admob_.retry.Reset();
     admobLoaded_ = true;
     availableAds.push_back(AdsConstants::ADMOB);
-    Raise(OnRewardedAdLoaded);
+    RaiseIfBound(OnRewardedAdLoaded);
 }
 
 void RewardedAdsManager::HandleRewardedAdFailedToLoad(const admob::AdError&) {
-    Raise(OnRewardedAdFailed);
-    Retry(admobRetry_, &RewardedAdsManager::RequestRewardedAd);
+    RaiseIfBound(OnRewardedAdFailed);
+    Retry(admob_, &RewardedAdsManager::RequestRewardedAd);
 }
 
 void RewardedAdsManager::HandleRewardedAdOpening() {
     // Taken from the queue to be shown, so it is no longer a loaded one waiting there.
     admobOnShow_ = true;
     admobLoaded_ = false;
-    Raise(OnRewardedAdOpened);
+    RaiseIfBound(OnRewardedAdOpened);
 }
 
 void RewardedAdsManager::HandleRewardedAdFailedToShow(const admob::AdError&) {
-    Raise(OnRewardedAdClosed);
+    RaiseIfBound(OnRewardedAdClosed);
     RequestRewardedAd();
 }
 
 void RewardedAdsManager::HandleUserEarnedReward(const admob::Reward&) {
     awardReward = true;
     RequestRewardedAd();
-    Raise(OnUserEarnedReward);
+    RaiseIfBound(OnUserEarnedReward);
 }
 
 void RewardedAdsManager::HandleRewardedAdClosed() {
@@ -370,97 +330,89 @@ void RewardedAdsManager::HandleRewardedAdClosed() {
     } else {
         admobOnShow_ = false;
     }
-    Raise(OnRewardedAdClosed);
+    RaiseIfBound(OnRewardedAdClosed);
     RequestRewardedAd();
 }
 
-bool RewardedAdsManager::OurZone(const std::string& zoneId) const {
-    const AdsInitializer* init = AdsInitializer::Instance();
-    return init != nullptr && zoneId == init->adColonyRewardedId;
-}
-
 void RewardedAdsManager::HandleOnAdColonyRequestLoaded(const adcolony::Ad& ad) {
-    if (!ad || !OurZone(ad->ZoneId())) return;
-    adColonyRetry_.Reset();
+    if (!adColony_.Ours(ad)) return;
+    adColony_.link.retry.Reset();
     adColonyRewarded = ad;
     GetEngine().log.Debug("On ad colony request loaded");
     availableAds.push_back(AdsConstants::ADCOLONY);
-    Raise(OnRewardedAdLoaded);
+    RaiseIfBound(OnRewardedAdLoaded);
 }
 
 void RewardedAdsManager::HandleOnAdColonyRequestInterstitialFailed(const std::string& zoneId) {
-    if (!OurZone(zoneId)) return;
+    if (!adColony_.Ours(zoneId)) return;
     GetEngine().log.Debug("On Ad Colony Request Failed.");
-    Retry(adColonyRetry_, &RewardedAdsManager::RequestAdColonyRewardedAd);
-    if (!timeOutActive) {
-        timeOutActive = true;
-        runningTime = 0.0f;
-    }
-    Raise(OnRewardedAdFailed);
+    Retry(adColony_.link, &RewardedAdsManager::RequestAdColonyRewardedAd);
+    adColony_.StartTimeOut();
+    RaiseIfBound(OnRewardedAdFailed);
 }
 
 void RewardedAdsManager::HandleOnAdColonyExpiring(const adcolony::Ad& ad) {
-    if (!ad || !OurZone(ad->ZoneId())) return;
+    if (!adColony_.Ours(ad)) return;
     GetEngine().log.Debug("On ad colony expiring");
     RequestAdColonyRewardedAd();
 }
 
 void RewardedAdsManager::HandleOnAdColonyClosed(const adcolony::Ad& ad) {
-    if (!ad || !OurZone(ad->ZoneId())) return;
+    if (!adColony_.Ours(ad)) return;
     GetEngine().log.Debug("On ad colony closed");
     RequestAdColonyRewardedAd();
-    Raise(OnRewardedAdClosed);
+    RaiseIfBound(OnRewardedAdClosed);
 }
 
 void RewardedAdsManager::HandleOnAdColonyOpened(const adcolony::Ad& ad) {
-    if (!ad || !OurZone(ad->ZoneId())) return;
+    if (!adColony_.Ours(ad)) return;
     GetEngine().log.Debug("On ad colony opened");
-    Raise(OnRewardedAdOpened);
+    RaiseIfBound(OnRewardedAdOpened);
 }
 
 void RewardedAdsManager::HandleOnAdColonyLeftApplication(const adcolony::Ad& ad) {
-    if (!ad || !OurZone(ad->ZoneId())) return;
+    if (!adColony_.Ours(ad)) return;
     GetEngine().log.Debug("On ad colony left application");
-    Raise(OnRewardedAdLeftApplication);
+    RaiseIfBound(OnRewardedAdLeftApplication);
 }
 
 void RewardedAdsManager::HandleOnRewardAwarded(const std::string& zoneId, bool, const std::string&,
                                                int) {
-    if (!OurZone(zoneId)) return;
+    if (!adColony_.Ours(zoneId)) return;
     awardReward = true;
     RequestAdColonyRewardedAd();
-    Raise(OnUserEarnedReward);
+    RaiseIfBound(OnUserEarnedReward);
 }
 
 void RewardedAdsManager::HandleOnChartboostAdLoaded(const std::string&) {
-    chartboostRetry_.Reset();
+    chartboost_.retry.Reset();
     GetEngine().log.Debug("Handle on chartboost rewarded loaded");
     availableAds.push_back(AdsConstants::CHARTBOOST);
-    Raise(OnRewardedAdLoaded);
+    RaiseIfBound(OnRewardedAdLoaded);
 }
 
 void RewardedAdsManager::HandleOnChartboostDismissRewardedVideo(const std::string&) {
     GetEngine().log.Debug("Handle on chartboost rewarded dismissed");
     RequestChartboostRewardedAd();
-    Raise(OnRewardedAdClosed);
+    RaiseIfBound(OnRewardedAdClosed);
 }
 
 void RewardedAdsManager::HandleOnChartboostFailToLoadRewardedVideo(const std::string&,
                                                                    const std::string&) {
-    Retry(chartboostRetry_, &RewardedAdsManager::RequestChartboostRewardedAd);
-    Raise(OnRewardedAdFailed);
+    Retry(chartboost_, &RewardedAdsManager::RequestChartboostRewardedAd);
+    RaiseIfBound(OnRewardedAdFailed);
 }
 
 void RewardedAdsManager::HandleOnChartboostCompletedRewardedVideo(const std::string&, int) {
     GetEngine().log.Debug("Handle on chartboost completed reward video");
     awardReward = true;
     RequestChartboostRewardedAd();
-    Raise(OnUserEarnedReward);
+    RaiseIfBound(OnUserEarnedReward);
 }
 
 void RewardedAdsManager::HandleOnIronSourceRewardedVideoAdOpened() {
     GetEngine().log.Debug("Iron source rewarded video ad opened.");
-    Raise(OnRewardedAdOpened);
+    RaiseIfBound(OnRewardedAdOpened);
 }
 
 void RewardedAdsManager::HandleOnIronSourceRewardedVideoAdClicked(const ironsource::Placement&) {
@@ -469,14 +421,14 @@ void RewardedAdsManager::HandleOnIronSourceRewardedVideoAdClicked(const ironsour
 
 void RewardedAdsManager::HandleOnIronSourceRewardedVideoAdClosed() {
     GetEngine().log.Debug("Iron source rewarded video ad closed.");
-    Raise(OnRewardedAdClosed);
+    RaiseIfBound(OnRewardedAdClosed);
 }
 
 void RewardedAdsManager::HandleOnIronSourceRewardedVideoAvailabilityChanged(bool available) {
     if (!available) return;
     GetEngine().log.Debug("Iron source rewarded video ad loaded.");
     availableAds.push_back(AdsConstants::IRONSOURCE);
-    Raise(OnRewardedAdLoaded);
+    RaiseIfBound(OnRewardedAdLoaded);
 }
 
 void RewardedAdsManager::HandleOnIronSourceRewardedVideoAdStarted() {
@@ -490,12 +442,12 @@ void RewardedAdsManager::HandleOnIronSourceRewardedVideoAdEnded() {
 void RewardedAdsManager::HandleOnIronSourceRewardedVideoAdRewarded(const ironsource::Placement&) {
     GetEngine().log.Debug("Handle on ironsource completed reward video");
     awardReward = true;
-    Raise(OnUserEarnedReward);
+    RaiseIfBound(OnUserEarnedReward);
 }
 
 void RewardedAdsManager::HandleOnIronSourceRewardedVideoAdShowFailed(const ironsource::Error&) {
     GetEngine().log.Debug("Iron source rewarded video ad failed.");
-    Raise(OnRewardedAdFailed);
+    RaiseIfBound(OnRewardedAdFailed);
 }
 
 }  // namespace qv

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ads/RetryDelay.h"
+#include "ads/AdColonyZone.h"
+#include "ads/NetworkLink.h"
 #include "platform/adnetworks/AdColony.h"
 #include "platform/adnetworks/AdMob.h"
 #include "platform/adnetworks/IronSource.h"
@@ -116,20 +117,14 @@ protected:
 
 private:
     AdNetworks* Networks() const;
-    bool OurZone(const std::string& zoneId) const;
     bool Ready(int network) const;
     bool AdOnShow() const;
-    void Retry(RetryDelay& delay, void (RewardedAdsManager::*request)());
-    static void Raise(const std::function<void()>& event) {
-        if (event) event();
-    }
+    void Retry(NetworkLink& network, void (RewardedAdsManager::*request)());
 
     static inline Ref<RewardedAdsManager> instance_;
-    bool adColonyRefused_ = false;
     bool thankYouPending_ = false;
     int rewardsStored_ = 0;
-    RetryDelay admobRetry_, adColonyRetry_, chartboostRetry_;
-    std::vector<Connection> admobConnections_;
+    NetworkLink admob_;
     /// The AdMob ad on show when its replacement was made at the reward: it stays
     /// joined until its close, so that close is still heard, and goes then.
     std::shared_ptr<admob::RewardedAd> admobClosing_;
@@ -138,9 +133,8 @@ private:
     bool admobOnShow_ = false;
     /// The current AdMob ad has loaded, so the queue holds an entry for it.
     bool admobLoaded_ = false;
-    std::vector<Connection> adColonyConnections_;
-    std::vector<Connection> chartboostConnections_;
-    std::vector<Connection> ironSourceConnections_;
+    NetworkLink chartboost_, ironSource_;
+    AdColonyZone adColony_{&AdsInitializer::adColonyRewardedId, timeOutActive, runningTime};
 };
 
 }  // namespace qv

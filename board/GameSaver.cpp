@@ -102,22 +102,20 @@ bool GameSaver::AtRest() const {
 }
 
 SavedGame GameSaver::Capture() const {
-    SavedGame game;
-    if (dotManager) {
-        const BoardModel board = dotManager->Model();
-        for (std::size_t i = 0; i < game.slots.size(); ++i)
-            game.slots[i] = board.slots[i].rings;
-    }
-    if (gameManager) {
-        game.holder = RingsUnder(gameManager->randomPoint.Get()).rings;
-        game.combo = gameManager->combo;
-        game.colorCount = gameManager->initialColorNumber;
-        game.colorStep = gameManager->ScoreCounter();
-        game.dailyDate = gameManager->dailyDate;
-    }
+    GameCounters counters;
     const ScoreManager* score = ScoreManager::Instance();
-    game.score = score ? score->Score() : 0;
-    game.coinsSpent = coinsSpent_;
+    counters.score = score ? score->Score() : 0;
+    counters.coinsSpent = coinsSpent_;
+    Slot holder;
+    if (gameManager) {
+        holder = RingsUnder(gameManager->randomPoint.Get());
+        counters.combo = gameManager->combo;
+        counters.colorCount = gameManager->initialColorNumber;
+        counters.colorStep = gameManager->ScoreCounter();
+    }
+    SavedGame game =
+        SavedGame::AtRest(dotManager ? dotManager->Model() : BoardModel{}, holder, counters);
+    if (gameManager) game.dailyDate = gameManager->dailyDate;
     game.randomState = GetEngine().random.State();
     game.dealState = GetEngine().dealing.State();
     if (gameManager) game.record = gameManager->gameRecord.Encode();

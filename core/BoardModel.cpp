@@ -210,4 +210,16 @@ DropOutcome BoardModel::OutcomeOfDrop(int slot, int comboBefore) const {
     return outcome;
 }
 
+BoardModel BoardModel::Cleared(const DropOutcome& outcome) const {
+    BoardModel next;
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        const std::vector<Ring>& rings = slots[s].rings;
+        const std::vector<bool>& marked = outcome.marked[s];
+        for (std::size_t r = 0; r < rings.size(); ++r) {
+            if (r >= marked.size() || !marked[r]) next.slots[s].rings.push_back(rings[r]);
+        }
+    }
+    return next;
+}
+
 }  // namespace qv

@@ -117,6 +117,8 @@ public:
     /// The whole outcome of a drop into the slot (the board holding the dropped rings
     /// already) after a run of clearing drops that built `comboBefore`.
     DropOutcome OutcomeOfDrop(int slot, int comboBefore) const;
+    /// The board once the outcome's marked rings have gone: what the next turn starts from.
+    BoardModel Cleared(const DropOutcome& outcome) const;
     /// The combo after a drop whose step is `step` (0: it matched nothing).
     static int ComboAfter(int comboBefore, int step);
     /// The points of a clearing: the combo (after the drop) times the rings it clears.

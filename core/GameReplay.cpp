@@ -38,13 +38,7 @@ struct Play {
         combo = drop.combo;
         result.score += drop.score;
         result.coins += drop.coins;
-        for (std::size_t s = 0; s < board.slots.size(); ++s) {
-            std::vector<Ring> kept;
-            for (std::size_t r = 0; r < board.slots[s].rings.size(); ++r) {
-                if (!drop.marked[s][r]) kept.push_back(board.slots[s].rings[r]);
-            }
-            board.slots[s].rings = std::move(kept);
-        }
+        board = board.Cleared(drop);
         ++result.drops;
         RingGeneration::GrowColours(result.score, GameRules::SCORE_PER_NEW_COLOR,
                                     GameRules::COLOR_TABLE_SIZE, colorStep, colorCount);

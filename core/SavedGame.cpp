@@ -92,6 +92,20 @@ std::string SizesMisfit(const std::vector<SavedRing>& rings, const std::string& 
 
 }  // namespace
 
+SavedGame SavedGame::AtRest(const BoardModel& board, const Slot& holder,
+                            const GameCounters& counters) {
+    SavedGame game;
+    for (std::size_t i = 0; i < game.slots.size(); ++i)
+        game.slots[i] = board.slots[i].rings;
+    game.holder = holder.rings;
+    game.score = counters.score;
+    game.combo = counters.combo;
+    game.colorCount = counters.colorCount;
+    game.colorStep = counters.colorStep;
+    game.coinsSpent = counters.coinsSpent;
+    return game;
+}
+
 std::string SavedGame::Encode() const {
     std::ostringstream out;
     out << "version " << FORMAT_VERSION << "\n";

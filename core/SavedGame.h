@@ -20,6 +20,15 @@ using SavedRing = Ring;
 /// restoring plays the turn out again, so it ends as it would have.
 enum class TurnUnderWay { NONE, DROP, RING_CHANGE };
 
+/// The counters of a game as the saver reads them off it after a turn.
+struct GameCounters {
+    int score = 0;
+    int combo = 0;
+    int colorCount = 0;
+    int colorStep = 0;
+    int coinsSpent = 0;
+};
+
 struct SavedGame {
     /// The largest score (and colour step, and count of coins spent) a game may hold.
     static constexpr int MAX_SCORE = 1'000'000'000;
@@ -55,6 +64,12 @@ struct SavedGame {
     std::string record;
 
     bool operator==(const SavedGame&) const = default;
+
+    /// A game at rest: the board and the waiting set as the model holds them, and the
+    /// counters the last turn left. The random states, the day and the record are the
+    /// caller's to add.
+    static SavedGame AtRest(const BoardModel& board, const Slot& holder,
+                            const GameCounters& counters);
 
     /// The text that Decode reads back.
     std::string Encode() const;

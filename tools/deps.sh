@@ -25,8 +25,9 @@ scores=(libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev)
 # local server.
 web=(emscripten nodejs)
 # The unit tests, the benchmarks, and the whole-program runs (virtual display, window
-# driving, the settings file read from outside).
-tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool sqlite3)
+# driving, a small window manager to cover and iconify the window under, the settings
+# file read from outside).
+tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool twm sqlite3)
 # The score service's tests and bench start a Redis of their own.
 service_tests=(redis-server)
 # The format check of the C++ sources (tools/format-check.sh).

@@ -175,5 +175,36 @@ TEST_F(Rewarded, AQueuedNetworkWithNothingReadyIsNotReady) {
     EXPECT_FALSE(RewardedAds().HasReadyAd()) << "the queue names an expired video";
 }
 
+// The rewarded zone's own time-out and filter, beside the interstitial's (both managers
+// share the AdColony side, each on its own zone and fields).
+TEST_F(Rewarded, AdColonyTimeOutRefusesRequestsAndMakesTheRefusedOneAtItsEnd) {
+    Make("adcolony.fail=1,adcolony.latency=0.5");
+    RewardedAdsManager& m = RewardedAds();
+    Seconds(1.6);  // asked at 1 s, failed at 1.5 s
+    ASSERT_TRUE(m.timeOutActive);
+    EXPECT_LT(m.runningTime, 0.2f);
+    const int during = Logged("Requested ad colony rewarded");
+    Seconds(29.0);
+    EXPECT_EQ(Logged("Requested ad colony rewarded"), during) << "refused while it runs";
+    Seconds(1.5);
+    EXPECT_EQ(Logged("Requested ad colony rewarded"), during + 1) << "made when it ends";
+    Sim().Behaviour(AdNetworkId::ADCOLONY).fail = 0.0;
+    Seconds(31.0);
+    EXPECT_NE(std::find(m.availableAds.begin(), m.availableAds.end(), AdsConstants::ADCOLONY),
+              m.availableAds.end())
+        << "AdColony comes back after its failures";
+}
+
+TEST_F(Rewarded, AdColonyEventsOfTheInterstitialZoneAreIgnored) {
+    Make();
+    Seconds(3.0);
+    const auto queue = RewardedAds().availableAds;
+    networks->adcolony->OnRequestInterstitialFailedWithZone.Raise(ZONE_INTERSTITIAL);
+    networks->adcolony->OnRewardGranted.Raise(ZONE_INTERSTITIAL, true, "coins", 1);
+    EXPECT_FALSE(RewardedAds().timeOutActive);
+    EXPECT_FALSE(RewardedAds().awardReward);
+    EXPECT_EQ(RewardedAds().availableAds, queue);
+}
+
 }  // namespace
 }  // namespace qv::testing

@@ -116,6 +116,10 @@ std::vector<SlotSetup> FourLinesPlusOne() {
     return board;
 }
 
+// The rule itself (combo steps, coin rounding, every line) is the model's table in
+// tests/core/DropOutcomeTest.cpp. These check the joint: the scene hands the model the
+// board it shows and the combo from before the drop, and pays the outcome once, at
+// the award.
 const AwardCase AWARD_CASES[] = {
     {"RowWithComboOne", TOP_ROW_BUT_ONE, {{BIG, 1}}, 2, 0, 3, 3, 0},
     {"RowWithComboTwo", TOP_ROW_BUT_ONE, {{BIG, 1}}, 2, 1, 3, 6, 0},
@@ -129,7 +133,6 @@ const AwardCase AWARD_CASES[] = {
      5,
      1},
     {"TenRingsTwoCoins", FOUR_LINES, {{BIG, 0}, {NORMAL, 1}}, 4, 0, 10, 40, 2},
-    {"ElevenRingsThreeCoins", FourLinesPlusOne(), {{BIG, 0}, {NORMAL, 1}}, 4, 0, 11, 44, 3},
     {"ColumnAndDiagonalOnARun",
      {{1, {{BIG, 2}}}, {7, {{BIG, 2}}}, {0, {{NORMAL, 2}}}, {8, {{SMALL, 2}}}},
      {{BIG, 2}},
@@ -138,6 +141,7 @@ const AwardCase AWARD_CASES[] = {
      5,
      20,
      1},
+    {"ElevenRingsThreeCoins", FourLinesPlusOne(), {{BIG, 0}, {NORMAL, 1}}, 4, 0, 11, 44, 3},
     {"NothingForAMiss", {{0, {{BIG, 1}}}}, {{BIG, 2}}, 1, 3, 0, 0, 0},
 };
 

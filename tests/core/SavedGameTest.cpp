@@ -283,5 +283,75 @@ TEST(SavedGame, AColourLeftStandingOnAnyLineIsAMisfitAndOnNoOtherTripleIs) {
     }
 }
 
+// A turn's save holds what the drop's outcome left: the board once its rings cleared,
+// the score with its points, and the combo after the drop, not the one before it.
+TEST(SavedGame, ASaveAfterADropHoldsWhatTheDropsOutcomeLeft) {
+    using Texts = std::array<std::string, BoardModel::SLOT_COUNT>;
+    struct Case {
+        const char* name;
+        Texts board;  // with the dropped rings in
+        int slot;
+        int comboBefore;
+        int scoreBefore;
+        int combo;
+        int score;
+        Texts after;
+    };
+    const Case cases[] = {
+        {"a clearing drop on a run of two",
+         {"B1", "B1", "B1 S2", "", "", "", "", "", ""},
+         2,
+         2,
+         0,
+         3,
+         9,
+         {"", "", "S2", "", "", "", "", "", ""}},
+        {"a miss ends the run and keeps every ring",
+         {"B1", "B2", "", "", "N0", "", "", "", ""},
+         1,
+         3,
+         40,
+         0,
+         40,
+         {"B1", "B2", "", "", "N0", "", "", "", ""}},
+        {"a one-colour slot empties on its own",
+         {"N0", "", "", "", "B3 N3 S3", "", "", "", ""},
+         4,
+         1,
+         12,
+         2,
+         18,
+         {"N0", "", "", "", "", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoardModel board = BoardModel::Parse(c.board);
+        const DropOutcome outcome = board.OutcomeOfDrop(c.slot, c.comboBefore);
+        GameCounters counters;
+        counters.score = c.scoreBefore + outcome.score;
+        counters.combo = outcome.combo;
+        counters.colorCount = 5;
+        counters.colorStep = 90;
+        counters.coinsSpent = 1;
+        const Slot holder{{{BIG, 2}, {SMALL, 0}}};
+        SavedGame saved = SavedGame::AtRest(board.Cleared(outcome), holder, counters);
+        saved.randomState = Random(3).State();
+        saved.dealState = Random(4).State();
+        std::string why;
+        const auto read = SavedGame::Decode(saved.Encode(), why);
+        ASSERT_TRUE(read) << why;
+        EXPECT_EQ(read->combo, c.combo);
+        EXPECT_EQ(read->score, c.score);
+        EXPECT_EQ(read->colorCount, 5);
+        EXPECT_EQ(read->colorStep, 90);
+        EXPECT_EQ(read->coinsSpent, 1);
+        EXPECT_EQ(read->holder, holder.rings);
+        const BoardModel after = BoardModel::Parse(c.after);
+        for (std::size_t i = 0; i < read->slots.size(); ++i)
+            EXPECT_EQ(read->slots[i], after.slots[i].rings) << "slot " << i;
+        EXPECT_EQ(read->Misfit(TABLE), "") << "a save the game could have left";
+    }
+}
+
 }  // namespace
 }  // namespace qv
