@@ -34,6 +34,7 @@
 #include "platform/backends/web/BrowserLocalStorage.h"
 #include "platform/storage/LocalStorageStore.h"
 #include "platform/storage/PageRecords.h"
+#include "platform/storage/StorageAreaCopy.h"
 #else
 #include "platform/storage/SqliteStore.h"
 #endif
@@ -113,9 +114,25 @@ GameSession::GameSession(const Options& options, bool headless) {
     } else {
 #ifdef __EMSCRIPTEN__
         // A page has no data folder: its origin's localStorage keeps the settings.
-        store_ = LocalStorageStore::Open(std::make_shared<BrowserLocalStorage>(), engine.log);
+        std::shared_ptr<WebStorageArea> area = std::make_shared<BrowserLocalStorage>();
+        const bool owner = BrowserLocalStorage::PageOwnsStorage();
+        if (!owner) {
+            // Two tabs writing one storage would each save over the other's coins: this
+            // one plays on what the storage held when it opened, and saves nothing.
+            engine.log.Error(
+                "storage: Quorvel is open in another tab; this tab plays from memory and "
+                "saves nothing");
+            area = std::make_shared<StorageAreaCopy>(*area);
+        }
+        std::unique_ptr<LocalStorageStore> local = LocalStorageStore::Open(area, engine.log);
+        if (!owner) {
+            storeMode_ = "another tab";
+        } else if (local->IsPersistent()) {
+            storeMode_ = "saved";
+        }
+        store_ = std::move(local);
         // The records beside them, in a store of their own, so they outlive the page's run.
-        records = OpenPageRecords(std::make_shared<BrowserLocalStorage>(), engine.log);
+        records = OpenPageRecords(area, engine.log);
 #else
         const StartupSpan storeSpan("store");
         const std::string folder = ResolveDataDir(options.dataDir);
@@ -125,6 +142,9 @@ GameSession::GameSession(const Options& options, bool headless) {
         std::shared_ptr<SqliteStore> sqlite =
             SqliteStore::Open(SettingsPath(folder), engine.log, whenHeld);
         if (sqlite->HeldByAnotherCopy()) dataFolderInUse_ = folder;
+        storeMode_ = sqlite->HeldByAnotherCopy() ? "another copy"
+                     : sqlite->IsPersistent()    ? "saved"
+                                                 : "memory";
         // The records share the store's one connection, so they are as durable as settings.
         // A store that cannot write still shows what the file holds; so do the records,
         // or a start on a read-only folder would show none and unlock them all again.

@@ -74,6 +74,10 @@ public:
     KeyValueStore& Store() const { return *store_; }
     /// The data folder when another copy of the game owned it at start; "" otherwise.
     const std::string& DataFolderInUse() const { return dataFolderInUse_; }
+    /// Where the settings go: "saved" (written through), "memory" (nothing can be saved:
+    /// no data folder, a blocked or read-only store), "another copy" (a copy of the game
+    /// owns the data folder) or "another tab" (a tab of the page's origin owns its storage).
+    const std::string& StoreMode() const { return storeMode_; }
     SoftwareMixer& Mixer() const { return *mixer_; }
     TextureRegistry& Textures() const { return *textures_; }
     /// The recorder of sounds when the session plays headless; null otherwise.
@@ -101,6 +105,7 @@ public:
 private:
     std::shared_ptr<KeyValueStore> store_;
     std::string dataFolderInUse_;
+    std::string storeMode_ = "memory";
     std::shared_ptr<SoftwareMixer> mixer_;
     std::shared_ptr<TextureRegistry> textures_;
     std::shared_ptr<RecordingUrlOpener> urls_;

@@ -350,6 +350,7 @@ std::string StateJson(const GameSession& session) {
     const ScoreSubmitter& scores = session.Scores();
     json << ",\"scores\":{\"url\":" << Quoted(scores.Url()) << ",\"queued\":" << scores.Queued()
          << ",\"lastRank\":" << scores.LastRank() << "}";
+    json << ",\"storeMode\":" << Quoted(session.StoreMode());
     json << "}";
     return json.str();
 }

@@ -1,6 +1,7 @@
 #include "app/WindowApp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <future>
 #include <iostream>
@@ -139,16 +140,21 @@ std::string WindowApp::Open(const Options& options) {
 
     // The session (the store's first read, the art) needs no window: it is made on another
     // thread while this one opens the window, which GLFW wants on the main thread.
-    // The font's atlas goes into its registry there, and every texture's upload chain is
-    // made there too, so the first frame's uploads only copy.
+    // The font's atlas goes into its registry there, and the textures' upload chains are
+    // made there too, so the first frame's uploads mostly copy; but only until the window
+    // is ready for the session, which must not wait for chains of pictures the first frame
+    // does not show. It makes the few it shows and lacks; the rest are made when first
+    // drawn.
     Font& font = state_->font;
     TextureId atlas = 0;
-    auto making = std::async(std::launch::async, [&options, &font, &atlas] {
+    std::atomic<bool> windowReady{false};
+    auto making = std::async(std::launch::async, [&options, &font, &atlas, &windowReady] {
         const StartupSpan span("session");
         auto made = std::make_unique<GameSession>(options, false);
         atlas = MoveFontAtlas(made->Textures(), font);
         const StartupSpan chains("upload chains");
-        made->Textures().PrepareUploads();
+        // The menu's text comes first: every screen shows some.
+        made->Textures().PrepareUploads([&windowReady] { return windowReady.load(); }, {atlas});
         return made;
     });
     WindowConfig config;
@@ -161,6 +167,7 @@ std::string WindowApp::Open(const Options& options) {
         state_->renderer = std::make_unique<GlRenderer>(state_->window);
         error = state_->renderer->Init();
     }
+    windowReady = true;
     state_->session = making.get();
     // A second copy on the same data folder stops before its first frame is drawn.
     if (!state_->session->DataFolderInUse().empty()) {

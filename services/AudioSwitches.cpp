@@ -2,6 +2,7 @@
 
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/QuoteInput.h"
 #include "services/StoredSettings.h"
 
 namespace qv {
@@ -28,7 +29,7 @@ bool StoredSwitch(Engine& engine, const char* key) {
             return *value == 1;
         const std::string shown = std::holds_alternative<int>(it->second)
                                       ? std::to_string(std::get<int>(it->second))
-                                      : "the text '" + std::get<std::string>(it->second) + "'";
+                                      : "the text " + QuoteInput(std::get<std::string>(it->second));
         engine.log.Error(std::string("stored ") + key + " is " + shown +
                          ", not 0 or 1; it stays on and is kept as it is");
     }

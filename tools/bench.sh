@@ -39,7 +39,7 @@ fi
 if [ "$inside" = 0 ]; then
   tools/deps.sh
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target quorvel StartupBench IdleBench >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target quorvel StartupBench IdleBench SoundDelayBench >/dev/null
 fi
 # QV_BENCH_GAME measures another build of the game (an older one, for a before-and-after).
 game="${QV_BENCH_GAME:-$PWD/$build/app/quorvel}"
@@ -64,15 +64,25 @@ measure() {
   "$bench/IdleBench" -- "$game" --size 540x960 --data-dir "$data/menu"
   # One drop first, so the first game's pointer hint (which glides every frame until the
   # player's first drop) is done, as it is for every game after the first.
+  # The drop leaves a saved game, so the menu shows Continue where Play is on a fresh folder.
   printf 'play\nwait 30\ndrop 4\nwait 120\n' |
     "$game" --headless --data-dir "$data/played" --script - >/dev/null
   # The goal is for a game with the music switched off, as the audio panel stores it.
   sqlite3 "$data/played/settings.db" "INSERT OR REPLACE INTO kv VALUES ('MUSIC', 0)"
-  echo "== idle with a game waiting for the player (Play clicked, after a first drop, music off)"
-  "$bench/IdleBench" --click 270,610 -- "$game" --size 540x960 --data-dir "$data/played"
+  # A person's first start asks about personalised ads over the menu, where the click on
+  # Play or Continue would land on the question: both folders hold an answer.
+  printf 'wait 1\n' | "$game" --headless --data-dir "$data/fresh" --script - >/dev/null
+  for folder in played fresh; do
+    sqlite3 "$data/$folder/settings.db" \
+      "INSERT OR REPLACE INTO kv VALUES ('AdConsent', 'non-personalised')"
+  done
+  echo "== idle with a game waiting for the player (Continue clicked, after a first drop, music off)"
+  "$bench/IdleBench" --click 270,555 -- "$game" --size 540x960 --data-dir "$data/played"
   echo "== idle with the first game's hint gliding (Play clicked on a fresh folder)"
-  "$bench/IdleBench" --click 270,610 -- "$game" --size 540x960 --data-dir "$data/fresh"
+  "$bench/IdleBench" --click 270,555 -- "$game" --size 540x960 --data-dir "$data/fresh"
   rm -rf "$data"
+  echo "== the first sound after the output was idle (its own OpenAL device, this server)"
+  "$bench/SoundDelayBench" --rounds 5
   for lp in unset 1; do
     echo "== playing (--autoplay), LP_NUM_THREADS=$lp; CPU per drawn frame from the difference"
     for frames in 240 840; do

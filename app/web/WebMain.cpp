@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -24,11 +25,13 @@
 #include "platform/backends/headless/HeadlessInput.h"
 #include "platform/backends/web/BrowserFullscreen.h"
 #include "platform/backends/web/BrowserImageShare.h"
+#include "platform/backends/web/BrowserMusic.h"
 #include "platform/backends/web/BrowserTextShare.h"
 #include "platform/backends/web/BrowserUrlOpener.h"
 #include "platform/backends/web/WebCanvas.h"
 #include "platform/engine/DesktopPreferences.h"
 #include "platform/engine/Language.h"
+#include "platform/engine/StartupTimeline.h"
 #include "platform/render/Font.h"
 #include "scenes/GameScene.h"
 #include "scenes/SceneAssets.h"
@@ -50,6 +53,10 @@ constexpr int IDLE_FRAMES = 30;
 constexpr int IDLE_PERIOD_MS = 100;
 // A wake-up after a long pause catches up at most this much game time.
 constexpr float MAX_IDLE_CATCH_UP = 2.0f * IDLE_PERIOD_MS / 1000.0f;
+// Slowed, with only a timed item due (a network's answer, a delayed call), the loop sleeps
+// until it falls due rather than waking ten times a second for nothing; at most this long,
+// after which it looks again.
+constexpr int MAX_IDLE_SLEEP_MS = 10000;
 
 // Browsers start audio contexts suspended until the page is touched; emscripten's OpenAL
 // keeps one per ALC context.
@@ -131,11 +138,17 @@ struct WebApp {
     std::unique_ptr<GameSession> session;
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<OpenALAudioDevice> audio;
+    std::shared_ptr<BrowserMusic> music;
     HeadlessInput scripted;
     double lastMs = 0.0;
     double startMs = 0.0;
     int idleFrames = 0;
     bool slowed = false;
+    // The slowed loop's period; longer than IDLE_PERIOD_MS while it sleeps until a due item.
+    int periodMs = IDLE_PERIOD_MS;
+    // Set while such a sleep is under way; the next frame, woken by the item or by an event,
+    // is handed the whole sleep.
+    bool sleptLong = false;
     // Stopped until the next event: idle, and nothing due but what input brings.
     bool asleep = false;
     bool firstFrameTold = false;
@@ -164,17 +177,23 @@ Result<> LoadBakedFont(Font& font) {
 
 std::string WebApp::Open() {
     startMs = emscripten_get_now();
+    StartupSpan fontSpan("font");
     if (const Result<> loaded = LoadBakedFont(font); !loaded) return loaded.Error().reason;
+    fontSpan.End();
     std::string error;
     const double fontMs = emscripten_get_now();
+    StartupSpan canvasSpan("canvas");
     error = canvas.Open();
     if (!error.empty()) return error;
+    canvasSpan.End();
 
     // The sounds are made after the first frame is on screen, a few frames apart.
     DeferSceneSounds(true);
     // A page has no locale variables: the browser's list says which language the player reads.
     language::systemLanguage = [] { return language::FromPreferences(PageLanguages()); };
+    StartupSpan sessionSpan("session");
     session = std::make_unique<GameSession>(options, false);
+    sessionSpan.End();
     const double sessionMs = emscripten_get_now();
     const TextureId atlas = RegisterFontAtlas(session->Textures(), font);
     renderer = std::make_unique<GlRenderer>(canvas, session->Textures(), &session->engine.log);
@@ -182,6 +201,10 @@ std::string WebApp::Open() {
     if (!error.empty()) return error;
     renderer->SetFont({&font, atlas});
     audio = std::make_unique<OpenALAudioDevice>();
+    // The browser loops the music itself; the mixer then only has the one-shots to feed, so
+    // a game waiting with music on lets the loop sleep as with music off.
+    music = std::make_shared<BrowserMusic>();
+    session->Mixer().UseMusicOutput(music);
     // The sound output (an AudioContext) opens inside the first press, tap or key: made
     // earlier, the browser refuses to start it and says so in the console. Until then the
     // mixer runs on the silent device, so nothing is lost.
@@ -205,7 +228,9 @@ std::string WebApp::Open() {
     canvas.onUserGesture = [this] { OpenSound(); };
     canvas.onVisibility = [this](bool hidden) { Visibility(hidden); };
     canvas.onInput = [this] { Pace(true); };
+    StartupSpan sceneSpan("scene");
     session->Boot();
+    sceneSpan.End();
     lastMs = emscripten_get_now();
     session->engine.log.Debug(
         "web: start-up: font " + std::to_string(static_cast<int>(fontMs - startMs)) +
@@ -222,7 +247,12 @@ void WebApp::Frame() {
     engine.screenWidth = std::max(1, canvas.FramebufferWidth());
     engine.screenHeight = std::max(1, canvas.FramebufferHeight());
     if (drawEveryFrame) renderer->Invalidate();
-    if (!slowed) {
+    if (sleptLong) {
+        // Nothing moved meanwhile, so the whole sleep is handed on at once, as the window
+        // does after an idle wait: the item falls due now, and timed waits keep their time.
+        sleptLong = false;
+        session->Frame(std::min(elapsed, static_cast<float>(MAX_IDLE_SLEEP_MS) / 1000.0f));
+    } else if (!slowed) {
         session->Frame(std::min(elapsed, MAX_FRAME_TIME));
     } else {
         // Slowed down, the game time since the last wake-up is caught up in frames no
@@ -240,6 +270,14 @@ void WebApp::Frame() {
         engine.log.Debug("web: first frame after " +
                          std::to_string(static_cast<int>(emscripten_get_now() - startMs)) +
                          " ms of start-up");
+        StartupTimeline& timeline = StartupTimeline::Process();
+        timeline.Add("first frame",
+                     StartupTimeline::Clock::time_point{} +
+                         std::chrono::duration_cast<StartupTimeline::Clock::duration>(
+                             std::chrono::duration<double, std::milli>(now)),
+                     StartupTimeline::Clock::now());
+        engine.log.Debug("web: " + timeline.Line());
+        timeline.Close();
         qv_page_first_frame();
     }
     if (engine.quitRequested) {
@@ -272,11 +310,13 @@ void WebApp::OpenSound() {
         session->UseDevices(*renderer, *audio);
     }
     qv_audio_resume();
+    music->Gesture();
 }
 
 // An idle menu at the display's rate still costs a few percent of a core for frames that
-// draw nothing; slowed to ten frames a second it costs next to nothing, and timed waits
-// (a delayed call, a sequence's pause) still come due on time.
+// draw nothing; slowed to ten frames a second it costs little, and asleep until the next
+// timed item (a delayed call, a network's answer) next to nothing, and those still come
+// due on time.
 void WebApp::Pace(bool busy) {
     if (busy) {
         idleFrames = 0;
@@ -286,19 +326,34 @@ void WebApp::Pace(bool busy) {
         }
         if (slowed) {
             slowed = false;
+            periodMs = IDLE_PERIOD_MS;
             emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
         }
         return;
     }
     if (!slowed && !fullRate && ++idleFrames >= IDLE_FRAMES) {
         slowed = true;
+        periodMs = IDLE_PERIOD_MS;
         emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, IDLE_PERIOD_MS);
     }
+    if (!slowed || asleep) return;
+    const double due = session->engine.SecondsUntilNextDue();
     // With nothing due at all (no timed wait, no delayed call), only an event can change
     // the picture: the loop stops until one comes.
-    if (slowed && !asleep && session->engine.SecondsUntilNextDue() >= NEVER_DUE) {
+    if (due >= NEVER_DUE) {
         asleep = true;
+        sleptLong = false;
         emscripten_pause_main_loop();
+        return;
+    }
+    // Otherwise it wakes when the soonest item falls due (an event still wakes it earlier).
+    const int wanted =
+        static_cast<int>(std::clamp(std::ceil(due * 1000.0), static_cast<double>(IDLE_PERIOD_MS),
+                                    static_cast<double>(MAX_IDLE_SLEEP_MS)));
+    sleptLong = wanted > IDLE_PERIOD_MS;
+    if (wanted != periodMs) {
+        periodMs = wanted;
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, periodMs);
     }
 }
 
@@ -310,10 +365,13 @@ void WebApp::Visibility(bool hidden) {
         Frame();
         emscripten_pause_main_loop();
         qv_audio_suspend();
+        music->PageHidden(true);
         session->engine.log.Debug("web: page hidden, paused");
     } else {
         lastMs = emscripten_get_now();
+        sleptLong = false;
         if (canvas.UserGestureSeen()) qv_audio_resume();
+        music->PageHidden(false);
         renderer->Invalidate();
         asleep = false;
         emscripten_resume_main_loop();

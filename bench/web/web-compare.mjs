@@ -3,7 +3,8 @@
 // For each: the first drawn frame on a cold visit and on a warm one (the offline cache),
 // phone (390x844 at 3x, touch) and tablet (820x1180 at 2x); the bytes fetched before the
 // first frame; and the CPU of all the browser's processes over QV_BENCH_IDLE_SECONDS (10)
-// on the menu, in a game waiting for the player with music off and on, and paused. The
+// on the menu, in a game waiting for the player with music off and on, and paused, after
+// QV_BENCH_SETTLE_SECONDS (3) of settling. The
 // runs of the two builds alternate, so a change in the machine's load hits both alike.
 // Prints one JSON line per figure and a table.
 import fs from 'node:fs';
@@ -14,6 +15,9 @@ const [beforeDir, afterDir] = process.argv.slice(2);
 if (!beforeDir || !afterDir) throw new Error('usage: web-compare.mjs BEFORE_DIR AFTER_DIR');
 const RUNS = Number(process.env.QV_BENCH_RUNS || 5);
 const IDLE_SECONDS = Number(process.env.QV_BENCH_IDLE_SECONDS || 10);
+// How long a case settles before its CPU is measured (the pictures and sounds made after
+// the first frame take a few seconds on a loaded machine).
+const SETTLE_SECONDS = Number(process.env.QV_BENCH_SETTLE_SECONDS || 3);
 const PROFILES = {
   phone: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
   tablet: { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true },
@@ -125,7 +129,8 @@ try {
     }
   }
 
-  const cases = [
+  // QV_BENCH_ONLY_FIRST_FRAME=1 skips the CPU cases.
+  const cases = process.env.QV_BENCH_ONLY_FIRST_FRAME ? [] : [
     ['menu', async () => {}],
     ['waiting game, music off', async (page) => {
       await page.evaluate(() => { localStorage.setItem('quorvel.MUSIC', 'i:0'); });
@@ -155,7 +160,7 @@ try {
       await page.reload();
       await page.waitForFunction(() => window.quorvel.firstFrameMs > 0);
       await prepare(page);
-      await page.waitForTimeout(3000);
+      await page.waitForTimeout(SETTLE_SECONDS * 1000);
       const [pid] = browserPids();
       const start = treeCpuSeconds(pid);
       const startRenderer = treeCpuSeconds(pid, '--type=renderer');

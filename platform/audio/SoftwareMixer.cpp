@@ -74,31 +74,91 @@ void SoftwareMixer::PlayOneShot(std::shared_ptr<const AudioClip> clip, float vol
 }
 
 void SoftwareMixer::SetMusic(std::shared_ptr<const AudioClip> clip, bool loop) {
+    // The old track leaves its output before the new one takes its place.
+    StopMusic();
     music_ = std::move(clip);
     if (music_ != nullptr && music_->samples.empty()) music_ = nullptr;
     musicLoop_ = loop;
-    StopMusic();
 }
 
 void SoftwareMixer::PlayMusic() {
+    if (outputSounding_) {
+        musicOutput_->Halt();
+        outputSounding_ = false;
+    }
     musicPosition_ = 0.0;
     musicState_ = MusicState::PLAYING;
+    SyncMusicOutput();
 }
 
 void SoftwareMixer::PauseMusic() {
     if (musicState_ == MusicState::PLAYING) musicState_ = MusicState::PAUSED;
+    SyncMusicOutput();
 }
 
 void SoftwareMixer::ResumeMusic() {
     if (musicState_ == MusicState::PAUSED) musicState_ = MusicState::PLAYING;
+    SyncMusicOutput();
 }
 
 void SoftwareMixer::StopMusic() {
+    if (outputSounding_) {
+        musicOutput_->Halt();
+        outputSounding_ = false;
+    }
     musicPosition_ = 0.0;
     musicState_ = MusicState::STOPPED;
 }
 
+void SoftwareMixer::SetMuted(bool muted) {
+    muted_ = muted;
+    SyncMusicOutput();
+}
+
+void SoftwareMixer::UseMusicOutput(std::shared_ptr<MusicOutput> output) {
+    if (output == musicOutput_) return;
+    if (outputSounding_) HaltMusicOutput();
+    musicOutput_ = std::move(output);
+    SyncMusicOutput();
+}
+
+double SoftwareMixer::ClipRate() const {
+    return music_ != nullptr && music_->sampleRate > 0 ? music_->sampleRate : OUTPUT_RATE;
+}
+
+bool SoftwareMixer::RanOutOnOutput() const {
+    return outputSounding_ && !musicLoop_ && music_ != nullptr &&
+           musicOutput_->Position() * ClipRate() >= static_cast<double>(music_->samples.size());
+}
+
+bool SoftwareMixer::MusicHeard() const {
+    // Muted, the track goes on unheard as it does in the mix; switched off, it waits.
+    return MusicPlaying() && GroupGain(MixerGroup::MUSIC) > 0.0f;
+}
+
+void SoftwareMixer::HaltMusicOutput() {
+    const bool ranOut = RanOutOnOutput();
+    musicPosition_ = std::max(0.0, musicOutput_->Halt()) * ClipRate();
+    outputSounding_ = false;
+    if (ranOut) StopMusic();
+}
+
+void SoftwareMixer::SyncMusicOutput() {
+    if (musicOutput_ == nullptr) return;
+    const bool heard = MusicHeard();
+    const float gain = muted_ ? 0.0f : GroupGain(MixerGroup::MUSIC);
+    if (heard && !outputSounding_) {
+        musicOutput_->Start(music_, musicLoop_, musicPosition_ / ClipRate(), gain);
+        outputSounding_ = true;
+    } else if (!heard && outputSounding_) {
+        HaltMusicOutput();
+    } else if (outputSounding_) {
+        musicOutput_->SetGain(gain);
+    }
+}
+
 float SoftwareMixer::MusicTime() const {
+    if (outputSounding_) return static_cast<float>(musicOutput_->Position());
     if (music_ == nullptr || music_->sampleRate <= 0) {
         return static_cast<float>(musicPosition_ / OUTPUT_RATE);
     }
@@ -115,6 +175,7 @@ bool SoftwareMixer::SetParameter(const std::string& name, float decibels) {
     } else {
         return false;
     }
+    SyncMusicOutput();
     return true;
 }
 
@@ -130,8 +191,9 @@ bool SoftwareMixer::GetParameter(const std::string& name, float& decibels) const
 }
 
 bool SoftwareMixer::Silent() const {
-    // Music switched off would otherwise keep the output stream running on zeros.
-    return voices_.empty() && !(MusicPlaying() && GroupGain(MixerGroup::MUSIC) > 0.0f);
+    // Music switched off would otherwise keep the output stream running on zeros; music
+    // on an output of its own needs nothing from here.
+    return voices_.empty() && (musicOutput_ != nullptr || !MusicHeard());
 }
 
 float SoftwareMixer::GroupGain(MixerGroup group) const {
@@ -157,7 +219,7 @@ void SoftwareMixer::MixVoices(int frames) {
 }
 
 void SoftwareMixer::MixMusic(int frames) {
-    if (!MusicPlaying()) return;
+    if (musicOutput_ != nullptr || !MusicPlaying()) return;
     const std::vector<float>& samples = music_->samples;
     const double end = static_cast<double>(samples.size());
     const double step = StepFor(*music_);

@@ -26,6 +26,23 @@ struct PlayRecord {
     bool muted = false;
 };
 
+/// Where the music track sounds when the mixer does not mix it itself: the page hands the
+/// track to the browser's own audio, which loops it without the frame loop feeding it.
+class MusicOutput {
+public:
+    virtual ~MusicOutput() = default;
+    /// Sounds the clip from `fromSeconds` into it at the linear gain, looping or not.
+    virtual void Start(std::shared_ptr<const AudioClip> clip, bool loop, double fromSeconds,
+                       float gain) = 0;
+    /// Stops the sound; seconds from the clip's start it had reached.
+    virtual double Halt() = 0;
+    /// Changes the gain of the sounding clip.
+    virtual void SetGain(float gain) = 0;
+    /// Seconds from the clip's start where it sounds now; a clip that does not loop ends
+    /// at its length.
+    virtual double Position() const = 0;
+};
+
 /// Linear gain of a level in decibels: 0 dB is 1, -6.02 dB is 0.5, -80 dB or less is 0.
 float DecibelsToGain(float decibels);
 
@@ -63,12 +80,14 @@ public:
     /// Stops the track and rewinds it, whatever its state.
     void StopMusic();
     /// True while the track plays (not paused, not stopped, not run out).
-    bool MusicPlaying() const { return musicState_ == MusicState::PLAYING && music_ != nullptr; }
+    bool MusicPlaying() const {
+        return musicState_ == MusicState::PLAYING && music_ != nullptr && !RanOutOnOutput();
+    }
     /// Position in the track, seconds from its start.
     float MusicTime() const;
 
     /// Silences the output; voices and music keep advancing, so nothing is delayed.
-    void SetMuted(bool muted) { muted_ = muted; }
+    void SetMuted(bool muted);
     bool Muted() const { return muted_; }
 
     /// Sets a group volume in decibels, clamped to MIN_DECIBELS..MAX_DECIBELS.
@@ -90,6 +109,11 @@ public:
     /// Called at each PlayOneShot of a clip, before it sounds.
     std::function<void(const PlayRecord&)> onPlay;
 
+    /// Hands the music track to an output of its own (null: mixed here again). The track
+    /// keeps its state: a playing one goes on from where it was. Render then mixes only the
+    /// one-shots, and the track does not keep the mixer from being Silent.
+    void UseMusicOutput(std::shared_ptr<MusicOutput> output);
+
 private:
     enum class MusicState { STOPPED, PLAYING, PAUSED };
 
@@ -104,6 +128,14 @@ private:
     float GroupGain(MixerGroup group) const;
     void MixVoices(int frames);
     void MixMusic(int frames);
+    // With a music output: whether the track should sound there now, and making it so.
+    bool MusicHeard() const;
+    void SyncMusicOutput();
+    // Takes the track back from the output, keeping where it had got to.
+    void HaltMusicOutput();
+    double ClipRate() const;
+    // A track without a loop that its output has played to the end.
+    bool RanOutOnOutput() const;
 
     std::vector<Voice> voices_;
     std::shared_ptr<const AudioClip> music_;
@@ -113,6 +145,9 @@ private:
     bool muted_ = false;
     float groupDecibels_[2] = {0.0f, 0.0f};
     std::vector<float> mix_;  // mono scratch, one float per frame
+    std::shared_ptr<MusicOutput> musicOutput_;
+    // True while the output sounds the track; its position is then the output's.
+    bool outputSounding_ = false;
 };
 
 }  // namespace qv

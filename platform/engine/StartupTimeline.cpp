@@ -21,6 +21,7 @@ std::string Whole(double ms) {
     return text;
 }
 
+#ifndef __EMSCRIPTEN__
 // The process's start in the kernel's ticks since boot, turned into the steady clock,
 // which on Linux is CLOCK_MONOTONIC: boot time minus monotonic time is the suspended time.
 std::optional<StartupTimeline::Clock::time_point> KernelStartTime() {
@@ -53,11 +54,17 @@ std::optional<StartupTimeline::Clock::time_point> KernelStartTime() {
     return std::nullopt;
 #endif
 }
+#endif
 
 }  // namespace
 
 StartupTimeline::Clock::time_point ExecTime() {
     using Clock = StartupTimeline::Clock;
+#ifdef __EMSCRIPTEN__
+    // A page's steady clock is performance.now(), which counts from the navigation: the
+    // page's phases line up with the browser's own timings of its downloads.
+    return Clock::time_point{};
+#else
     static const Clock::time_point exec = [] {
         const Clock::time_point now = StartupTimeline::Clock::now();
         if (const char* given = std::getenv("QV_EXEC_MONOTONIC_NS"); given != nullptr) {
@@ -72,6 +79,7 @@ StartupTimeline::Clock::time_point ExecTime() {
         return KernelStartTime().value_or(now);
     }();
     return exec;
+#endif
 }
 
 StartupTimeline& StartupTimeline::Process() {

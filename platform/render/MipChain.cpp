@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace qv {
 
@@ -14,34 +16,59 @@ int NextPowerOfTwo(int value) {
     return result;
 }
 
+// A side a few pixels over a power of two (the big ring's 516: a one-pixel border and a
+// rounding to four) is squeezed down to it rather than doubled, which would quadruple the
+// texture's memory and the time to make its chain for a picture less than 1 % sharper.
+int UploadSide(int value) {
+    const int above = NextPowerOfTwo(value);
+    const int below = above / 2;
+    if (below >= 64 && value - below <= below / 64) return below;
+    return above;
+}
+
 }  // namespace
 
 Image ResizeToPowerOfTwo(const Image& image) {
     if (image.Empty()) return image;
-    const int width = NextPowerOfTwo(image.width);
-    const int height = NextPowerOfTwo(image.height);
+    const int width = UploadSide(image.width);
+    const int height = UploadSide(image.height);
     if (width == image.width && height == image.height) return image;
     Image out(width, height);
     const float sx = static_cast<float>(image.width) / static_cast<float>(width);
     const float sy = static_cast<float>(image.height) / static_cast<float>(height);
-    for (int y = 0; y < height; ++y) {
+    // Every row samples the same columns: where they fall is worked out once, which is most
+    // of the cost of a 1024-pixel texture made on the page before its first frame.
+    struct Column {
+        std::size_t left;
+        std::size_t right;
+        float t;
+    };
+    std::vector<Column> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
         // Pixel centres map to pixel centres.
+        const float fx = std::clamp((static_cast<float>(x) + 0.5f) * sx - 0.5f, 0.0f,
+                                    static_cast<float>(image.width - 1));
+        const int x0 = static_cast<int>(fx);
+        const int x1 = std::min(x0 + 1, image.width - 1);
+        columns[static_cast<std::size_t>(x)] = {static_cast<std::size_t>(x0) * 4U,
+                                                static_cast<std::size_t>(x1) * 4U,
+                                                fx - static_cast<float>(x0)};
+    }
+    for (int y = 0; y < height; ++y) {
         const float fy = std::clamp((static_cast<float>(y) + 0.5f) * sy - 0.5f, 0.0f,
                                     static_cast<float>(image.height - 1));
         const int y0 = static_cast<int>(fy);
         const int y1 = std::min(y0 + 1, image.height - 1);
         const float ty = fy - static_cast<float>(y0);
-        for (int x = 0; x < width; ++x) {
-            const float fx = std::clamp((static_cast<float>(x) + 0.5f) * sx - 0.5f, 0.0f,
-                                        static_cast<float>(image.width - 1));
-            const int x0 = static_cast<int>(fx);
-            const int x1 = std::min(x0 + 1, image.width - 1);
-            const float tx = fx - static_cast<float>(x0);
-            const std::uint8_t* a = image.At(x0, y0);
-            const std::uint8_t* b = image.At(x1, y0);
-            const std::uint8_t* c = image.At(x0, y1);
-            const std::uint8_t* d = image.At(x1, y1);
-            std::uint8_t* to = out.At(x, y);
+        const std::uint8_t* upper = image.At(0, y0);
+        const std::uint8_t* lower = image.At(0, y1);
+        std::uint8_t* to = out.At(0, y);
+        for (const Column& column : columns) {
+            const std::uint8_t* a = upper + column.left;
+            const std::uint8_t* b = upper + column.right;
+            const std::uint8_t* c = lower + column.left;
+            const std::uint8_t* d = lower + column.right;
+            const float tx = column.t;
             for (int k = 0; k < 4; ++k) {
                 const float top = static_cast<float>(a[k]) + (static_cast<float>(b[k]) - a[k]) * tx;
                 const float bottom =
@@ -51,6 +78,7 @@ Image ResizeToPowerOfTwo(const Image& image) {
                 const double value = static_cast<double>(top + (bottom - top) * ty);
                 to[k] = static_cast<std::uint8_t>(std::floor(value + 0.5));
             }
+            to += 4;
         }
     }
     return out;
@@ -62,17 +90,18 @@ Image HalveImage(const Image& image) {
     const int height = std::max(1, image.height / 2);
     Image out(width, height);
     for (int y = 0; y < height; ++y) {
-        const int y0 = std::min(2 * y, image.height - 1);
-        const int y1 = std::min(2 * y + 1, image.height - 1);
+        const std::uint8_t* upper = image.At(0, std::min(2 * y, image.height - 1));
+        const std::uint8_t* lower = image.At(0, std::min(2 * y + 1, image.height - 1));
+        std::uint8_t* to = out.At(0, y);
         for (int x = 0; x < width; ++x) {
-            const int x0 = std::min(2 * x, image.width - 1);
-            const int x1 = std::min(2 * x + 1, image.width - 1);
-            std::uint8_t* to = out.At(x, y);
-            for (int k = 0; k < 4; ++k) {
-                const unsigned sum = image.At(x0, y0)[k] + image.At(x1, y0)[k] +
-                                     image.At(x0, y1)[k] + image.At(x1, y1)[k];
+            const std::size_t x0 = static_cast<std::size_t>(std::min(2 * x, image.width - 1)) * 4U;
+            const std::size_t x1 =
+                static_cast<std::size_t>(std::min(2 * x + 1, image.width - 1)) * 4U;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const unsigned sum = upper[x0 + k] + upper[x1 + k] + lower[x0 + k] + lower[x1 + k];
                 to[k] = static_cast<std::uint8_t>((sum + 2) / 4);
             }
+            to += 4;
         }
     }
     return out;

@@ -12,7 +12,8 @@
 namespace qv {
 
 /// The image stretched to the next power of two in each direction (bilinear); unchanged when
-/// already a power of two. Texture coordinates 0..1 keep meaning the same picture.
+/// already a power of two. A side at most 1/64 over a power of two (and at least 64) is
+/// squeezed to it instead. Texture coordinates 0..1 keep meaning the same picture.
 Image ResizeToPowerOfTwo(const Image& image);
 
 /// The next smaller mipmap level: each pixel the mean of a 2x2 block (edges repeat);

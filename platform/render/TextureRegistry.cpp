@@ -80,9 +80,18 @@ const std::string& TextureRegistry::Name(TextureId id) const {
     return entry ? entry->name : NONE;
 }
 
-void TextureRegistry::PrepareUploads() {
-    for (Entry& entry : entries_) {
+void TextureRegistry::PrepareUploads(const std::function<bool()>& stop,
+                                     const std::vector<TextureId>& first) {
+    std::vector<TextureId> order;
+    order.reserve(entries_.size() + first.size());
+    for (const TextureId id : first)
+        if (id != 0 && id <= entries_.size()) order.push_back(id);
+    for (TextureId id = 1; id <= entries_.size(); ++id)
+        order.push_back(id);
+    for (const TextureId id : order) {
+        Entry& entry = entries_[id - 1];
         if (entry.chainRevision == entry.revision || entry.image.Empty()) continue;
+        if (stop && stop()) return;
         entry.chain = UploadChain(entry.image, !entry.options.distanceField);
         entry.chainRevision = entry.revision;
     }

@@ -50,8 +50,11 @@ public:
 
     /// Builds the upload chain (see UploadChain) of every texture that has none for its
     /// current image, so that a renderer's first uploads only copy. Made for a thread that
-    /// builds the registry before a renderer draws from it.
-    void PrepareUploads();
+    /// builds the registry before a renderer draws from it. The ids in `first` are prepared
+    /// before the others; `stop` is asked before each chain, and once it says so no further
+    /// chain is begun: a texture left without one gets it made when it is first uploaded.
+    void PrepareUploads(const std::function<bool()>& stop = {},
+                        const std::vector<TextureId>& first = {});
     /// The prepared chain of an id when it was made from the current image, handed over
     /// (the registry keeps no copy); empty otherwise.
     std::vector<Image> TakeUploadChain(TextureId id);

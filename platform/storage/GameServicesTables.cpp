@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/QuoteInput.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace qv {
@@ -169,7 +170,7 @@ void GameServicesTables::LoadFromStore() {
             store_->SetString(aside + key, std::get<std::string>(value));
         }
         store_->DeleteKey(key);
-        names += (names.empty() ? "\"" : ", \"") + key + "\"";
+        names += (names.empty() ? "" : ", ") + QuoteInput(key);
     }
     log_.Error("game services: " + std::to_string(damaged.size()) + " unreadable record(s) in " +
                path_ + " (" + names + ") moved aside as \"" + aside +

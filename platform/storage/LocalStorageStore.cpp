@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/QuoteInput.h"
+
 namespace qv {
 
 namespace {
@@ -193,10 +195,10 @@ void LocalStorageStore::Load() {
             aside = asidePrefix + "-" + std::to_string(n) + "." + rest;
         if (area_.SetItem(aside, text)) {
             area_.RemoveItem(itemKey);
-            moved.push_back("\"" + itemKey + "\" to \"" + aside + "\"");
+            moved.push_back(QuoteInput(itemKey) + " to " + QuoteInput(aside));
         } else {
             // Left where it is: unread this run, and tried again at the next start.
-            stuck.push_back("\"" + itemKey + "\"");
+            stuck.push_back(QuoteInput(itemKey));
         }
     }
     if (!moved.empty()) {
@@ -273,7 +275,7 @@ bool LocalStorageStore::Flush() {
         if (saved) {
             it = pending_.erase(it);
         } else {
-            failed.push_back("\"" + *it + "\"");
+            failed.push_back(QuoteInput(*it));
             ++it;
         }
     }

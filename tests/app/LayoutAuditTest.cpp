@@ -12,6 +12,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/Language.h"
@@ -33,7 +34,10 @@ const std::vector<Screen>& Screens() {
         {"menu, new player", {}, "", "wait 120\n"},
         {"menu, networks off", NO_ADS, "", "wait 120\n"},
         {"menu, saved game", {}, PLAYING, "wait 120\n"},
-        {"menu after a game, banner shown", {}, "", GAME_OVER + "click HandlePlayButton\nwait 120\n"},
+        {"menu after a game, banner shown",
+         {},
+         "",
+         GAME_OVER + "click HandlePlayButton\nwait 120\n"},
         {"menu after a day's game, streak shown",
          {},
          "",
@@ -42,7 +46,9 @@ const std::vector<Screen>& Screens() {
          {},
          "click HandleDailyButton\nwait 40\nsetup holder SMALL 0\ndrop 4\nwait 90\n",
          "wait 120\n"},
-        {"DAILY asks before it drops a saved game", {}, PLAYING,
+        {"DAILY asks before it drops a saved game",
+         {},
+         PLAYING,
          "wait 120\nclick HandleDailyButton\nwait 20\n"},
         {"statistics panel", {}, GAME_OVER, "wait 120\nclick ShowStatsUI\nwait 40\n"},
         {"ad consent alert at the first start", {"--ask-consent"}, "", "wait 60\n"},
@@ -54,7 +60,11 @@ const std::vector<Screen>& Screens() {
         {"play", {}, "", PLAYING},
         {"play, networks off", NO_ADS, "", PLAYING},
         {"play, banner shown", {}, "", BANNER},
-        {"play, achievement toast", {}, "", BANNER, ComposedToast("Achievement unlocked: {0}", "A Hundred Rings"),
+        {"play, achievement toast",
+         {},
+         "",
+         BANNER,
+         ComposedToast("Achievement unlocked: {0}", "A Hundred Rings"),
          "wait 5\n"},
         {"play, symbols and reduce motion",
          {},
@@ -65,8 +75,12 @@ const std::vector<Screen>& Screens() {
         {"pause panel", {}, "", PLAYING + "click HandlePauseButton\nwait 40\n"},
         {"settings, video ready", {}, "", "wait 120\nclick ShowSettingsUI\nwait 40\n"},
         {"settings, no video", NO_ADS, "", "wait 120\nclick ShowSettingsUI\nwait 40\n"},
-        {"settings, clipboard toast", {}, "", "wait 120\nclick ShowSettingsUI\nwait 40\n",
-         Toast("Copied to the clipboard"), "wait 5\n"},
+        {"settings, clipboard toast",
+         {},
+         "",
+         "wait 120\nclick ShowSettingsUI\nwait 40\n",
+         Toast("Copied to the clipboard"),
+         "wait 5\n"},
         {"settings, symbols and reduce motion on",
          {},
          "",
@@ -77,8 +91,12 @@ const std::vector<Screen>& Screens() {
         {"game over, new best", {}, "", GAME_OVER},
         {"game over, no new best", {}, GAME_OVER, GAME_OVER_NO_BEST},
         {"share panel", {}, "", GAME_OVER + "click ShowShareUI\nwait 40\n"},
-        {"share panel, saved toast", {}, "", GAME_OVER + "click ShowShareUI\nwait 40\n",
-         ComposedToast("Saved to {0}", "/home/player/Pictures/Quorvel"), "wait 5\n"},
+        {"share panel, saved toast",
+         {},
+         "",
+         GAME_OVER + "click ShowShareUI\nwait 40\n",
+         ComposedToast("Saved to {0}", "/home/player/Pictures/Quorvel"),
+         "wait 5\n"},
         {"exit alert on the menu", {}, "", "wait 120\nkey back\nwait 20\n"},
         {"exit alert in play", {}, "", PLAYING + "key back\nwait 20\nkey back\nwait 20\n"},
         {"Vantile alert", {}, "", "wait 120\nclick ShowVantileConfirmation\nwait 20\n"},
@@ -204,14 +222,20 @@ private:
     std::function<std::string()> before_;
 };
 
-class LayoutAudit : public ::testing::TestWithParam<std::tuple<Shape, std::string>> {};
+// Each shape's screens are dealt round-robin to this many tests, so ctest runs them side
+// by side; together they still reach every screen on every shape.
+constexpr int PARTS = 4;
+
+class LayoutAudit : public ::testing::TestWithParam<std::tuple<Shape, std::string, int>> {};
 
 TEST_P(LayoutAudit, EveryReachableScreenHoldsTogether) {
-    const Shape shape = std::get<0>(GetParam());
-    const SystemLanguage system(std::get<1>(GetParam()));
-    for (const Screen& screen : Screens()) {
+    const auto [shape, code, part] = GetParam();
+    const SystemLanguage system(code);
+    const std::vector<Screen>& screens = Screens();
+    for (std::size_t i = static_cast<std::size_t>(part); i < screens.size(); i += PARTS) {
+        const Screen& screen = screens[i];
         SCOPED_TRACE(std::string(screen.name) + " at " + std::to_string(shape.width) + "x" +
-                     std::to_string(shape.height) + " in " + std::get<1>(GetParam()));
+                     std::to_string(shape.height) + " in " + code);
         const auto state = ParseJson(Reach(screen, shape));
         if (!state.has_value()) {
             ADD_FAILURE() << "no state line";
@@ -222,14 +246,17 @@ TEST_P(LayoutAudit, EveryReachableScreenHoldsTogether) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShapesAndLanguages, LayoutAudit,
-    ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::ValuesIn(language::Available())),
-    [](const ::testing::TestParamInfo<std::tuple<Shape, std::string>>& param) {
-        const Shape shape = std::get<0>(param.param);
-        return std::to_string(shape.width) + "x" + std::to_string(shape.height) + "_" +
-               std::get<1>(param.param);
-    });
+std::string PartName(const ::testing::TestParamInfo<std::tuple<Shape, std::string, int>>& param) {
+    const Shape shape = std::get<0>(param.param);
+    return std::to_string(shape.width) + "x" + std::to_string(shape.height) + "_" +
+           std::get<1>(param.param) + "_part" + std::to_string(std::get<2>(param.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, LayoutAudit,
+                         ::testing::Combine(::testing::ValuesIn(SHAPES),
+                                            ::testing::ValuesIn(language::Available()),
+                                            ::testing::Range(0, PARTS)),
+                         PartName);
 
 const Json* Find(const Json& list, const std::string& key, const std::string& value) {
     for (const Json& item : list.items) {
@@ -241,7 +268,10 @@ const Json* Find(const Json& list, const std::string& key, const std::string& va
 // The state's rectangles are where the controls are drawn, top-left origin, and a
 // label grown past its button no longer fits.
 TEST(LayoutState, RectsAreTheDrawnPlacesAndALabelTooWideDoesNotFit) {
-    const Screen settings{"settings", {}, "", "wait 120\nclick ShowSettingsUI\nwait 40\n",
+    const Screen settings{"settings",
+                          {},
+                          "",
+                          "wait 120\nclick ShowSettingsUI\nwait 40\n",
                           [](GameSession& session) {
                               GameObject* label = session.engine.Find("BtnCloseLabel");
                               ASSERT_NE(label, nullptr);
@@ -361,8 +391,9 @@ TEST(LayoutAuditFindings, EachKindOfFaultIsFoundAndASoundScreenPasses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
-        const std::string line = std::string(R"({"canvas":{"size":[540,960],"safe":[0,0,540,960]},)") +
-                                 "\"layout\":" + c.layout + ",\"textBoxes\":" + c.texts + "}";
+        const std::string line =
+            std::string(R"({"canvas":{"size":[540,960],"safe":[0,0,540,960]},)") +
+            "\"layout\":" + c.layout + ",\"textBoxes\":" + c.texts + "}";
         const auto state = ParseJson(line);
         ASSERT_TRUE(state.has_value()) << line;
         const auto found = Findings(*state);

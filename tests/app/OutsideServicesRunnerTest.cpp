@@ -112,8 +112,10 @@ TEST(OutsideServicesRunner, BeforeAnyGameEndsThereIsNoCaptureAndNoRecord) {
 
 TEST(OutsideServicesRunner, TheLeaderboardIsKeptInTheDataFolderAcrossRuns) {
     ScratchDir dir;
-    const std::vector<std::string> args{"--headless", "--autoplay", "--data-dir", dir.Str(),
-                                        "--state"};
+    // Careless games end after a few dozen turns: what is kept does not depend on how long
+    // a game lasted, and two of the best player's games take minutes under the sanitizers.
+    const std::vector<std::string> args{"--headless", "--autoplay", "--careless",
+                                        "--data-dir", dir.Str(),    "--state"};
     std::vector<std::string> first = args;
     first.insert(first.end(), {"--seed", "4"});
     std::vector<std::string> second = args;

@@ -12,7 +12,11 @@
 #include "platform/engine/Log.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/storage/DataDir.h"
+#include "platform/storage/LocalStorageStore.h"
+#include "platform/storage/PageRecords.h"
+#include "platform/storage/SqliteStore.h"
 #include "tests/app/RunnerSupport.h"
+#include "tests/platform/storage/FakeStorageArea.h"
 
 namespace qv::testing {
 namespace {
@@ -150,6 +154,91 @@ TEST(OutsideTextInOutput, UnreadableFontOverrideIsQuoted) {
         for (const LogLine& line : log.Lines()) {
             EXPECT_FALSE(LineFault(line.text)) << form << ": " << *LineFault(line.text);
             EXPECT_TRUE(log.Mentions("QV_FONT='/nonexistent/")) << form;
+        }
+    }
+}
+
+// Text a hostile hand left in the store: terminal escapes, then far more than any value
+// the game writes.
+const std::string STORED_HOSTILE = ESCAPES + std::string(100'000, 'q');
+
+// The keys are dealt round-robin to this many tests, so ctest runs them side by side.
+constexpr int STORED_PARTS = 4;
+
+class HostileStoredValues : public ::testing::TestWithParam<int> {};
+
+// Every key a played game keeps, holding that text in the next run: every line that run
+// prints on its way through a game stays fit. The keys are read off the store the first
+// run left, so a key the game comes to keep is a row without anyone listing it.
+TEST_P(HostileStoredValues, KeepEveryLineFit) {
+    const std::string game =
+        "play\nwait 40\nclick HandleChangeRingButton\nwait 40\n"
+        "setup slot 4 BIG 0 NORMAL 0\nsetup holder SMALL 0\ndrop 4\n"
+        "wait 120\n" +
+        FILL_THE_BOARD_AND_DROP + "wait 150\n";
+    ScratchDir played;
+    // It ends with a game under way, so the saved game is among the keys.
+    const RunResult first = SpawnProgram(
+        {"--headless", "--data-dir", played.Str(), "--script", "-"},
+        game +
+            "click HandlePlayButton\nwait 120\nplay\nwait 40\nsetup holder SMALL 0\ndrop 4\n"
+            "wait 90\nstate\n");
+    ASSERT_EQ(first.status, 0) << QuoteInput(first.err);
+    const Json store = first.LineJson(first.Lines().size() - 1)["store"];
+    ASSERT_GE(store.order.size(), 5U) << "the game kept too little to stand for its keys";
+    for (std::size_t k = static_cast<std::size_t>(GetParam()); k < store.order.size();
+         k += STORED_PARTS) {
+        const std::string& key = store.order[k];
+        ScratchDir dir;
+        std::filesystem::copy(played.Path(), dir.Path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        {
+            Log log;
+            const auto hostile = SqliteStore::Open(SettingsPath(dir.Str()), log);
+            ASSERT_TRUE(hostile->IsPersistent()) << key;
+            hostile->SetString(key, STORED_HOSTILE);
+        }
+        const RunResult run =
+            SpawnProgram({"--headless", "--log", "--data-dir", dir.Str(), "--script", "-"},
+                         "wait 60\nstate\n" + game);
+        EXPECT_EQ(run.status, 0) << key << ": " << QuoteInput(run.err);
+        ExpectFitLines(run, "stored " + key);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OutsideTextInOutput, HostileStoredValues,
+                         ::testing::Range(0, STORED_PARTS),
+                         [](const ::testing::TestParamInfo<int>& part) {
+                             return "part" + std::to_string(part.param);
+                         });
+
+// The page's own stores read text that any script of its origin may have put there, under
+// any name: every line about it stays fit, whether the text is moved aside, refused on
+// saving or found among the records.
+TEST(OutsideTextInOutput, HostileItemsOfThePageStorageKeepEveryLineFit) {
+    const std::vector<std::pair<std::string, std::string>> items = {
+        {"quorvel." + ESCAPES, "junk"},
+        {"quorvel." + std::string(100'000, 'k'), "junk"},
+        {"quorvel.TAVRO_COINS", "s" + STORED_HOSTILE},
+        {"quorvel-records.row." + ESCAPES, "i:1"},
+        {"quorvel-records." + std::string(100'000, 'r'), "s:" + ESCAPES},
+    };
+    for (const auto& [key, value] : items) {
+        auto area = std::make_shared<test::FakeStorageArea>();
+        // What the escapes would do on the page: the fake checks only what crosses to it.
+        area->items[key] = value;
+        Log log;
+        const auto settings = LocalStorageStore::Open(area, log);
+        const auto records = OpenPageRecords(area, log);
+        // A full storage refuses the next save, which names the keys it could not keep.
+        area->full = true;
+        for (const auto& [stored, unused] : settings->Entries())
+            settings->SetString(stored, "again");
+        settings->SetInt(ESCAPES, 1);
+        ASSERT_FALSE(log.Lines().empty()) << QuoteInput(key);
+        for (const LogLine& line : log.Lines()) {
+            EXPECT_FALSE(LineFault(line.text)) << QuoteInput(key) << ": " << *LineFault(line.text);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "platform/storage/DataDir.h"
+#include "platform/storage/DataDirLock.h"
 #include "platform/storage/SqliteStore.h"
 #include "scenes/GameScene.h"
 #include "tests/app/RunnerSupport.h"
@@ -35,7 +36,7 @@ TEST(RunnerState, AStateLineHasEveryFieldInOrder) {
                                "coins", "combo",  "colors",  "slots",    "holder", "positions",
                                "home",  "sounds", "buttons", "panels",   "alert",  "texts",
                                "mixer", "comfort", "store",  "opened",  "shared", "screenshot", "leaderboard", "achievements", "imageShares", "quit",
-                               "saved",  "ads", "daily", "stats", "language", "canvas", "focus", "layout", "textBoxes", "scores"}));
+                               "saved",  "ads", "daily", "stats", "language", "canvas", "focus", "layout", "textBoxes", "scores", "storeMode"}));
     EXPECT_EQ(state["frame"].Int(), 41);
     EXPECT_EQ(state["state"].text, "Playing");
     EXPECT_EQ(state["paused"].kind, Json::Kind::BOOL);
@@ -76,6 +77,22 @@ TEST(RunnerState, AStateLineHasEveryFieldInOrder) {
 
     // --state prints the same state once more at the end.
     EXPECT_EQ(run.Lines()[1], run.Lines()[0]);
+}
+
+// Whether this run's settings are kept, as the state says it: a copy that finds the data
+// folder owned by another plays from memory, and says so.
+TEST(RunnerState, TheStoreModeSaysWhetherTheSettingsAreKept) {
+    ScratchDir dir;
+    const auto mode = [](const RunResult& run) {
+        return run.LineJson(run.Lines().size() - 1)["storeMode"].text;
+    };
+    EXPECT_EQ(mode(SpawnProgram({"--headless", "--script", "-"}, "state\n")), "memory");
+    EXPECT_EQ(mode(SpawnProgram({"--headless", "--data-dir", dir.Str(), "--script", "-"}, "state\n")),
+              "saved");
+    const DataDirLock other = DataDirLock::Acquire(SettingsPath(dir.Str()) + ".lock");
+    ASSERT_TRUE(other.Owned());
+    EXPECT_EQ(mode(SpawnProgram({"--headless", "--data-dir", dir.Str(), "--script", "-"}, "state\n")),
+              "another copy");
 }
 
 TEST(RunnerState, TheStateShowsSetUpRingsScoreComboAndSounds) {

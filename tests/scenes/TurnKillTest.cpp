@@ -64,6 +64,10 @@ std::ostream& operator<<(std::ostream& os, const Facts& f) {
               << f.combo << ", " << f.board;
 }
 
+// The window's frames are dealt round-robin to this many tests, so ctest runs them side
+// by side; together they still kill at every frame.
+constexpr int PARTS = 6;
+
 class TurnKillTest : public CoreFixture {
 protected:
     /// A run on a store that records every write.
@@ -152,10 +156,11 @@ protected:
         void (TurnKillTest::*start)();
     };
 
-    /// Every frame offset through the turn's whole window, each write within it, with
-    /// and without a loss of focus just before the kill.
-    void KillAtEveryFrame(const Turn& turn) {
-        SCOPED_TRACE(turn.name);
+    /// Every frame offset through the turn's whole window that falls to `part` (every
+    /// PARTS-th, from `part`), each write within it, with and without a loss of focus just
+    /// before the kill.
+    void KillAtEveryFrame(const Turn& turn, int part) {
+        SCOPED_TRACE(std::string(turn.name) + ", part " + std::to_string(part));
         // The uninterrupted game, and how long its turn takes to be stored.
         StartPosition();
         const Facts before = Now();
@@ -171,7 +176,7 @@ protected:
         ASSERT_NE(after, before) << "the turn changed nothing";
         ASSERT_GT(window, 5);
 
-        for (int offset = 0; offset <= window; ++offset) {
+        for (int offset = part; offset <= window; offset += PARTS) {
             for (const bool focusLost : {false, true}) {
                 SCOPED_TRACE("killed " + std::to_string(offset) + " frames into the turn" +
                              (focusLost ? ", just after the window lost focus" : ""));
@@ -203,13 +208,20 @@ protected:
     }
 };
 
-TEST_F(TurnKillTest, AKillAnywhereInARingChangeResumesBeforeOrAfterIt) {
-    KillAtEveryFrame({"ring change", &TurnKillTest::StartRingChange});
+class TurnKillParts : public TurnKillTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TurnKillParts, AKillAnywhereInARingChangeResumesBeforeOrAfterIt) {
+    KillAtEveryFrame({"ring change", &TurnKillTest::StartRingChange}, GetParam());
 }
 
-TEST_F(TurnKillTest, AKillAnywhereInAClearingDropResumesBeforeOrAfterIt) {
-    KillAtEveryFrame({"clearing drop", &TurnKillTest::StartClearingDrop});
+TEST_P(TurnKillParts, AKillAnywhereInAClearingDropResumesBeforeOrAfterIt) {
+    KillAtEveryFrame({"clearing drop", &TurnKillTest::StartClearingDrop}, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, TurnKillParts, ::testing::Range(0, PARTS),
+                         [](const ::testing::TestParamInfo<int>& part) {
+                             return "part" + std::to_string(part.param);
+                         });
 
 }  // namespace
 }  // namespace qv::testing

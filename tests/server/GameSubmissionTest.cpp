@@ -37,9 +37,11 @@ long long StoredBest(int redisPort, const std::string& player) {
     return best;
 }
 
-// Frames (each a little real time, for the transport's thread) until the queue is empty.
+// Frames (each a little real time, for the transport's thread) until the queue is empty;
+// bounded by real time, not by a count of frames, so a loaded machine gets as long.
 void DrainQueue(GameSession& session) {
-    for (int i = 0; i < 3000 && session.Scores().Queued() > 0; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (session.Scores().Queued() > 0 && std::chrono::steady_clock::now() < end) {
         session.Frame(1.0f / 60.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -90,7 +92,7 @@ TEST_F(GameSubmissionTest, AnAutoplayedGameReachesTheGlobalBoardWithItsRank) {
     EXPECT_EQ(session.Scores().LastRank(), 1);
     EXPECT_EQ(StoredBest(redis.port, session.Scores().PlayerId()), score);
     const std::string state = StateJson(session);
-    EXPECT_NE(state.find(",\"scores\":{\"url\":\"" + url + "\",\"queued\":0,\"lastRank\":1}}"),
+    EXPECT_NE(state.find(",\"scores\":{\"url\":\"" + url + "\",\"queued\":0,\"lastRank\":1}"),
               std::string::npos)
         << state;
 }

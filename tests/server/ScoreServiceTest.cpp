@@ -201,7 +201,10 @@ TEST_F(ScoreServiceTest, FakedAndMisshapenGamesAreRefusedWithTheirStatusAndLogge
     // Nothing of it was kept, the service still runs, and each refusal is one log line.
     EXPECT_EQ(RedisText("ZCARD qv:board:{all}"), "0");
     EXPECT_TRUE(service.child.Running());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The service may write a line just after its answer: on a busy machine that can take
+    // a while, so the lines are awaited rather than given a fixed time.
+    for (int i = 0; i < 500 && static_cast<int>(Lines(service.child.Err()).size()) < refused; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::vector<std::string> lines = Lines(service.child.Err());
     ASSERT_EQ(static_cast<int>(lines.size()), refused) << service.child.Err();
     for (const std::string& line : lines)

@@ -128,23 +128,31 @@ private:
     std::filesystem::path err_;
 };
 
-/// A redis-server with nothing on disk, in `folder`, on a free port.
+/// A redis-server with nothing on disk, in `folder`, on a free port. The port is free when
+/// asked for but not held: another test starting at once (here or in another build on the
+/// machine) may take it first. So the server counts as started only once it says that it
+/// listens itself, and a server that could not take its port tries the next free one.
 class RedisProcess {
 public:
     bool Start(const std::filesystem::path& folder) {
         folder_ = folder;
         std::filesystem::create_directories(folder);
-        port = FreePort();
-        if (!child_.Start(
-                {"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--dir",
-                 folder.string(), "--save", "", "--appendonly", "no", "--daemonize", "no"},
-                folder / "redis.out", folder / "redis.err")) {
-            return false;
-        }
-        for (int i = 0; i < 250; ++i) {
-            if (CanConnect(port)) return true;
-            if (!child_.Running()) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port = FreePort();
+            if (!child_.Start(
+                    {"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--dir",
+                     folder.string(), "--save", "", "--appendonly", "no", "--daemonize", "no"},
+                    folder / "redis.out", folder / "redis.err")) {
+                return false;
+            }
+            for (int i = 0; i < 500 && child_.Running(); ++i) {
+                if (child_.Out().find("Ready to accept connections") != std::string::npos &&
+                    CanConnect(port)) {
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            child_.Stop();
         }
         return false;
     }

@@ -182,6 +182,125 @@ test('junk in localStorage gives one error line, is kept aside, and the game sti
   await context.close();
 });
 
+// Both ways a tab finds another one: the browser's Web Locks, and where a browser has
+// none, the BroadcastChannel handshake.
+for (const how of ['locks', 'channel']) {
+  test(`a second tab (${how}) says so, plays from memory and never writes over the first's coins`, async () => {
+    const context = await browser.newContext(DESKTOP);
+    if (how === 'channel') await context.addInitScript(() => { delete Navigator.prototype.locks; });
+    const stored = (page) => page.evaluate(() => Object.fromEntries(
+      Array.from({ length: localStorage.length }, (_, i) => localStorage.key(i))
+        .map((k) => [k, localStorage.getItem(k)])));
+    // Only the tab in front gets animation frames here, so each tab comes forward to play.
+    const spend = async (page, count) => {
+      await page.bringToFront();
+      for (let i = 0; i < count; ++i) {
+        await run(page, 'click HandleChangeRingButton');
+        await run(page, 'wait 40');
+      }
+    };
+    const first = await openGame(context, server.url);
+    const second = await openGame(context, server.url);
+    assert.equal(await first.evaluate(() => window.quorvelTab.how), how);
+    assert.equal((await state(first)).storeMode, 'saved');
+    assert.equal((await state(second)).storeMode, 'another tab');
+    assert.equal(await first.evaluate(() => document.getElementById('elsewhere').hidden), true);
+    assert.equal(await second.evaluate(() => document.getElementById('elsewhere').hidden), false);
+    assert.deepEqual(first.errors, []);
+    assert.equal(second.lines.filter((line) => /another tab/.test(line)).length, 1,
+                 second.lines.join('\n'));
+
+    // Both start with three coins; the first spends one, then the second spends two and
+    // scores a clearing (best score, coins, a record of the game).
+    await first.bringToFront();
+    await startGame(first);
+    await spend(first, 1);
+    assert.equal((await state(first)).coins, 2);
+    const afterFirst = await stored(first);
+    assert.equal(afterFirst['quorvel.TAVRO_COINS'], 'i:2');
+    await second.bringToFront();
+    await startGame(second);
+    await spend(second, 2);
+    await run(second, 'setup slot 4 BIG 0 NORMAL 0');
+    await run(second, 'setup holder SMALL 0');
+    await run(second, 'drop 4');
+    await run(second, 'wait 120');
+    const played = await state(second);
+    assert.ok(played.coins >= 1);
+    assert.equal(played.highScore, 3);
+    assert.deepEqual(await stored(second), afterFirst);
+
+    // A reload of the second finds the first's coins, and is still the second.
+    await second.reload();
+    await second.waitForFunction(() => window.quorvel.firstFrameMs > 0, null, { timeout: 20000 });
+    assert.equal((await state(second)).coins, 2);
+    assert.equal((await state(second)).highScore, 0);
+    assert.equal((await state(second)).storeMode, 'another tab');
+    // A reload of the first keeps its claim (its old page lets go as the new one asks).
+    await first.bringToFront();
+    await first.reload();
+    await first.waitForFunction(() => window.quorvel.firstFrameMs > 0, null, { timeout: 20000 });
+    assert.equal((await state(first)).storeMode, 'saved');
+    assert.equal((await state(first)).coins, 2);
+    // Once the first has closed, the second plays on from memory; a reload makes it the
+    // tab that saves.
+    await first.close();
+    await second.bringToFront();
+    await startGame(second);
+    await spend(second, 1);
+    assert.equal((await state(second)).coins, 1);
+    assert.equal((await stored(second))['quorvel.TAVRO_COINS'], 'i:2');
+    await second.reload();
+    await second.waitForFunction(() => window.quorvel.firstFrameMs > 0, null, { timeout: 20000 });
+    assert.equal((await state(second)).storeMode, 'saved');
+    assert.equal(await second.evaluate(() => document.getElementById('elsewhere').hidden), true);
+    await context.close();
+  });
+}
+
+// Text from outside the page's program reaches the console only quoted: each way in (the
+// query string's names and values, localStorage's names and values) with terminal escapes
+// and with far more text than any message should carry.
+test('hostile text in the query string and in localStorage reaches the console only quoted', async () => {
+  const escapes = '\x1b]0;pwned\x07\x1b[2J\r';
+  const long = escapes + 'q'.repeat(100000);
+  const fault = (line) => {
+    if (line.length > 1000) return 'a line of ' + line.length + ' characters';
+    // Tabs may stand; nothing else below a space, and no DEL or C1 control.
+    return /[\x00-\x08\x0a-\x1f\x7f-\x9f]/.test(line) ? 'a raw control character in ' + JSON.stringify(line.slice(0, 80)) : null;
+  };
+  const queries = ['?' + encodeURIComponent(escapes) + '=1', '?' + encodeURIComponent(long),
+                   ...['seed', 'scores', 'now', 'size', 'frames', 'ads'].map(
+                     (key) => '?' + key + '=' + encodeURIComponent(long))];
+  const context = await browser.newContext(DESKTOP);
+  for (const query of queries) {
+    const page = await openGame(context, server.url, query);
+    const lines = [...page.lines, ...page.errors];
+    assert.ok(page.errors.length > 0, 'nothing said about ' + query.slice(0, 12));
+    for (const line of lines) assert.equal(fault(line), null, query.slice(0, 12));
+    await page.close();
+  }
+  const setup = await openGame(context, server.url);
+  await setup.evaluate(([e, l]) => {
+    localStorage.setItem('quorvel.' + e, 'junk');
+    localStorage.setItem('quorvel.' + l, 'junk');
+    localStorage.setItem('quorvel.SOUND', 's:' + l);
+    localStorage.setItem('quorvel.TAVRO_COINS', l);
+    localStorage.setItem('quorvel-records.row.' + e, 's:' + l);
+  }, [escapes, long]);
+  await setup.close();
+  const page = await openGame(context, server.url);
+  assert.ok(page.errors.length >= 2, page.errors.join('\n'));
+  for (const line of [...page.lines, ...page.errors]) assert.equal(fault(line), null, 'localStorage');
+  // The page's own quoting is the program's: the same bytes give the same quote.
+  const table = [['plain', "'plain'"], ['a\\b', "'a\\x5cb'"], [escapes, "'\\x1b]0;pwned\\x07\\x1b[2J\\x0d'"],
+                 ['é', "'\\xc3\\xa9'"], ['q'.repeat(41), "'" + 'q'.repeat(40) + "...'"], ['', "''"]];
+  for (const [text, quoted] of table) {
+    assert.equal(await page.evaluate((t) => window.quorvelQuote(t), text), quoted);
+  }
+  await context.close();
+});
+
 test('the picture shows the game in its colours (screenshot saved)', async () => {
   const context = await browser.newContext(DESKTOP);
   const page = await openGame(context, server.url, '?seed=7');
@@ -326,6 +445,98 @@ test('the sound starts on the first press or tap', async () => {
   }
 });
 
+test("the music plays in the browser's own audio while a waiting game's loop sleeps", async () => {
+  const context = await browser.newContext(DESKTOP);
+  let page = await openGame(context, server.url);
+  // A returning player, so no moving hint keeps the waiting game drawing.
+  await page.evaluate(() => localStorage.setItem('quorvel.FirstGameHintDone', 'i:1'));
+  await page.close();
+  page = await openGame(context, server.url, '?log');
+  await page.mouse.click(270, 900);
+  await startGame(page);
+  await page.waitForFunction(() => window.quorvel.music().sounding &&
+                                   window.quorvel.music().state === 'running', null, { timeout: 10000 });
+  const position = () => page.evaluate(() => window.quorvel.music().position);
+  const heard = await position();
+  await page.waitForFunction((p) => window.quorvel.music().position !== p, heard, { timeout: 5000 });
+
+  // Once the pictures and sounds made after the first frame are done, nothing is due but
+  // the music, which needs no frame: the loop sleeps while the track goes on.
+  const made = Date.now();
+  while (!page.lines.some((line) => line.startsWith('web: pictures and sounds made'))) {
+    assert.ok(Date.now() - made < 20000, 'the deferred pictures and sounds were never made');
+    await page.waitForTimeout(100);
+  }
+  await page.waitForTimeout(1000);
+  const frame = (await state(page)).frame;
+  const playedFrom = await position();
+  await page.waitForTimeout(1500);
+  const ran = (await state(page)).frame - frame;
+  assert.ok(ran < 20, 'the waiting loop ran ' + ran + ' frames with only the music playing');
+  assert.notEqual(await position(), playedFrom, 'the music went on meanwhile');
+  assert.equal((await state(page)).paused, false);
+
+  // A hidden page holds the track where it is; shown again, the paused game waits for
+  // Continue, and so does the track, which then goes on from where it was held.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForFunction(() => window.quorvel.music().state === 'suspended', null, { timeout: 5000 });
+  const held = await position();
+  await page.waitForTimeout(300);
+  assert.equal(await position(), held);
+  await setHidden(false);
+  await pageFrames(page, 10);
+  assert.equal((await state(page)).paused, true);
+  assert.equal((await page.evaluate(() => window.quorvel.music())).sounding, false);
+  assert.equal(await position(), held);
+  // The pause panel slides in before its buttons take presses.
+  await run(page, 'wait 40');
+  await run(page, 'click Continue');
+  await page.waitForFunction((p) => window.quorvel.music().state === 'running' &&
+                                    window.quorvel.music().position !== p, held, { timeout: 5000 });
+  const { position: resumed, length } = await page.evaluate(() => window.quorvel.music());
+  const apart = Math.abs(resumed - held);
+  assert.ok(Math.min(apart, length - apart) < 2, 'resumed at ' + resumed + ', held at ' + held);
+  await page.close();
+
+  // Switched off, no track sounds at all.
+  page = await openGame(context, server.url);
+  await page.evaluate(() => localStorage.setItem('quorvel.MUSIC', 'i:0'));
+  await page.close();
+  page = await openGame(context, server.url);
+  await page.mouse.click(270, 900);
+  await startGame(page);
+  await pageFrames(page, 10);
+  assert.equal((await page.evaluate(() => window.quorvel.music())).sounding, false);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('an idle page sleeps until a timed answer is due, and the answer still comes', async () => {
+  const context = await browser.newContext(DESKTOP);
+  // The simulated ad networks answer the banner's request of the menu this many game
+  // seconds later: long after the pictures and sounds made after the first frame.
+  const page = await openGame(context, server.url, '?log&ads=latency=8');
+  const start = Date.now();
+  while (!page.lines.some((line) => line.startsWith('web: pictures and sounds made'))) {
+    assert.ok(Date.now() - start < 20000, 'the deferred pictures and sounds were never made');
+    await page.waitForTimeout(100);
+  }
+  assert.equal((await state(page)).ads.banner.loaded, false, 'the answer came before the wait');
+  await page.waitForTimeout(1000);
+  const frame = (await state(page)).frame;
+  await page.waitForFunction(() => window.quorvel.state().ads.banner.loaded, null,
+                             { timeout: 20000, polling: 200 });
+  // Waking ten times a second to look would have run dozens of frames by now.
+  const ran = (await state(page)).frame - frame;
+  assert.ok(ran < 15, 'the idle loop ran ' + ran + ' frames before the answer was due');
+  await context.close();
+});
+
 test('after one visit the game starts offline', async () => {
   const context = await browser.newContext(DESKTOP);
   const page = await openGame(context, server.url);
@@ -420,10 +631,17 @@ function freePort() {
 test('a game played in the page reaches the global board through fetch', async () => {
   const scoresBin = process.env.QV_SCORES_BIN || path.join(repo, 'build', 'test', 'server', 'quorvel-scores');
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-web-scores-'));
-  const redisPort = await freePort();
-  const redis = await startProcess('redis-server', ['--port', String(redisPort), '--bind', '127.0.0.1',
-                                                    '--dir', folder, '--save', '', '--appendonly', 'no'],
-                                   (text) => text.includes('Ready to accept connections'));
+  // The free port is not held until redis takes it, and another run may take it first:
+  // a redis that cannot listen stops, and the next free port is tried.
+  let redisPort;
+  let redis;
+  for (let attempt = 0; !redis; ++attempt) {
+    redisPort = await freePort();
+    redis = await startProcess('redis-server', ['--port', String(redisPort), '--bind', '127.0.0.1',
+                                                '--dir', folder, '--save', '', '--appendonly', 'no'],
+                               (text) => text.includes('Ready to accept connections'))
+      .catch((error) => { if (attempt >= 4) throw error; return null; });
+  }
   const origin = new URL(server.url).origin;
   const service = await startProcess(scoresBin, ['--redis', '127.0.0.1:' + redisPort, '--listen', '127.0.0.1:0',
                                                  '--allow-origin', origin],

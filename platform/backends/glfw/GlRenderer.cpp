@@ -1,5 +1,6 @@
 #include "platform/backends/glfw/GlRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <unordered_map>
@@ -335,11 +336,14 @@ std::string GlRenderer::Init() {
     glBindVertexArray(0);
     s.bufferBytes = 0;
 
-    const std::uint8_t white[4] = {255, 255, 255, 255};
+    // Two levels, like every texture of the game: a software rasteriser makes its code for
+    // the sampler's shape too, and a single level would give the warm-up a variant of its
+    // own that the frames do not use.
+    Image white(2, 2);
+    std::fill(white.pixels.begin(), white.pixels.end(), std::uint8_t{255});
     glGenTextures(1, &s.whiteTexture);
     glBindTexture(GL_TEXTURE_2D, s.whiteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    State::SetSampling();
+    State::Upload({white, HalveImage(white)});
     s.dirty = true;
     s.WarmUp();
     if (glGetError() != GL_NO_ERROR) return "render: setting up OpenGL ES failed";

@@ -8,8 +8,11 @@
 #include <AL/alext.h>
 #else
 #define ALC_CONNECTED 0x313
+#define AL_SEC_OFFSET_LATENCY_SOFT 0x1201
 using LPALCDEVICEPAUSESOFT = void (*)(ALCdevice* device);
 using LPALCDEVICERESUMESOFT = void (*)(ALCdevice* device);
+// Never looked up there: the queue's position is a benchmark's question.
+using LPALGETSOURCEDVSOFT = void (*)(ALuint source, ALenum param, ALdouble* values);
 #endif
 
 #include <algorithm>
@@ -57,6 +60,7 @@ struct OpenALAudioDevice::State {
     bool canDetectDisconnect = false;
     LPALCDEVICEPAUSESOFT pauseDevice = nullptr;
     LPALCDEVICERESUMESOFT resumeDevice = nullptr;
+    LPALGETSOURCEDVSOFT getSourceDoubles = nullptr;
     bool devicePaused = false;
     bool idlePaused = false;
     bool reportedError = false;
@@ -240,6 +244,12 @@ bool OpenALAudioDevice::Open(SoftwareMixer& mixer, Log& log) {
         s.resumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(
             alcGetProcAddress(s.device, "alcDeviceResumeSOFT"));
     }
+#if __has_include(<AL/alext.h>)
+    if (alIsExtensionPresent("AL_SOFT_source_latency") == AL_TRUE) {
+        s.getSourceDoubles =
+            reinterpret_cast<LPALGETSOURCEDVSOFT>(alGetProcAddress("alGetSourcedvSOFT"));
+    }
+#endif
     // Stereo buffers are not positioned, but keep the source at the listener anyway.
     alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
     s.Restart();
@@ -284,6 +294,17 @@ bool OpenALAudioDevice::Quiet() const {
 
 int OpenALAudioDevice::Underruns() const {
     return state_->underruns;
+}
+
+bool OpenALAudioDevice::QueuePosition(double& playedSeconds, double& latencySeconds) const {
+    const State& s = *state_;
+    if (!s.HasOutput() || !s.hasSource || s.getSourceDoubles == nullptr) return false;
+    ALdouble values[2] = {0.0, 0.0};
+    s.getSourceDoubles(s.source, AL_SEC_OFFSET_LATENCY_SOFT, values);
+    if (alGetError() != AL_NO_ERROR) return false;
+    playedSeconds = values[0];
+    latencySeconds = values[1];
+    return true;
 }
 
 }  // namespace qv

@@ -50,6 +50,10 @@ public:
     bool Quiet() const;
     /// Number of times the queue ran dry and the source was restarted.
     int Underruns() const;
+    /// Where the source is in its queue (seconds of it taken by the library's mixer since
+    /// it was last started) and how long the library says a sample it takes now needs to be
+    /// heard (AL_SOFT_source_latency). False without an output or the extension.
+    bool QueuePosition(double& playedSeconds, double& latencySeconds) const;
 
 private:
     struct State;

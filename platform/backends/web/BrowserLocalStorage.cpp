@@ -71,7 +71,18 @@ EM_JS(void, qv_storage_remove, (const char* key), {
 });
 // clang-format on
 
+// clang-format off
+EM_JS(int, qv_storage_owned, (), {
+    if (typeof window === 'undefined' || !window.quorvelTab) return 1;
+    return window.quorvelTab.owner === false ? 0 : 1;
+});
+// clang-format on
+
 }  // namespace
+
+bool BrowserLocalStorage::PageOwnsStorage() {
+    return qv_storage_owned() != 0;
+}
 
 bool BrowserLocalStorage::Available() const {
     return qv_storage_available() != 0;

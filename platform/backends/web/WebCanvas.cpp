@@ -244,6 +244,11 @@ std::string WebCanvas::Open() {
     attributes.antialias = EM_TRUE;
     // A screenshot draws the frame again before reading it, so the buffer need not be kept.
     attributes.preserveDrawingBuffer = EM_FALSE;
+    // The renderer keeps to WebGL 2's core; turning every extension on costs the start a
+    // round of queries to the browser's GPU process.
+    attributes.enableExtensionsByDefault = EM_FALSE;
+    // The page asks for this context first, while the program loads (index.html), and must
+    // ask with these attributes: a canvas hands back the context it made first.
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(SELECTOR, &attributes);
     if (context <= 0) {
@@ -302,8 +307,15 @@ bool WebCanvas::UpdateSize() {
     if (width == s.width && height == s.height) return false;
     s.width = width;
     s.height = height;
-    // Setting the element's size clears it; the renderer draws afresh on a size change.
-    emscripten_set_canvas_element_size(SELECTOR, width, height);
+    // Setting the element's size clears it and makes the browser allocate its buffers anew,
+    // even for the size it has; the page sizes the canvas before the program starts.
+    int elementWidth = 0;
+    int elementHeight = 0;
+    emscripten_get_canvas_element_size(SELECTOR, &elementWidth, &elementHeight);
+    if (elementWidth != width || elementHeight != height) {
+        // The renderer draws afresh on a size change.
+        emscripten_set_canvas_element_size(SELECTOR, width, height);
+    }
     return true;
 }
 

@@ -4,8 +4,10 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "tests/platform/audio/TestClips.h"
 
@@ -454,6 +456,147 @@ TEST(SoftwareMixer, ManyOverlappingVoicesAllPlayAndAllEnd) {
     EXPECT_NEAR(RenderLeft(mixer, 1)[0], SoftLimit(0.3f), 1e-4f);
     RenderLeft(mixer, 199);
     EXPECT_EQ(mixer.VoiceCount(), 0);
+}
+
+// An output of the music track with a clock the test moves: what a page's browser audio does
+// with the track, where it would be heard, and at what gain.
+class FakeMusicOutput : public MusicOutput {
+public:
+    void Start(std::shared_ptr<const AudioClip> clip, bool loop, double fromSeconds,
+               float gain) override {
+        clip_ = std::move(clip);
+        loop_ = loop;
+        from_ = fromSeconds;
+        elapsed_ = 0.0;
+        gain_ = gain;
+        sounding_ = true;
+        ++starts;
+    }
+    double Halt() override {
+        const double at = Position();
+        sounding_ = false;
+        return at;
+    }
+    void SetGain(float gain) override { gain_ = gain; }
+    double Position() const override {
+        if (!sounding_) return from_;
+        const double length = clip_->Length();
+        const double at = from_ + elapsed_;
+        return loop_ ? std::fmod(at, length) : std::min(at, length);
+    }
+
+    void Advance(double seconds) { elapsed_ += seconds; }
+    bool Sounding() const { return sounding_; }
+    float Gain() const { return gain_; }
+    const AudioClip* Clip() const { return clip_.get(); }
+    int starts = 0;
+
+private:
+    std::shared_ptr<const AudioClip> clip_;
+    bool loop_ = false;
+    double from_ = 0.0;
+    double elapsed_ = 0.0;
+    float gain_ = 0.0f;
+    bool sounding_ = false;
+};
+
+class MusicOnAnOutput : public ::testing::Test {
+protected:
+    // 1000 samples at 1000 Hz: one second, so positions read as seconds.
+    static constexpr int RATE = 1000;
+
+    void SetUp() override { mixer_.UseMusicOutput(output_); }
+
+    SoftwareMixer mixer_;
+    std::shared_ptr<FakeMusicOutput> output_ = std::make_shared<FakeMusicOutput>();
+    std::shared_ptr<const AudioClip> clip_ = RampClip("music", RATE, RATE);
+};
+
+TEST_F(MusicOnAnOutput, TheTrackSoundsThereAndNotInTheMixWhichStaysSilent) {
+    mixer_.SetMusic(clip_, true);
+    mixer_.PlayMusic();
+    ASSERT_TRUE(output_->Sounding());
+    EXPECT_EQ(output_->Clip(), clip_.get());
+    EXPECT_FLOAT_EQ(output_->Gain(), 1.0f);
+    EXPECT_TRUE(mixer_.MusicPlaying());
+    // Nothing for the frame loop to feed: the page may sleep while the browser loops it.
+    EXPECT_TRUE(mixer_.Silent());
+    EXPECT_EQ(RenderLeft(mixer_, 20), std::vector<float>(20, 0.0f));
+    mixer_.PlayOneShot(ConstantClip("tick", 0.2f, 10), 1.0f);
+    EXPECT_FALSE(mixer_.Silent()) << "a one-shot is still mixed here";
+    EXPECT_FLOAT_EQ(RenderLeft(mixer_, 1)[0], 0.2f) << "with no music in the mix";
+}
+
+TEST_F(MusicOnAnOutput, PauseAndResumeContinueWhereTheOutputHadGot) {
+    mixer_.SetMusic(clip_, true);
+    mixer_.PlayMusic();
+    output_->Advance(0.25);
+    EXPECT_NEAR(mixer_.MusicTime(), 0.25f, 1e-6f);
+    mixer_.PauseMusic();
+    EXPECT_FALSE(output_->Sounding());
+    EXPECT_FALSE(mixer_.MusicPlaying());
+    mixer_.ResumeMusic();
+    ASSERT_TRUE(output_->Sounding());
+    EXPECT_NEAR(output_->Position(), 0.25, 1e-9) << "resumed from where it was held";
+    output_->Advance(0.5);
+    mixer_.PlayMusic();
+    EXPECT_NEAR(output_->Position(), 0.0, 1e-9) << "play restarts";
+    mixer_.StopMusic();
+    EXPECT_FALSE(output_->Sounding());
+    mixer_.ResumeMusic();
+    EXPECT_FALSE(output_->Sounding()) << "a stopped track is not resumed";
+}
+
+TEST_F(MusicOnAnOutput, VolumeAndMuteReachTheOutputAndSwitchedOffTheTrackWaits) {
+    mixer_.SetMusic(clip_, true);
+    mixer_.PlayMusic();
+    ASSERT_TRUE(mixer_.SetParameter("MusicVolume", -6.0206f));
+    EXPECT_NEAR(output_->Gain(), 0.5f, 1e-4f);
+    mixer_.SetMuted(true);
+    EXPECT_TRUE(output_->Sounding()) << "muted, the track goes on unheard, as in the mix";
+    EXPECT_EQ(output_->Gain(), 0.0f);
+    mixer_.SetMuted(false);
+    EXPECT_NEAR(output_->Gain(), 0.5f, 1e-4f);
+    output_->Advance(0.4);
+    ASSERT_TRUE(mixer_.SetParameter("MusicVolume", SoftwareMixer::MIN_DECIBELS));
+    EXPECT_FALSE(output_->Sounding()) << "switched off, nothing sounds";
+    EXPECT_TRUE(mixer_.MusicPlaying());
+    ASSERT_TRUE(mixer_.SetParameter("MusicVolume", 0.0f));
+    ASSERT_TRUE(output_->Sounding());
+    EXPECT_NEAR(output_->Position(), 0.4, 1e-9) << "switched on, it goes on from where it waited";
+}
+
+TEST_F(MusicOnAnOutput, ATrackWithoutLoopEndsOnTheOutputAndANewTrackReplacesTheOld) {
+    mixer_.SetMusic(clip_, false);
+    mixer_.PlayMusic();
+    output_->Advance(1.5);
+    EXPECT_FALSE(mixer_.MusicPlaying()) << "played to its end";
+    mixer_.ResumeMusic();
+    EXPECT_FALSE(mixer_.MusicPlaying());
+
+    const auto other = ConstantClip("other", 0.25f, 50);
+    mixer_.SetMusic(other, true);
+    EXPECT_FALSE(output_->Sounding()) << "setting a track stops the old one";
+    mixer_.PlayMusic();
+    EXPECT_EQ(output_->Clip(), other.get());
+}
+
+TEST_F(MusicOnAnOutput, TheTrackMovesBetweenTheMixAndAnOutputWithoutLosingItsPlace) {
+    SoftwareMixer mixer;
+    mixer.SetMusic(clip_, true);
+    mixer.PlayMusic();
+    RenderLeft(mixer, 100);
+    const float mixedTo = mixer.MusicTime();
+    auto output = std::make_shared<FakeMusicOutput>();
+    mixer.UseMusicOutput(output);
+    ASSERT_TRUE(output->Sounding());
+    EXPECT_NEAR(output->Position(), mixedTo, 1e-6);
+    output->Advance(0.1);
+    mixer.UseMusicOutput(nullptr);
+    EXPECT_FALSE(output->Sounding());
+    EXPECT_NEAR(mixer.MusicTime(), mixedTo + 0.1f, 1e-4f);
+    EXPECT_FALSE(mixer.Silent()) << "mixed here again, the track keeps the output running";
+    EXPECT_EQ(output->starts, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/render/TextureRegistry.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/backends/headless/HeadlessGraphicsDevice.h"
 #include "platform/render/MipChain.h"
@@ -114,7 +115,9 @@ TEST(TextureRegistry, DeferredImagesAreMadeOnceAtFirstUse) {
 }
 
 TEST(PngWriter, WritesAPngOrSaysWhyNot) {
-    const auto path = std::filesystem::temp_directory_path() / "qv_render_png_test.png";
+    // A name of this process's own: the same test may run in another process at once.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("qv_render_png_test." + std::to_string(::getpid()) + ".png");
     const Result<> written = WritePng(Filled(3, 2, 200), path.string());
     ASSERT_TRUE(written.Ok()) << ReasonOf(written);
     std::ifstream file(path, std::ios::binary);
@@ -149,6 +152,33 @@ TEST(TextureRegistry, PreparedChainsAreHandedOverOnceAndOnlyForTheCurrentImage) 
 
     EXPECT_TRUE(registry.TakeUploadChain(0).empty());
     EXPECT_TRUE(registry.TakeUploadChain(99).empty());
+}
+
+TEST(TextureRegistry, PreparingPutsTheFirstAheadAndStopsWhenTold) {
+    TextureRegistry registry;
+    const TextureId ring = registry.Register("ring_big", Filled(3, 3, 90));
+    const TextureId card = registry.Register("card", Filled(2, 2, 30));
+    const TextureId font = registry.Register("font", Filled(4, 2, 60), {false, true});
+    // Told to stop once one chain is made: the one asked for first is that one.
+    int asked = 0;
+    registry.PrepareUploads([&asked] { return asked++ > 0; }, {font});
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(registry.TakeUploadChain(ring).empty());
+    EXPECT_TRUE(registry.TakeUploadChain(card).empty());
+    EXPECT_EQ(registry.TakeUploadChain(font), UploadChain(Filled(4, 2, 60), false));
+
+    // The textures left over are made by a later call; unknown ids among the first are
+    // passed over.
+    registry.PrepareUploads({}, {font, 99, 0});
+    EXPECT_EQ(registry.TakeUploadChain(ring), UploadChain(Filled(3, 3, 90), true));
+    EXPECT_EQ(registry.TakeUploadChain(card), UploadChain(Filled(2, 2, 30), true));
+    EXPECT_EQ(registry.TakeUploadChain(font), UploadChain(Filled(4, 2, 60), false));
+
+    // Told to stop at once: nothing is made.
+    registry.Register("card", Filled(2, 2, 31));
+    registry.PrepareUploads([] { return true; });
+    EXPECT_TRUE(registry.TakeUploadChain(card).empty());
+    EXPECT_EQ(registry.PixelBytes(), (3 * 3 + 2 * 2 + 4 * 2) * 4U);
 }
 
 TEST(TextureRegistry, DroppedChainsAndReleasedPixelsFreeTheirBytes) {

@@ -3,6 +3,8 @@
 //   window.quorvel.run(line)    one runner command line; its printed output (a state
 //                               command's JSON text), or an Error for a bad line
 //   window.quorvel.audioState() 'running', 'suspended', 'closed' or 'none'
+//   window.quorvel.music()      the browser's music track: { state (its audio context's, or
+//                               'none'), sounding, position and length (seconds) }
 (function () {
   var hook = (window.quorvel = window.quorvel || {});
   hook.state = function () {
@@ -16,6 +18,12 @@
   hook.audioState = function () {
     if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.audioCtx) return 'none';
     return AL.currentCtx.audioCtx.state;
+  };
+  hook.music = function () {
+    var m = Module.qvMusic;
+    if (!m) return { state: 'none', sounding: false, position: 0, length: 0 };
+    return { state: m.context ? m.context.state : 'none', sounding: !!m.source,
+             position: m.position(), length: m.buffer ? m.buffer.duration : 0 };
   };
   // The page position (CSS pixels from the viewport's top-left) of a world point.
   hook.toPage = function (x, y) {

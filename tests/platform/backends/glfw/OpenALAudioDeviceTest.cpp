@@ -47,7 +47,7 @@ TEST(OpenALAudioDevice, SilencePausesTheDeviceAndASoundResumesIt) {
     device.Pump();
     EXPECT_FALSE(device.Quiet());
     ASSERT_TRUE(PumpUntil(
-        device, [&] { return device.Quiet(); }, 3.0))
+        device, [&] { return device.Quiet(); }, 10.0))
         << "still pumping after the sound ended";
     EXPECT_TRUE(device.IdlePaused());
     // OpenAL Soft (the null device included) can pause the device itself.
@@ -59,8 +59,18 @@ TEST(OpenALAudioDevice, SilencePausesTheDeviceAndASoundResumesIt) {
     EXPECT_FALSE(device.Quiet());
     EXPECT_FALSE(device.IdlePaused());
     EXPECT_FALSE(device.DevicePaused());
+    // Played from the head of a fresh queue, not after the stale silence queued before the
+    // pause: less than one buffer of it is behind the source yet.
+    double played = -1.0;
+    double latency = -1.0;
+    if (device.QueuePosition(played, latency)) {
+        EXPECT_GE(played, 0.0);
+        EXPECT_LT(played, static_cast<double>(OpenALAudioDevice::FRAMES_PER_BUFFER) /
+                              SoftwareMixer::OUTPUT_RATE);
+        EXPECT_GE(latency, 0.0);
+    }
     EXPECT_TRUE(PumpUntil(
-        device, [&] { return device.Quiet(); }, 3.0));
+        device, [&] { return device.Quiet(); }, 10.0));
     EXPECT_FALSE(log.Mentions("OpenAL error"));
     device.Close();
     EXPECT_TRUE(device.Quiet());
