@@ -168,10 +168,15 @@ struct WebApp {
 WebApp* theApp = nullptr;
 
 Result<> LoadBakedFont(Font& font) {
-    std::ifstream file(FONT_PATH, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
-    if (bytes.empty()) return Fail(std::string("font: nothing at ") + FONT_PATH);
+    // Read whole: half a megabyte a character at a time through the stream costs the first
+    // frame tens of milliseconds.
+    std::ifstream file(FONT_PATH, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0U);
+    file.seekg(0);
+    if (bytes.empty() || !file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        return Fail(std::string("font: nothing at ") + FONT_PATH);
+    }
     return font.Restore(bytes);
 }
 

@@ -36,8 +36,8 @@ Image ResizeToPowerOfTwo(const Image& image) {
     Image out(width, height);
     const float sx = static_cast<float>(image.width) / static_cast<float>(width);
     const float sy = static_cast<float>(image.height) / static_cast<float>(height);
-    // Every row samples the same columns: where they fall is worked out once, which is most
-    // of the cost of a 1024-pixel texture made on the page before its first frame.
+    // Every row samples the same columns: where they fall is worked out once, which was most
+    // of the stretch's cost for the textures the page makes before its first frame.
     struct Column {
         std::size_t left;
         std::size_t right;
