@@ -62,8 +62,9 @@ void AdOverlay::Update() {
         const double left = sim->VideoLeft();
         if (TextRenderer* text = countdown.Get()) {
             text->text = showing->rewardPaid
-                             ? "Reward earned"
-                             : "Reward in " + std::to_string(static_cast<int>(std::ceil(left)));
+                             ? Tr("Reward earned")
+                             : TrFormat("Reward in {0}",
+                                        {std::to_string(static_cast<int>(std::ceil(left)))});
         }
         if (SpriteRenderer* bar = progress.Get()) {
             const double length = showing->video > 0.0 ? showing->video : 1.0;
@@ -73,7 +74,7 @@ void AdOverlay::Update() {
                                             bar->Object().LocalPosition().y, 0.0f});
         }
         if (TextRenderer* label = rewardedCloseLabel.Get()) {
-            label->text = showing->rewardPaid ? "CLOSE" : "SKIP, NO REWARD";
+            label->text = Tr(showing->rewardPaid ? "CLOSE" : "SKIP, NO REWARD");
         }
     }
 }

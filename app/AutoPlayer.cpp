@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/RingController.h"
 #include "platform/adnetworks/AdNetworks.h"
+#include "platform/engine/Language.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -114,7 +115,7 @@ void AutoPlayer::Plan() {
 
     // PLAY on a menu with a saved game asks first; the built-in player wants its new game.
     if (const Alert* alert = alerts::Topmost(session_.engine);
-        alert != nullptr && alert->title == screens->newGameTitle) {
+        alert != nullptr && alert->title == Tr(screens->newGameTitle)) {
         for (const Button* button : ButtonInput::ReachableButtons(session_.engine)) {
             if (button->operation == "Answer0") Click(button->ScreenCentre());
         }

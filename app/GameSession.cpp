@@ -44,6 +44,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/GameServicesIds.h"
 #include "services/AudioSwitches.h"
+#include "services/LanguageSetting.h"
 #include "services/ScoreManager.h"
 #include "ui/UIManager.h"
 
@@ -179,6 +180,8 @@ GameSession::GameSession(const Options& options, bool headless) {
 #endif
     }
     engine.Provide<KeyValueStore>(store_);
+    // Before anything is built: every screen is made in the player's language.
+    ApplyStartLanguage(engine);
     engine.Provide<AppPlatform>(
         std::make_shared<AppPlatform>(AppPlatform{RuntimePlatform::OTHER, BuildVersion(), ""}));
     gameServicesTables_ = std::move(records);

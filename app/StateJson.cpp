@@ -17,6 +17,7 @@
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/engine/DesktopPreferences.h"
+#include "platform/engine/Language.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/services/FolderImageShare.h"
 #include "platform/services/LocalGameServices.h"
@@ -345,6 +346,7 @@ std::string StateJson(const GameSession& session) {
              << ",\"dailyStreak\":" << records.Streak(today)
              << ",\"bestStreak\":" << stats.bestStreak << "}";
     }
+    json << ",\"language\":" << Quoted(language::Current());
     json << LayoutJson(session);
     const ScoreSubmitter& scores = session.Scores();
     json << ",\"scores\":{\"url\":" << Quoted(scores.Url()) << ",\"queued\":" << scores.Queued()

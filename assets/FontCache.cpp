@@ -68,6 +68,11 @@ std::uint64_t FontBakeKey(const std::vector<std::uint8_t>& fontBytes,
     Mix(hash, &BAKE_VERSION, sizeof BAKE_VERSION);
     for (int field : {options.pixelHeight, options.padding, options.atlasWidth})
         Mix(hash, &field, sizeof field);
+    // A new letter in a translation makes earlier bakes incomplete.
+    for (char32_t cp : Font::WantedCodepoints()) {
+        const auto value = static_cast<std::uint32_t>(cp);
+        Mix(hash, &value, sizeof value);
+    }
     if (!fontBytes.empty()) Mix(hash, fontBytes.data(), fontBytes.size());
     return hash;
 }

@@ -168,6 +168,18 @@ float Fullscreen(P p) {
     return d;
 }
 
+float Globe(P p) {
+    const P c{0.5f, 0.5f};
+    float d = std::fabs(Circle(p, c, 0.34f)) - 0.045f;
+    // The meridian: the outline squeezed to less than half its width; its distances scale
+    // back by the same factor, so the stroke keeps the outline's width at the sides.
+    constexpr float SQUEEZE = 2.4f;
+    const P q{0.5f + (p.x - 0.5f) * SQUEEZE, p.y};
+    d = Union(d, std::fabs(Circle(q, c, 0.34f)) / SQUEEZE - 0.04f);
+    d = Union(d, Segment(p, {0.18f, 0.5f}, {0.82f, 0.5f}, 0.04f));
+    return d;
+}
+
 }  // namespace
 
 void RegisterIcons(TextureRegistry& registry) {
@@ -189,6 +201,7 @@ void RegisterIcons(TextureRegistry& registry) {
     registry.Register(ICON_PLAY, [=] { return Draw(S, S, Play); }, smooth);
     registry.Register(ICON_REFRESH, [=] { return Draw(S, S, Refresh); }, smooth);
     registry.Register(ICON_FULLSCREEN, [=] { return Draw(S, S, Fullscreen); }, smooth);
+    registry.Register(ICON_GLOBE, [=] { return Draw(S, S, Globe); }, smooth);
     registry.Register(ICON_DISC, [=] { return Draw(S, S, [](P p) { return Circle(p, {0.5f, 0.5f}, 0.49f); }); },
                       smooth);
     registry.Register(ART_CARD, [=] { return Draw(256, 256, [](P p) {

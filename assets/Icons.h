@@ -18,6 +18,8 @@ inline constexpr const char* ICON_PLAY = "icon_play";
 inline constexpr const char* ICON_REFRESH = "icon_refresh";
 /// Four corners pointing out: the whole screen.
 inline constexpr const char* ICON_FULLSCREEN = "icon_fullscreen";
+/// A globe: the language of the game.
+inline constexpr const char* ICON_GLOBE = "icon_globe";
 /// A filled disc, for round buttons.
 inline constexpr const char* ICON_DISC = "icon_disc";
 /// A rounded card for panel bodies; its corners hold for aspects from 2:3 to 3:2.

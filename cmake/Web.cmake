@@ -22,6 +22,10 @@ endforeach()
 foreach(pattern ${QV_WEB_EXCLUDE})
   list(FILTER qv_web_srcs EXCLUDE REGEX "${pattern}")
 endforeach()
+# The translations of po/, compiled and embedded as in the desktop build.
+include(cmake/Catalogues.cmake)
+qv_catalogues(qv_catalogues_cpp)
+list(APPEND qv_web_srcs ${qv_catalogues_cpp})
 list(APPEND qv_web_srcs ${PROJECT_SOURCE_DIR}/platform/backends/glfw/GlRenderer.cpp
   ${PROJECT_SOURCE_DIR}/platform/backends/glfw/OpenALAudioDevice.cpp)
 

@@ -49,7 +49,7 @@ SpriteRenderer& Box(Engine& engine, const std::string& name, GameObject& parent,
 TextRenderer& Label(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,
                     const std::string& value, float height, Color color, int order) {
     TextRenderer& text = Node(engine, name, parent, at).AddComponent<TextRenderer>();
-    text.text = value;
+    text.Translate(value);
     text.height = height;
     text.color = color;
     text.order = order;
@@ -67,7 +67,8 @@ void BuildCard(Engine& engine, GameObject& card, AdOverlay& overlay) {
         ART_WHITE);
     Box(engine, "AdCardSky", card, {0.0f, 150.0f}, {470.0f, 460.0f}, ColorFromHex(0x3A2F6B), o + 1,
         ART_WHITE);
-    Label(engine, "AdBadge", card, {-205.0f, 358.0f}, "Ad", 22.0f, ColorFromHex(0xFFD54F), o + 3);
+    Label(engine, "AdBadge", card, {-222.0f, 369.0f}, "Ad", 22.0f, ColorFromHex(0xFFD54F), o + 3)
+        .anchor = TextAnchor::LEFT;
     Label(engine, "AdTitle", card, {0.0f, 318.0f}, "VANTILE", 76.0f, WHITE, o + 3);
     Label(engine, "AdTagline", card, {0.0f, 262.0f}, "slide the tiles, light the board", 24.0f,
           ColorFromHex(0xC9C2F0), o + 3);
@@ -158,9 +159,13 @@ void BuildAdOverlay(Engine& engine) {
         ART_WHITE);
     Box(engine, "AdBannerTile", strip, {-118.0f, 0.0f}, {32.0f, 32.0f}, ColorFromHex(0xBB6BD9),
         ORDER_AD + 1);
-    Label(engine, "AdBannerText", strip, {10.0f, 0.0f}, "VANTILE - play free", 22.0f, INK,
-          ORDER_AD + 1);
-    Label(engine, "AdBannerBadge", strip, {124.0f, 10.0f}, "Ad", 14.0f, SOFT, ORDER_AD + 1);
+    // From beside the tile, so a longer word in the badge keeps clear of it.
+    Label(engine, "AdBannerText", strip, {-96.0f, 0.0f}, "VANTILE - play free", 22.0f, INK,
+          ORDER_AD + 1)
+        .anchor = TextAnchor::LEFT;
+    // At the strip's right end whatever the word's length ("Ad", "Anzeige").
+    Label(engine, "AdBannerBadge", strip, {134.0f, 10.0f}, "Ad", 14.0f, SOFT, ORDER_AD + 1).anchor =
+        TextAnchor::RIGHT;
     overlay.banner = Ref<GameObject>(strip);
 
     // Takes every press meant for the game while a full-screen ad shows.

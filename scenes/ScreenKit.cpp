@@ -30,7 +30,7 @@ TextRenderer& Text(Engine& engine, const std::string& name, GameObject& parent, 
                    const std::string& value, float height, Color color, int order) {
     GameObject& o = Element(engine, name, parent, at);
     TextRenderer& text = o.AddComponent<TextRenderer>();
-    text.text = value;
+    text.Translate(value);
     text.height = height;
     text.color = color;
     text.order = order;

@@ -10,8 +10,8 @@
 # what it is for; `test` takes every list, so nothing needs adding twice.
 set -euo pipefail
 
-# Building at all: the compiler and CMake.
-build=(cmake g++ make pkg-config)
+# Building at all: the compiler, CMake, and msgfmt for the translations (po/).
+build=(cmake g++ make pkg-config gettext)
 # What the window build links and draws with: the settings file, the window, GL ES and its
 # Mesa drivers, sound, the image and font readers, and the interface font.
 window=(

@@ -22,7 +22,8 @@ for script in tools/screens/*.txt; do
   name="$(basename "$script" .txt)"
   data="$(mktemp -d)"
   read -r -a extra <<<"$(sed -n 's/^# args: //p' "$script" | tr '\n' ' ')"
-  state="$("$build/app/quorvel" --headless --size "$size" --seed 7 --data-dir "$data" \
+  # In English whatever the machine's locale: a picture in another language says so in its script.
+  state="$(LC_ALL=C.UTF-8 "$build/app/quorvel" --headless --size "$size" --seed 7 --data-dir "$data" \
     "${extra[@]}" --script "$script" --state --screenshot "$out/$name.png" | tail -n 1)" || {
     echo "$script: the run failed" >&2
     failed=1

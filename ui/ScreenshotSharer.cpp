@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Language.h"
 #include "platform/engine/SingleInstance.h"
 #include "platform/render/TextureRegistry.h"
 #include "platform/services/ImageShare.h"
@@ -85,7 +86,7 @@ void ScreenshotSharer::ShareScreenshot() {
     }
     const ScoreManager* score = ScoreManager::Instance();
     const AppInfo* info = AppInfo::Instance();
-    const std::string message = BuildMessage(shareMessage, score ? score->Score() : 0,
+    const std::string message = BuildMessage(Tr(shareMessage), score ? score->Score() : 0,
                                              info ? info->APP_NAME : std::string());
     ImageShare* share = engine.Service<ImageShare>();
     if (share == nullptr) {

@@ -1,6 +1,7 @@
 #include "ui/SettingsController.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Language.h"
 #include "platform/services/TextShare.h"
 #include "platform/services/UrlOpener.h"
 #include "ui/StoreLinks.h"
@@ -12,9 +13,9 @@ void SettingsController::Close() {
 }
 
 void SettingsController::Share() {
-    ShareText(GetEngine(),
-              {"Share 'Quorvel' via :", "Quorvel - Match 3 puzzle Game",
-               "You should try this ultimate match 3 game now! >> " + AppListing() + " <<"});
+    ShareText(GetEngine(), {Tr("Share 'Quorvel' via :"), Tr("Quorvel - Match 3 puzzle Game"),
+                            TrFormat("You should try this ultimate match 3 game now! >> {0} <<",
+                                     {AppListing()})});
 }
 
 void SettingsController::Review() {

@@ -26,7 +26,7 @@ void StatsController::Start() {
     const std::vector<StatsRow> rows =
         StatsRows(PlayStats::Read(store), DailyPuzzle(store).Streak(DailyPuzzle::Today(engine)));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i < labels.size() && labels[i]) labels[i]->text = rows[i].label;
+        if (i < labels.size() && labels[i]) labels[i]->Translate(rows[i].label);
         if (i < values.size() && values[i]) values[i]->text = rows[i].value;
     }
 }

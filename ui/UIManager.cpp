@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "services/CoinManager.h"
 #include "services/DailyPuzzle.h"
+#include "services/LanguageSetting.h"
 #include "services/PlayerOptions.h"
 #include "services/ScoreManager.h"
 #include "services/SoundManager.h"
@@ -104,10 +105,15 @@ void UIManager::Start() {
     } else {
         GetEngine().log.Error("no MMBestScore object on the scene; the menu shows no best score");
     }
+    ShowDailyLine();
+}
+
+void UIManager::ShowDailyLine() {
     const std::string today = DailyPuzzle::Today(GetEngine());
     const DailyPuzzle daily(StoredSettings(GetEngine()));
-    SetText(txtDaily, "streak " + std::to_string(daily.Streak(today)) + "   |   today's best " +
-                          std::to_string(daily.Best(today)));
+    SetText(txtDaily, TrFormat("streak {0}   |   today's best {1}",
+                               {std::to_string(daily.Streak(today)),
+                                std::to_string(daily.Best(today))}));
 }
 
 void UIManager::Update() {
@@ -200,7 +206,7 @@ void UIManager::ShowGameOverUI() {
         const bool newBest = score->Score() > 0 && score->Score() >= score->HighScore() &&
                              score->Score() > bestAtStart_;
         SetShown(txtNewBest, newBest);
-        SetText(txtFinalBest, "BEST " + std::to_string(score->HighScore()));
+        SetText(txtFinalBest, TrFormat("BEST {0}", {std::to_string(score->HighScore())}));
         SetShown(txtFinalBest, !newBest);
     }
     if (GameObject* panel = gameplayBottomPanel.Get()) {
@@ -380,7 +386,7 @@ void UIManager::ShowComboText(float waitTime) {
 Sequence UIManager::ComboText(float waitTime) {
     GameObject* banner = txtComboText ? txtComboText->Object().Parent() : nullptr;
     if (txtComboText && gameManager) {
-        txtComboText->text = "combo x" + std::to_string(gameManager->combo);
+        txtComboText->text = TrFormat("combo x{0}", {std::to_string(gameManager->combo)});
     }
     Ref<GameObject> bannerRef(banner);
     if (banner) {
@@ -407,6 +413,12 @@ void UIManager::HandleSymbolsButton() {
 void UIManager::HandleReduceMotionButton() {
     PlayerOptions& options = PlayerOptions::Of(GetEngine());
     options.SetReduceMotion(!options.ReduceMotion());
+}
+
+void UIManager::HandleLanguageButton() {
+    ChooseLanguage(GetEngine(), NextLanguage(language::Current()));
+    // The composed lines are this manager's; the fixed labels followed by themselves.
+    ShowDailyLine();
 }
 
 void UIManager::ButtonClickSound() {

@@ -139,6 +139,8 @@ public:
     /// The settings panel's switches of the colour-blind symbols and of reduced motion.
     void HandleSymbolsButton();
     void HandleReduceMotionButton();
+    /// The settings panel's language row: the next language, stored, shown at once.
+    void HandleLanguageButton();
     void ButtonClickSound();
 
     /// The change-ring button: spends a coin to discard the waiting set for a new one.
@@ -182,6 +184,8 @@ protected:
     void Update() override;
 
 private:
+    /// The menu's line of the day's streak and best, in the language in use.
+    void ShowDailyLine();
     /// The main and gameplay displays differ only in the bottom panel.
     void ShowPlayDisplay(bool withBottomPanel);
     /// Copies the app resource template under this manager's parent, tagged, on top.

@@ -1,12 +1,14 @@
 // quorvel_font_bake FONT OUT: bakes the interface font's atlas at build time, so the page
 // draws its first frame without spending a third of a second on the bake. Run by
-// tools/web.sh under node; the page's program embeds the result.
+// tools/web.sh under node; the page's program embeds the result. It fails the build when
+// the font lacks a letter that a translation writes, naming the letter and the message.
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/render/Font.h"
+#include "platform/render/FontCoverage.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -16,6 +18,12 @@ int main(int argc, char** argv) {
     qv::Font font;
     if (const qv::Result<> loaded = font.Load(argv[1]); !loaded) {
         std::fprintf(stderr, "quorvel_font_bake: %s\n", loaded.Error().reason.c_str());
+        return 1;
+    }
+    if (const std::vector<std::string> problems = qv::CheckEmbeddedCoverage(font);
+        !problems.empty()) {
+        for (const std::string& problem : problems)
+            std::fprintf(stderr, "quorvel_font_bake: %s (font %s)\n", problem.c_str(), argv[1]);
         return 1;
     }
     const std::vector<std::uint8_t> bytes = font.Save();

@@ -30,6 +30,7 @@
 #include "platform/backends/web/BrowserUrlOpener.h"
 #include "platform/backends/web/WebCanvas.h"
 #include "platform/engine/DesktopPreferences.h"
+#include "platform/engine/Language.h"
 #include "platform/engine/StartupTimeline.h"
 #include "platform/render/Font.h"
 #include "scenes/GameScene.h"
@@ -88,6 +89,25 @@ EM_JS(int, qv_page_reduced_motion, (), {
            matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
 // clang-format on
+
+// The browser's languages, most wanted first, comma-separated into `out`.
+// clang-format off
+EM_JS(void, qv_page_languages, (char* out, int size), {
+    var list = (navigator.languages && navigator.languages.length) ? navigator.languages
+                                                                    : [navigator.language || ''];
+    stringToUTF8(list.join(','), out, size);
+});
+// clang-format on
+
+std::vector<std::string> PageLanguages() {
+    char buffer[512] = {};
+    qv_page_languages(buffer, static_cast<int>(sizeof buffer));
+    std::vector<std::string> tags;
+    std::istringstream list(buffer);
+    for (std::string tag; std::getline(list, tag, ',');)
+        if (!tag.empty()) tags.push_back(tag);
+    return tags;
+}
 
 // The page learns the first drawn frame (it hides the loading state and notes the time).
 // clang-format off
@@ -174,6 +194,8 @@ std::string WebApp::Open() {
 
     // The sounds are made after the first frame is on screen, a few frames apart.
     DeferSceneSounds(true);
+    // A page has no locale variables: the browser's list says which language the player reads.
+    language::systemLanguage = [] { return language::FromPreferences(PageLanguages()); };
     StartupSpan sessionSpan("session");
     session = std::make_unique<GameSession>(options, false);
     sessionSpan.End();

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
+
+#include "platform/engine/Catalogue.h"
+#include "platform/engine/Language.h"
 
 // stb_truetype is third-party: its own warnings are silenced here and only here.
 #pragma GCC diagnostic push
@@ -125,6 +129,41 @@ int NextPowerOfTwo(int value) {
 
 }  // namespace
 
+std::vector<char32_t> Codepoints(std::string_view utf8) {
+    std::vector<char32_t> out;
+    for (std::size_t pos = 0; pos < utf8.size();)
+        out.push_back(NextCodepoint(utf8, pos));
+    return out;
+}
+
+std::vector<char32_t> Font::WantedCodepoints() {
+    static const std::vector<char32_t> wanted = [] {
+        std::set<char32_t> set;
+        for (char32_t cp = 32; cp <= 126; ++cp)
+            set.insert(cp);
+        set.insert(std::begin(EXTRA_CODEPOINTS), std::end(EXTRA_CODEPOINTS));
+        // The languages' own names in the settings row. Not every letter of the languages:
+        // the atlas would double, and the page carries it in its download.
+        for (const std::string& code : language::Available()) {
+            for (char32_t cp : Codepoints(language::NativeName(code)))
+                set.insert(cp);
+        }
+        // Whatever the translations write; a damaged catalogue is the language's to report.
+        for (const EmbeddedCatalogue& embedded : EmbeddedCatalogues()) {
+            const Result<Catalogue> catalogue = Catalogue::FromMo(embedded.data, embedded.size);
+            if (!catalogue) continue;
+            for (const auto& [source, translation] : catalogue->Entries()) {
+                for (const std::string* text : {&source, &translation}) {
+                    for (char32_t cp : Codepoints(*text))
+                        if (cp >= 32 && cp != 0xFFFD) set.insert(cp);
+                }
+            }
+        }
+        return std::vector<char32_t>(set.begin(), set.end());
+    }();
+    return wanted;
+}
+
 Result<> Font::Load(const std::string& path, FontBakeOptions options) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -163,10 +202,7 @@ Result<> Font::LoadMemory(const std::vector<std::uint8_t>& bytes, const std::str
     const int atlasWidth = std::clamp(options.atlasWidth, 64, 8192);
     const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelHeight));
 
-    std::vector<char32_t> wanted;
-    for (char32_t cp = 32; cp <= 126; ++cp)
-        wanted.push_back(cp);
-    wanted.insert(wanted.end(), std::begin(EXTRA_CODEPOINTS), std::end(EXTRA_CODEPOINTS));
+    const std::vector<char32_t> wanted = WantedCodepoints();
 
     std::vector<Baked> baked;
     for (char32_t cp : wanted) {

@@ -34,9 +34,16 @@ struct FontBakeOptions {
     int atlasWidth = 1024;
 };
 
-/// Printable ASCII plus the few symbols the game uses (those the font has).
+/// The code points of UTF-8 text; malformed bytes give U+FFFD.
+std::vector<char32_t> Codepoints(std::string_view utf8);
+
+/// Printable ASCII, the few symbols the game uses and every letter of the embedded
+/// translations (those the font has).
 class Font {
 public:
+    /// What a bake takes from the font file, sorted: part of a bake's identity.
+    static std::vector<char32_t> WantedCodepoints();
+
     /// Reads and bakes a .ttf/.otf file. On failure the reason is one line naming the file,
     /// and the font is left unloaded.
     Result<> Load(const std::string& path, FontBakeOptions options = {});

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Language.h"
 #include "platform/engine/Math.h"
 
 namespace qv {
@@ -17,6 +18,27 @@ public:
     Color color;
     TextAnchor anchor = TextAnchor::CENTER;
     int order = 100;
+
+    /// Shows the English `source` in the language in use, and remembers it so a change of
+    /// language can show it anew.
+    void Translate(const std::string& source) {
+        source_ = source;
+        text = Tr(source);
+        shown_ = text;
+    }
+    /// Shows the remembered source in the language now in use; a text its owner has
+    /// rewritten since (a score, a composed line) is the owner's to renew, and stays.
+    void Retranslate() {
+        if (source_.empty() || text != shown_) return;
+        text = Tr(source_);
+        shown_ = text;
+    }
+    /// The English text last given to Translate; "" when the text was set directly.
+    const std::string& Source() const { return source_; }
+
+private:
+    std::string source_;
+    std::string shown_;
 };
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "platform/services/FolderImageShare.h"
 
+#include "platform/engine/Language.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -158,7 +160,7 @@ void FolderImageShare::ShareImage(const Image& image, const std::string& fileNam
     }
     shares_.push_back({file, message});
     if (copyToClipboard) copyToClipboard(message);
-    if (showToast && !folder_.empty()) showToast("Saved to " + folder_);
+    if (showToast && !folder_.empty()) showToast(TrFormat("Saved to {0}", {folder_}));
 }
 
 bool FolderImageShare::WriteFiles(const Image& image, const std::string& file,

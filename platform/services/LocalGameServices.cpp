@@ -40,7 +40,7 @@ SpriteRenderer& Quad(GameObject& o, Vec2 size, Color color, int order) {
 void Label(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,
            const std::string& value, float height, Color color, TextAnchor anchor) {
     TextRenderer& text = Element(engine, name, parent, at).AddComponent<TextRenderer>();
-    text.text = value;
+    text.Translate(value);
     text.height = height;
     text.color = color;
     text.anchor = anchor;
@@ -102,8 +102,8 @@ void LocalGameServices::UnlockAchievement(const std::string& achievement) {
     GetEngine().log.Debug("game services: unlocked " + achievement);
     const auto title = achievementTitles.find(achievement);
     if (showToast) {
-        showToast("Achievement unlocked: " +
-                  (title == achievementTitles.end() ? achievement : title->second));
+        showToast(TrFormat("Achievement unlocked: {0}",
+                           {title == achievementTitles.end() ? achievement : Tr(title->second)}));
     }
 }
 
@@ -169,7 +169,7 @@ void LocalGameServices::ShowLeaderboardUI() {
     // Named as the panels' close, so the back key closes the display as it closes them.
     button.Bind("Close", [this] { HideLeaderboardUI(); });
     TextRenderer& label = close.AddComponent<TextRenderer>();
-    label.text = "CLOSE";
+    label.Translate("CLOSE");
     label.height = look.labelHeight;
     label.color = look.buttonText;
     label.order = ORDER_OVERLAY + 3;

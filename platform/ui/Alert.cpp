@@ -62,8 +62,13 @@ void Label(Engine& engine, GameObject& parent, Vec2 at, const std::string& value
     text.order = order;
 }
 
-Alert* Build(Engine& engine, const std::string& title, const std::string& message,
+// The texts arrive in English and are shown, and kept on the alert, in the language in use.
+Alert* Build(Engine& engine, const std::string& sourceTitle, const std::string& sourceMessage,
              std::vector<std::string> labels, int emphasised) {
+    const std::string title = Tr(sourceTitle);
+    const std::string message = Tr(sourceMessage);
+    for (std::string& label : labels)
+        label = Tr(label);
     const AlertStyle& look = alerts::style;
     const float BOX_WIDTH = look.panelWidth;
     const float TITLE_HEIGHT = look.titleHeight;

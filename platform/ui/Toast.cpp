@@ -20,7 +20,8 @@ constexpr float TOAST_TOP = 112.0f;
 
 }  // namespace
 
-void ShowToast(Engine& engine, const std::string& text, float seconds) {
+void ShowToast(Engine& engine, const std::string& source, float seconds) {
+    const std::string text = Tr(source);
     for (GameObject* root : engine.Roots()) {
         if (root->name == TOAST_NAME) engine.Remove(*root);
     }
@@ -42,7 +43,7 @@ void ShowToast(Engine& engine, const std::string& text, float seconds) {
     place.size = back.size;
     pill.SetLocalPosition({0.0f, -TOAST_TOP, 0.0f});
     TextRenderer& label = pill.AddComponent<TextRenderer>();
-    label.text = text;
+    label.Translate(source);
     label.height = TEXT_HEIGHT;
     label.color = Color{1.0f, 1.0f, 1.0f, 1.0f};
     label.order = TOAST_ORDER + 1;

@@ -5,6 +5,7 @@
 //
 // A new screen is one row of SCREENS: a name, the options, a script to reach
 // it, and (for what no script can ask for) a call on the running session.
+// Every screen is checked in every language the game has, as the system would pick it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,18 +15,29 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/engine/Language.h"
 #include "platform/render/TextRenderer.h"
 #include "tests/app/ScreenStates.h"
 
 namespace qv::testing {
 namespace {
 
+// A toast composed as the game composes it, in the language of the run.
+std::function<void(GameSession&)> ComposedToast(std::string source, std::string argument) {
+    return [source, argument](GameSession& session) {
+        ShowToast(session.engine, TrFormat(source, {Tr(argument)}));
+    };
+}
+
 const std::vector<Screen>& Screens() {
     static const std::vector<Screen> screens{
         {"menu, new player", {}, "", "wait 120\n"},
         {"menu, networks off", NO_ADS, "", "wait 120\n"},
         {"menu, saved game", {}, PLAYING, "wait 120\n"},
-        {"menu after a game, banner shown", {}, "", GAME_OVER + "click HandlePlayButton\nwait 120\n"},
+        {"menu after a game, banner shown",
+         {},
+         "",
+         GAME_OVER + "click HandlePlayButton\nwait 120\n"},
         {"menu after a day's game, streak shown",
          {},
          "",
@@ -34,7 +46,9 @@ const std::vector<Screen>& Screens() {
          {},
          "click HandleDailyButton\nwait 40\nsetup holder SMALL 0\ndrop 4\nwait 90\n",
          "wait 120\n"},
-        {"DAILY asks before it drops a saved game", {}, PLAYING,
+        {"DAILY asks before it drops a saved game",
+         {},
+         PLAYING,
          "wait 120\nclick HandleDailyButton\nwait 20\n"},
         {"statistics panel", {}, GAME_OVER, "wait 120\nclick ShowStatsUI\nwait 40\n"},
         {"ad consent alert at the first start", {"--ask-consent"}, "", "wait 60\n"},
@@ -46,7 +60,11 @@ const std::vector<Screen>& Screens() {
         {"play", {}, "", PLAYING},
         {"play, networks off", NO_ADS, "", PLAYING},
         {"play, banner shown", {}, "", BANNER},
-        {"play, achievement toast", {}, "", BANNER, Toast("Achievement unlocked: A Hundred Rings"),
+        {"play, achievement toast",
+         {},
+         "",
+         BANNER,
+         ComposedToast("Achievement unlocked: {0}", "A Hundred Rings"),
          "wait 5\n"},
         {"play, symbols and reduce motion",
          {},
@@ -57,8 +75,12 @@ const std::vector<Screen>& Screens() {
         {"pause panel", {}, "", PLAYING + "click HandlePauseButton\nwait 40\n"},
         {"settings, video ready", {}, "", "wait 120\nclick ShowSettingsUI\nwait 40\n"},
         {"settings, no video", NO_ADS, "", "wait 120\nclick ShowSettingsUI\nwait 40\n"},
-        {"settings, clipboard toast", {}, "", "wait 120\nclick ShowSettingsUI\nwait 40\n",
-         Toast("Copied to the clipboard"), "wait 5\n"},
+        {"settings, clipboard toast",
+         {},
+         "",
+         "wait 120\nclick ShowSettingsUI\nwait 40\n",
+         Toast("Copied to the clipboard"),
+         "wait 5\n"},
         {"settings, symbols and reduce motion on",
          {},
          "",
@@ -79,8 +101,12 @@ const std::vector<Screen>& Screens() {
         {"game over, new best", {}, "", GAME_OVER},
         {"game over, no new best", {}, GAME_OVER, GAME_OVER_NO_BEST},
         {"share panel", {}, "", GAME_OVER + "click ShowShareUI\nwait 40\n"},
-        {"share panel, saved toast", {}, "", GAME_OVER + "click ShowShareUI\nwait 40\n",
-         Toast("Saved to /home/player/Pictures/Quorvel"), "wait 5\n"},
+        {"share panel, saved toast",
+         {},
+         "",
+         GAME_OVER + "click ShowShareUI\nwait 40\n",
+         ComposedToast("Saved to {0}", "/home/player/Pictures/Quorvel"),
+         "wait 5\n"},
         {"exit alert on the menu", {}, "", "wait 120\nkey back\nwait 20\n"},
         {"exit alert in play", {}, "", PLAYING + "key back\nwait 20\nkey back\nwait 20\n"},
         {"Vantile alert", {}, "", "wait 120\nclick ShowVantileConfirmation\nwait 20\n"},
@@ -197,19 +223,35 @@ std::vector<std::string> Findings(const Json& state) {
     return found;
 }
 
+// The system's language for the runs of one test, English again after it.
+class SystemLanguage {
+public:
+    explicit SystemLanguage(std::string code) : before_(language::systemLanguage) {
+        language::systemLanguage = [code] { return code; };
+    }
+    ~SystemLanguage() {
+        language::systemLanguage = before_;
+        (void)language::Use(language::ENGLISH);
+    }
+
+private:
+    std::function<std::string()> before_;
+};
+
 // Each shape's screens are dealt round-robin to this many tests, so ctest runs them side
 // by side; together they still reach every screen on every shape.
 constexpr int PARTS = 4;
 
-class LayoutAudit : public ::testing::TestWithParam<std::tuple<Shape, int>> {};
+class LayoutAudit : public ::testing::TestWithParam<std::tuple<Shape, std::string, int>> {};
 
 TEST_P(LayoutAudit, EveryReachableScreenHoldsTogether) {
-    const auto [shape, part] = GetParam();
+    const auto [shape, code, part] = GetParam();
+    const SystemLanguage system(code);
     const std::vector<Screen>& screens = Screens();
     for (std::size_t i = static_cast<std::size_t>(part); i < screens.size(); i += PARTS) {
         const Screen& screen = screens[i];
         SCOPED_TRACE(std::string(screen.name) + " at " + std::to_string(shape.width) + "x" +
-                     std::to_string(shape.height));
+                     std::to_string(shape.height) + " in " + code);
         const auto state = ParseJson(Reach(screen, shape));
         if (!state.has_value()) {
             ADD_FAILURE() << "no state line";
@@ -220,14 +262,16 @@ TEST_P(LayoutAudit, EveryReachableScreenHoldsTogether) {
     }
 }
 
-std::string PartName(const ::testing::TestParamInfo<std::tuple<Shape, int>>& param) {
+std::string PartName(const ::testing::TestParamInfo<std::tuple<Shape, std::string, int>>& param) {
     const Shape shape = std::get<0>(param.param);
-    return std::to_string(shape.width) + "x" + std::to_string(shape.height) + "_part" +
-           std::to_string(std::get<1>(param.param));
+    return std::to_string(shape.width) + "x" + std::to_string(shape.height) + "_" +
+           std::get<1>(param.param) + "_part" + std::to_string(std::get<2>(param.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAudit,
-                         ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::Range(0, PARTS)),
+INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, LayoutAudit,
+                         ::testing::Combine(::testing::ValuesIn(SHAPES),
+                                            ::testing::ValuesIn(language::Available()),
+                                            ::testing::Range(0, PARTS)),
                          PartName);
 
 const Json* Find(const Json& list, const std::string& key, const std::string& value) {
@@ -240,7 +284,10 @@ const Json* Find(const Json& list, const std::string& key, const std::string& va
 // The state's rectangles are where the controls are drawn, top-left origin, and a
 // label grown past its button no longer fits.
 TEST(LayoutState, RectsAreTheDrawnPlacesAndALabelTooWideDoesNotFit) {
-    const Screen settings{"settings", {}, "", "wait 120\nclick ShowSettingsUI\nwait 40\n",
+    const Screen settings{"settings",
+                          {},
+                          "",
+                          "wait 120\nclick ShowSettingsUI\nwait 40\n",
                           [](GameSession& session) {
                               GameObject* label = session.engine.Find("BtnCloseLabel");
                               ASSERT_NE(label, nullptr);
@@ -360,8 +407,9 @@ TEST(LayoutAuditFindings, EachKindOfFaultIsFoundAndASoundScreenPasses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
-        const std::string line = std::string(R"({"canvas":{"size":[540,960],"safe":[0,0,540,960]},)") +
-                                 "\"layout\":" + c.layout + ",\"textBoxes\":" + c.texts + "}";
+        const std::string line =
+            std::string(R"({"canvas":{"size":[540,960],"safe":[0,0,540,960]},)") +
+            "\"layout\":" + c.layout + ",\"textBoxes\":" + c.texts + "}";
         const auto state = ParseJson(line);
         ASSERT_TRUE(state.has_value()) << line;
         const auto found = Findings(*state);

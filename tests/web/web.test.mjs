@@ -571,6 +571,39 @@ test('a person at the page is asked about personalised ads once, and the answer 
   await context.close();
 });
 
+// The text a label shows, from the state's list of drawn texts.
+const shownText = (s, name) => (s.textBoxes.find((t) => t.name === name) || {}).text;
+
+test('the page speaks the browser\'s language, and a choice in the settings outlasts a reload', async () => {
+  for (const [locale, code, play] of [['de-DE', 'de', 'START'], ['fr-FR', 'fr', 'JOUER'],
+                                      ['es-ES', 'es', 'JUGAR'], ['ja-JP', 'en', 'PLAY']]) {
+    const context = await browser.newContext({ ...DESKTOP, locale });
+    const page = await openGame(context, server.url);
+    const s = await state(page);
+    assert.equal(s.language, code, locale);
+    assert.equal(shownText(s, 'BtnStartLabel'), play, locale);
+    assert.deepEqual(page.errors, [], locale);
+    if (code === 'de') {
+      // The row goes on to the next language (Spanish) and stores it over the browser's.
+      await run(page, 'click ShowSettingsUI');
+      await run(page, 'wait 30');
+      await run(page, 'click HandleLanguageButton');
+      await run(page, 'wait 5');
+      const chosen = await state(page);
+      assert.equal(chosen.language, 'es');
+      assert.equal(chosen.store.Language, 'es');
+      assert.equal(shownText(chosen, 'Title'), 'AJUSTES');
+      await page.reload();
+      await page.waitForFunction(() => window.quorvel && window.quorvel.firstFrameMs > 0, null,
+                                 { timeout: 20000 });
+      const again = await state(page);
+      assert.equal(again.language, 'es');
+      assert.equal(shownText(again, 'BtnStartLabel'), 'JUGAR');
+    }
+    await context.close();
+  }
+});
+
 // A real redis-server and quorvel-scores on free ports, stopped by their process id.
 function startProcess(command, args, ready) {
   return new Promise((resolve, reject) => {
