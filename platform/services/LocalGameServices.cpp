@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Language.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Alert.h"
@@ -154,7 +155,7 @@ void LocalGameServices::ShowLeaderboardUI() {
             const Tab tab = b.tab;
             button.Bind(b.operation, [this, tab] { ShowTab(tab); });
             TextRenderer& label = o.AddComponent<TextRenderer>();
-            label.text = b.label;
+            label.Translate(b.label);
             label.height = look.labelHeight * 0.9f;
             label.color = look.buttonText;
             label.order = ORDER_OVERLAY + 3;
@@ -295,9 +296,10 @@ void LocalGameServices::BuildOnline(GameObject& body, float top, OnlineBoard boa
         standing = "Offline: this board may be old";
     } else if (view.status == Status::READY) {
         standing = view.playerRank > 0
-                       ? online->PlayerName() + " \u00b7 #" + std::to_string(view.playerRank) +
-                             " \u00b7 best " + std::to_string(view.playerBest)
-                       : online->PlayerName() + " \u00b7 not on this board yet";
+                       ? TrFormat("{0} \u00b7 #{1} \u00b7 best {2}",
+                                  {online->PlayerName(), std::to_string(view.playerRank),
+                                   std::to_string(view.playerBest)})
+                       : TrFormat("{0} \u00b7 not on this board yet", {online->PlayerName()});
     }
     if (!standing.empty()) {
         Label(engine, "LeaderboardStanding", body, {0.0f, top - 9.0f * 44.0f - 40.0f}, standing,

@@ -259,6 +259,15 @@ TEST_P(LayoutAudit, EveryReachableScreenHoldsTogether) {
         }
         for (const std::string& finding : Findings(*state))
             ADD_FAILURE() << finding;
+        // A text set around the catalogue shows its English source where a translation
+        // exists: every such text on every screen, not only the ones someone remembered.
+        for (const Json& text : (*state)["textBoxes"].items) {
+            const std::string& shown = text["text"].text;
+            if (Tr(shown) != shown)
+                ADD_FAILURE() << "text " << text["name"].text << " '" << shown
+                              << "' is shown in English; in " << code << " it is '" << Tr(shown)
+                              << "'";
+        }
     }
 }
 
