@@ -163,6 +163,26 @@ void CollectTexts(const GameObject& object, const Canvas* canvas, const Font* fo
         CollectTexts(*child, canvas, font, screen, out);
 }
 
+// The icons of the buttons and rows (their kit names them NAMEIcon), each with the box it
+// is drawn on, so a label that runs into its button's icon is seen as such.
+void CollectIcons(const GameObject& object, const Canvas* canvas, const Screen& screen,
+                  std::vector<std::string>& out) {
+    if (!object.Alive() || !object.ActiveSelf()) return;
+    if (const auto* own = object.GetComponent<Canvas>()) canvas = own;
+    const std::string& name = object.name;
+    const auto* sprite = object.GetComponent<SpriteRenderer>();
+    if (canvas != nullptr && sprite != nullptr && sprite->Enabled() && sprite->color.a > 0.01f &&
+        name.size() > 4 && name.compare(name.size() - 4, 4, "Icon") == 0) {
+        const Vec2 scale = CanvasScale(object, *canvas);
+        const Vec2 half{sprite->size.x * scale.x * 0.5f, sprite->size.y * scale.y * 0.5f};
+        const Vec2 at = canvas->CanvasPointOf(object);
+        const Box drawn{at.x - half.x, at.y - half.y, at.x + half.x, at.y + half.y};
+        out.push_back("{\"name\":" + Quoted(name) + ",\"rect\":" + screen.Rect(drawn) + "}");
+    }
+    for (const GameObject* child : object.Children())
+        CollectIcons(*child, canvas, screen, out);
+}
+
 // The board and the holder as the canvas sees them: what the banner and the
 // toasts must leave clear while a game is played.
 void PlayElements(const GameSession& session, const Canvas& canvas, std::vector<Element>& out) {
@@ -261,6 +281,13 @@ std::string LayoutJson(const GameSession& session) {
     json << ",\"textBoxes\":[";
     for (std::size_t i = 0; i < texts.size(); ++i)
         json << (i ? "," : "") << texts[i];
+    json << "]";
+    std::vector<std::string> icons;
+    for (const GameObject* root : engine.Roots())
+        CollectIcons(*root, nullptr, screen, icons);
+    json << ",\"icons\":[";
+    for (std::size_t i = 0; i < icons.size(); ++i)
+        json << (i ? "," : "") << icons[i];
     json << "]";
     return json.str();
 }

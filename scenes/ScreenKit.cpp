@@ -65,6 +65,18 @@ GameObject& MakeButton(Engine& engine, const std::string& name, GameObject& pare
     return o;
 }
 
+namespace {
+
+// Letters, not bytes: a translated label's accents take two bytes each.
+std::size_t Utf8Length(const std::string& text) {
+    std::size_t letters = 0;
+    for (const char c : text)
+        letters += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1u : 0u;
+    return letters;
+}
+
+}  // namespace
+
 void Reshape(GameObject& o, Vec2 size, Color face, float labelHeight) {
     if (auto* sprite = o.GetComponent<SpriteRenderer>()) {
         sprite->size = size;
@@ -74,16 +86,31 @@ void Reshape(GameObject& o, Vec2 size, Color face, float labelHeight) {
     GameObject* glyph = o.FindChild(o.name + "Icon");
     GameObject* label = o.FindChild(o.name + "Label");
     float labelX = 0.0f;
+    // The room the label has: the whole face, or beside the icon when there is one.
+    float room = size.x - 24.0f;
     if (glyph != nullptr) {
         const float side = size.y * 0.5f;
         const float iconX = label == nullptr ? 0.0f : -size.x * 0.5f + size.y * 0.55f;
         glyph->SetLocalPosition({iconX, 0.0f, 0.0f});
         if (auto* sprite = glyph->GetComponent<SpriteRenderer>()) sprite->size = {side, side};
-        labelX = label == nullptr ? 0.0f : size.y * 0.25f;
+        if (label != nullptr) {
+            // Centred in what the icon leaves, so a longer word (CONTINUE, or PLAY in
+            // another language) grows away from the icon, not into it.
+            const float left = iconX + side * 0.5f + 8.0f;
+            const float right = size.x * 0.5f - 12.0f;
+            labelX = (left + right) * 0.5f;
+            room = right - left;
+        }
     }
     if (label != nullptr) {
         label->SetLocalPosition({labelX, 0.0f, 0.0f});
-        if (auto* text = label->GetComponent<TextRenderer>()) text->height = labelHeight;
+        if (auto* text = label->GetComponent<TextRenderer>()) {
+            // A word too long for the room at this size is set smaller; capitals of the
+            // interface font are about 0.62 of the line height wide.
+            const float letters = static_cast<float>(Utf8Length(text->text));
+            const float wide = letters * 0.62f * labelHeight;
+            text->height = wide > room && letters > 0.0f ? labelHeight * room / wide : labelHeight;
+        }
     }
 }
 

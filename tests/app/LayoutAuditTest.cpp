@@ -201,6 +201,20 @@ std::vector<std::string> Findings(const Json& state) {
             found.push_back(line.str());
         }
     }
+    // A label drawn into its own button's icon (the kit names them NAMEIcon, NAMELabel).
+    for (const Json& text : texts) {
+        const Rect drawn = Rect::Of(text["rect"]);
+        for (const Json& icon : state["icons"].items) {
+            const std::string& glyphName = icon["name"].text;
+            const std::string owner = glyphName.substr(0, glyphName.size() - 4);
+            const Rect glyph = Rect::Of(icon["rect"]);
+            if (text["name"].text.rfind(owner, 0) != 0 || !drawn.Overlaps(glyph)) continue;
+            std::ostringstream line;
+            line << "text " << text["name"].text << " '" << text["text"].text << "' " << drawn
+                 << " runs into the icon " << icon["name"].text << " " << glyph;
+            found.push_back(line.str());
+        }
+    }
     for (std::size_t i = 0; i < texts.size(); ++i) {
         // Two texts of one box (a row's label and its OFF) must not run into each other.
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
@@ -383,6 +397,7 @@ TEST(LayoutAuditFindings, EachKindOfFaultIsFoundAndASoundScreenPasses) {
         const char* layout;
         const char* texts;
         const char* finding;
+        const char* icons = "[]";
     };
     const Case cases[] = {
         {R"([{"op":"A","kind":"button","rect":[10,10,100,50]},
@@ -403,6 +418,16 @@ TEST(LayoutAuditFindings, EachKindOfFaultIsFoundAndASoundScreenPasses) {
              {"op":"B","kind":"button","rect":[10,120,100,50]}])",
          R"([{"name":"T","text":"BEST","rect":[30,80,60,20],"box":[30,80,60,20],"fits":true}])",
          nullptr},
+        {"[]",
+         R"([{"name":"BLabel","text":"CONTINUE","rect":[60,10,200,40],"box":[0,0,300,60],"fits":true}])",
+         "text BLabel 'CONTINUE' [60,10,200,40] runs into the icon BIcon",
+         R"([{"name":"BIcon","rect":[20,15,50,30]}])"},
+        {"[]",
+         R"([{"name":"BLabel","text":"PLAY","rect":[80,10,100,40],"box":[0,0,300,60],"fits":true}])",
+         nullptr, R"([{"name":"BIcon","rect":[20,15,50,30]}])"},
+        {"[]",
+         R"([{"name":"TxtTitle","text":"Quorvel","rect":[10,10,200,40],"box":[0,0,540,960],"fits":true}])",
+         nullptr, R"([{"name":"BIcon","rect":[20,15,50,30]}])"},
         {"[]", R"([{"name":"L","text":"CLOSE","rect":[0,0,9,9],"box":[0,0,5,5],"fits":false}])",
          "text L 'CLOSE'"},
         {"[]",
@@ -418,7 +443,8 @@ TEST(LayoutAuditFindings, EachKindOfFaultIsFoundAndASoundScreenPasses) {
         SCOPED_TRACE(c.layout);
         const std::string line =
             std::string(R"({"canvas":{"size":[540,960],"safe":[0,0,540,960]},)") +
-            "\"layout\":" + c.layout + ",\"textBoxes\":" + c.texts + "}";
+            "\"layout\":" + c.layout + ",\"textBoxes\":" + c.texts + ",\"icons\":" + c.icons +
+            "}";
         const auto state = ParseJson(line);
         ASSERT_TRUE(state.has_value()) << line;
         const auto found = Findings(*state);

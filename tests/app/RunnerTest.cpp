@@ -36,7 +36,7 @@ TEST(RunnerState, AStateLineHasEveryFieldInOrder) {
                                "coins", "combo",  "colors",  "slots",    "holder", "positions",
                                "home",  "sounds", "buttons", "panels",   "alert",  "texts",
                                "mixer", "comfort", "store",  "opened",  "shared", "screenshot", "leaderboard", "achievements", "imageShares", "quit",
-                               "saved",  "ads", "daily", "stats", "language", "canvas", "focus", "layout", "textBoxes", "scores", "storeMode",
+                               "saved",  "ads", "daily", "stats", "language", "canvas", "focus", "layout", "textBoxes", "icons", "scores", "storeMode",
                                "leaderboardTab", "boards"}));
     EXPECT_EQ(state["frame"].Int(), 41);
     EXPECT_EQ(state["state"].text, "Playing");
