@@ -28,7 +28,8 @@ std::optional<LocalDateTime> StoredNoAdsTimestamp(Engine& engine, const LocalDat
     if (!stored || stored->utcSeconds <= now.utcSeconds + FUTURE_TOLERANCE_SECONDS) return stored;
     // Written while the clock was wrong: believed, it would keep the window open for as
     // long as the clock was ahead.
-    const std::string aside = KeepAside(store, std::string(NO_ADS_TIMESTAMP_KEY) + ".damaged", text);
+    const std::string aside =
+        KeepAside(store, std::string(NO_ADS_TIMESTAMP_KEY) + ".damaged", text);
     store.DeleteKey(NO_ADS_TIMESTAMP_KEY);
     engine.log.Error(std::string("stored \"") + NO_ADS_TIMESTAMP_KEY + "\" " + QuoteInput(text) +
                      " lies ahead of the clock (" + FormatIso8601(now) + "); " +

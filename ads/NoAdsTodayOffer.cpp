@@ -37,8 +37,7 @@ void NoAdsTodayOffer::Update() {
     if (made_.empty()) return;
     const RewardedAdsManager* rewarded = RewardedAdsManager::Instance();
     // A day without ads is already running: a second one bought now would only overlap it.
-    const bool ready =
-        rewarded != nullptr && rewarded->HasReadyAd() && !NoAdsWindowOpen(engine);
+    const bool ready = rewarded != nullptr && rewarded->HasReadyAd() && !NoAdsWindowOpen(engine);
     for (auto& [panel, made] : made_) {
         if (made->ActiveSelf() != ready) made->SetActive(ready);
     }

@@ -9,6 +9,7 @@
 #include "ads/AdOverlay.h"
 #include "app/GameSession.h"
 #include "assets/Art.h"
+#include "board/DotManager.h"
 #include "core/GameManager.h"
 #include "platform/engine/Camera.h"
 #include "platform/render/Font.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/ButtonFocus.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Toast.h"
-#include "board/DotManager.h"
 
 namespace qv {
 
@@ -146,8 +146,9 @@ void CollectTexts(const GameObject& object, const Canvas* canvas, const Font* fo
         const float lines =
             1.0f + static_cast<float>(std::count(text->text.begin(), text->text.end(), '\n'));
         // Without a font the width is the usual share of the line height per letter.
-        const float width = font != nullptr ? font->Width(text->text, height)
-                                            : static_cast<float>(text->text.size()) * height * 0.55f;
+        const float width = font != nullptr
+                                ? font->Width(text->text, height)
+                                : static_cast<float>(text->text.size()) * height * 0.55f;
         const Vec2 at = canvas->CanvasPointOf(object);
         const float left = text->anchor == TextAnchor::LEFT    ? at.x
                            : text->anchor == TextAnchor::RIGHT ? at.x - width
@@ -251,8 +252,8 @@ std::string LayoutJson(const GameSession& session) {
     for (const Button* button : ButtonInput::ReachableButtons(engine)) {
         const Canvas* canvas = Canvas::Of(button->Object());
         if (canvas == nullptr) continue;
-        elements.push_back({button->operation, "button",
-                            Around(*canvas, button->Object(), button->size)});
+        elements.push_back(
+            {button->operation, "button", Around(*canvas, button->Object(), button->size)});
     }
     if (main != nullptr) PlayElements(session, *main, elements);
 
@@ -273,8 +274,7 @@ std::string LayoutJson(const GameSession& session) {
     json << "]";
 
     // Looked for once: a machine without a font measures by the letter count on every line.
-    static const std::shared_ptr<const Font> font =
-        BakedTextFont(const_cast<Engine&>(engine).log);
+    static const std::shared_ptr<const Font> font = BakedTextFont(const_cast<Engine&>(engine).log);
     std::vector<std::string> texts;
     for (const GameObject* root : engine.Roots())
         CollectTexts(*root, nullptr, font.get(), screen, texts);

@@ -145,8 +145,10 @@ private:
 
     bool PlayKey(const std::string& text, Key& out) {
         static const std::pair<const char*, Key> keys[] = {
-            {"left", Key::LEFT},   {"right", Key::RIGHT}, {"up", Key::UP}, {"down", Key::DOWN},
-            {"enter", Key::ENTER}, {"space", Key::SPACE}, {"c", Key::C},   {"p", Key::P},
+            {"left", Key::LEFT},   {"right", Key::RIGHT},
+            {"up", Key::UP},       {"down", Key::DOWN},
+            {"enter", Key::ENTER}, {"space", Key::SPACE},
+            {"c", Key::C},         {"p", Key::P},
             {"tab", Key::TAB},     {"backspace", Key::BACKSPACE}};
         for (const auto& [name, key] : keys) {
             if (text == name) {
@@ -154,8 +156,9 @@ private:
                 return true;
             }
         }
-        return Fail("key must be back, left, right, up, down, enter, space, c, p, tab or backspace, not " +
-                    QuoteInput(text));
+        return Fail(
+            "key must be back, left, right, up, down, enter, space, c, p, tab or backspace, not " +
+            QuoteInput(text));
     }
 
     bool Coordinate(const std::string& text, float& out) {
@@ -283,7 +286,8 @@ Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, in
     auto tooLong = [&](std::size_t lineBytes) {
         if (lineBytes <= MAX_SCRIPT_LINE_BYTES) return false;
         error.line = number + 1;
-        error.message = "the line is longer than " + std::to_string(MAX_SCRIPT_LINE_BYTES) + " bytes";
+        error.message =
+            "the line is longer than " + std::to_string(MAX_SCRIPT_LINE_BYTES) + " bytes";
         return true;
     };
     auto tooMany = [&] {
@@ -303,8 +307,8 @@ Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, in
         total += static_cast<std::uint64_t>(got);
         if (total > MAX_SCRIPT_BYTES) {
             error.line = 0;
-            error.message = "the script is larger than " + std::to_string(MAX_SCRIPT_BYTES / (1024 * 1024)) +
-                            " MB";
+            error.message = "the script is larger than " +
+                            std::to_string(MAX_SCRIPT_BYTES / (1024 * 1024)) + " MB";
             return error;
         }
         const char* at = buffer.data();

@@ -85,5 +85,4 @@ constexpr std::uint64_t MAX_SCRIPT_BYTES = 16ULL * 1024 * 1024;
 /// A leading UTF-8 byte-order mark is skipped; a read error stops with an error.
 Result<std::vector<ScriptCommand>, ScriptError> ParseScript(std::istream& in, int colorCount);
 
-
 }  // namespace qv

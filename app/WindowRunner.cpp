@@ -251,9 +251,9 @@ bool WindowApp::Frame() {
         session.engine.log.Debug(timeline.Line());
         // What the first frame did not show is uploaded when first drawn, from its image.
         session.Textures().DropUploadChains();
-        session.engine.log.Debug("window: " +
-                                 std::to_string(session.Textures().PixelBytes() / 1024) +
-                                 " KB of texture pixels kept on the CPU");
+        session.engine.log.Debug(
+            "window: " + std::to_string(session.Textures().PixelBytes() / 1024) +
+            " KB of texture pixels kept on the CPU");
         session.UseDevices(*state_->renderer, *state_->audio);
     }
     if (!startupMemoryReleased_ && firstFrameSeconds_ >= 0.0 &&

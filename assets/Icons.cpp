@@ -117,7 +117,8 @@ float Eye(P p) {
     // An almond from two overlapping discs, with a ring cut for the iris.
     const float almond = std::max(Circle(p, {0.5f, 0.05f}, 0.6f), Circle(p, {0.5f, 0.95f}, 0.6f));
     const float iris = std::fabs(Circle(p, {0.5f, 0.5f}, 0.13f)) - 0.035f;
-    return Union(Cut(almond, Circle(p, {0.5f, 0.5f}, 0.2f)), Union(iris, Circle(p, {0.5f, 0.5f}, 0.06f)));
+    return Union(Cut(almond, Circle(p, {0.5f, 0.5f}, 0.2f)),
+                 Union(iris, Circle(p, {0.5f, 0.5f}, 0.06f)));
 }
 
 float Star(P p) {
@@ -150,7 +151,7 @@ float Refresh(P p) {
     float arc = std::fabs(Circle(p, c, 0.27f)) - 0.05f;
     // Leave a gap at the upper right for the arrow head.
     if (angle > 0.15f && angle < 1.1f) arc = 1.0f;
-    const float head = Polygon(p, {{0.62f, 0.66f}, {0.9f, 0.66f}, {0.76f, 0.9f}}) ;
+    const float head = Polygon(p, {{0.62f, 0.66f}, {0.9f, 0.66f}, {0.76f, 0.9f}});
     return Union(arc, head);
 }
 
@@ -186,31 +187,59 @@ void RegisterIcons(TextureRegistry& registry) {
     TextureOptions smooth;
     smooth.mipmaps = true;
     constexpr int S = 128;
-    registry.Register(ICON_PAUSE, [=] { return Draw(S, S, [](P p) {
-        return Union(Box(p, {0.36f, 0.5f}, {0.08f, 0.28f}, 0.04f),
-                     Box(p, {0.64f, 0.5f}, {0.08f, 0.28f}, 0.04f));
-    }); }, smooth);
-    registry.Register(ICON_GEAR, [=] { return Draw(S, S, Gear); }, smooth);
-    registry.Register(ICON_SPEAKER, [=] { return Draw(S, S, Speaker); }, smooth);
-    registry.Register(ICON_MUSIC, [=] { return Draw(S, S, Music); }, smooth);
-    registry.Register(ICON_SHARE, [=] { return Draw(S, S, Share); }, smooth);
-    registry.Register(ICON_LEADERBOARD, [=] { return Draw(S, S, Leaderboard); }, smooth);
-    registry.Register(ICON_EYE, [=] { return Draw(S, S, Eye); }, smooth);
-    registry.Register(ICON_STAR, [=] { return Draw(S, S, Star); }, smooth);
-    registry.Register(ICON_CLOSE, [=] { return Draw(S, S, Close); }, smooth);
-    registry.Register(ICON_PLAY, [=] { return Draw(S, S, Play); }, smooth);
-    registry.Register(ICON_REFRESH, [=] { return Draw(S, S, Refresh); }, smooth);
-    registry.Register(ICON_FULLSCREEN, [=] { return Draw(S, S, Fullscreen); }, smooth);
-    registry.Register(ICON_GLOBE, [=] { return Draw(S, S, Globe); }, smooth);
-    registry.Register(ICON_DISC, [=] { return Draw(S, S, [](P p) { return Circle(p, {0.5f, 0.5f}, 0.49f); }); },
-                      smooth);
-    registry.Register(ART_CARD, [=] { return Draw(256, 256, [](P p) {
-        return Box(p, {0.5f, 0.5f}, {0.49f, 0.49f}, 0.12f);
-    }); }, smooth);
-    registry.Register(ART_PILL, [=] { return Draw(256, 96, [](P p) {
-        // Unit is the height: the pill runs 0..2.667 wide.
-        return Box(p, {1.3333f, 0.5f}, {1.32f, 0.48f}, 0.48f);
-    }); }, smooth);
+    registry.Register(
+        ICON_PAUSE,
+        [=] {
+            return Draw(S, S, [](P p) {
+                return Union(Box(p, {0.36f, 0.5f}, {0.08f, 0.28f}, 0.04f),
+                             Box(p, {0.64f, 0.5f}, {0.08f, 0.28f}, 0.04f));
+            });
+        },
+        smooth);
+    registry.Register(
+        ICON_GEAR, [=] { return Draw(S, S, Gear); }, smooth);
+    registry.Register(
+        ICON_SPEAKER, [=] { return Draw(S, S, Speaker); }, smooth);
+    registry.Register(
+        ICON_MUSIC, [=] { return Draw(S, S, Music); }, smooth);
+    registry.Register(
+        ICON_SHARE, [=] { return Draw(S, S, Share); }, smooth);
+    registry.Register(
+        ICON_LEADERBOARD, [=] { return Draw(S, S, Leaderboard); }, smooth);
+    registry.Register(
+        ICON_EYE, [=] { return Draw(S, S, Eye); }, smooth);
+    registry.Register(
+        ICON_STAR, [=] { return Draw(S, S, Star); }, smooth);
+    registry.Register(
+        ICON_CLOSE, [=] { return Draw(S, S, Close); }, smooth);
+    registry.Register(
+        ICON_PLAY, [=] { return Draw(S, S, Play); }, smooth);
+    registry.Register(
+        ICON_REFRESH, [=] { return Draw(S, S, Refresh); }, smooth);
+    registry.Register(
+        ICON_FULLSCREEN, [=] { return Draw(S, S, Fullscreen); }, smooth);
+    registry.Register(
+        ICON_GLOBE, [=] { return Draw(S, S, Globe); }, smooth);
+    registry.Register(
+        ICON_DISC, [=] { return Draw(S, S, [](P p) {
+                             return Circle(p, {0.5f, 0.5f}, 0.49f);
+                         }); },
+        smooth);
+    registry.Register(
+        ART_CARD,
+        [=] {
+            return Draw(256, 256, [](P p) { return Box(p, {0.5f, 0.5f}, {0.49f, 0.49f}, 0.12f); });
+        },
+        smooth);
+    registry.Register(
+        ART_PILL,
+        [=] {
+            return Draw(256, 96, [](P p) {
+                // Unit is the height: the pill runs 0..2.667 wide.
+                return Box(p, {1.3333f, 0.5f}, {1.32f, 0.48f}, 0.48f);
+            });
+        },
+        smooth);
 }
 
 }  // namespace qv

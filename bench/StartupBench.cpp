@@ -63,9 +63,9 @@ Run Measure(Display* display, char** command, const std::string& cacheDir, bool 
     if (child == 0) {
         setenv("XDG_CACHE_HOME", cacheDir.c_str(), 1);
         setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
-        const auto exec = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                              Clock::now().time_since_epoch())
-                              .count();
+        const auto exec =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+                .count();
         setenv("QV_EXEC_MONOTONIC_NS", std::to_string(exec).c_str(), 1);
         dup2(out[1], STDOUT_FILENO);
         dup2(out[1], STDERR_FILENO);

@@ -193,8 +193,9 @@ void GameSaver::ReplayTurn() {
     } else if (const DotController* dot = dotManager->Dot(replaySlot_)) {
         if (game.ReleaseAt(dot->Object().Position().XY())) return;
     }
-    GetEngine().log.Error("saved game: the turn under way could not be played out; going on "
-                          "from the board before it");
+    GetEngine().log.Error(
+        "saved game: the turn under way could not be played out; going on "
+        "from the board before it");
 }
 
 void GameSaver::PlaceRings(GameObject& parent, const std::vector<SavedRing>& rings) {

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qv::GameServicesTables tables(db, ":memory:", log);
         for (const qv::LeaderboardEntry& entry : tables.Scores(board)) {
             if (entry.score < 0 || entry.score > qv::GameServicesTables::MAX_SCORE ||
-                entry.date.size() > static_cast<std::size_t>(qv::GameServicesTables::MAX_DATE_BYTES)) {
+                entry.date.size() >
+                    static_cast<std::size_t>(qv::GameServicesTables::MAX_DATE_BYTES)) {
                 __builtin_trap();
             }
         }

@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (const int offset : {0, 60, -300, 840}) {
-        for (const auto& read : {qv::ParseIso8601(text, offset), qv::ParseEnUsDateTime(text, offset)}) {
+        for (const auto& read :
+             {qv::ParseIso8601(text, offset), qv::ParseEnUsDateTime(text, offset)}) {
             if (!read) continue;
             const auto again = qv::ParseIso8601(qv::FormatIso8601(*read));
             if (!again || again->utcSeconds != read->utcSeconds ||

@@ -1,9 +1,9 @@
 // The advertising objects of the game scene, with their scene values. They
 // are single instances: a reloaded scene brings copies that remove themselves.
+#include "ads/AdConsent.h"
 #include "ads/AdDisplayer.h"
 #include "ads/AdOverlay.h"
 #include "ads/AdOverlayGuard.h"
-#include "ads/AdConsent.h"
 #include "ads/AdsInitializer.h"
 #include "ads/Adsss.h"
 #include "ads/InterstitialAdsManager.h"
@@ -246,8 +246,8 @@ void BuildAds(Engine& engine) {
                         Button& b = o.AddComponent<Button>();
                         b.size = face.size;
                         b.Bind("ShowAlertNoAdsConfirmation", [] { NoAdsTodayOffer::Offer(); });
-                        Label(e, "BtnNoAdsTodayLabel", o, {0.0f, 0.0f}, "NO ADS TODAY", kit::PANEL_LABEL,
-                              WHITE, ORDER_NO_ADS_BUTTON + 1);
+                        Label(e, "BtnNoAdsTodayLabel", o, {0.0f, 0.0f}, "NO ADS TODAY",
+                              kit::PANEL_LABEL, WHITE, ORDER_NO_ADS_BUTTON + 1);
                         return o;
                     }};
 }

@@ -106,18 +106,18 @@ GameObject& SwitchRow(Engine& engine, GameObject& content, const std::string& na
 // The language row: the button, its label, and the language in use by its own name at
 // the right end, where the switches show ON and OFF.
 GameObject& LanguageChoiceRow(Engine& engine, GameObject& content, std::function<void()> onClick) {
-    GameObject& row = MakeButton(engine, "BtnLanguage", content, {}, {PANEL_ROW_WIDTH, PANEL_ROW},
-                                 BUTTON_QUIET, "HandleLanguageButton", std::move(onClick),
-                                 ORDER + 2);
+    GameObject& row =
+        MakeButton(engine, "BtnLanguage", content, {}, {PANEL_ROW_WIDTH, PANEL_ROW}, BUTTON_QUIET,
+                   "HandleLanguageButton", std::move(onClick), ORDER + 2);
     const float half = PANEL_ROW_WIDTH * 0.5f;
     GameObject& glyph = Element(engine, "BtnLanguageIcon", row, {-half + 36.0f, 0.0f});
     Sprite(glyph, ICON_GLOBE, {44.0f, 44.0f}, TEXT_WHITE, ORDER + 3);
     TextRenderer& text = Text(engine, "BtnLanguageLabel", row, {-half + 70.0f, 0.0f}, "Language",
                               PANEL_LABEL, TEXT_WHITE, ORDER + 3);
     text.anchor = TextAnchor::LEFT;
-    TextRenderer& value = Text(engine, "BtnLanguageValue", row, {half - 20.0f, 0.0f},
-                               language::NativeName(language::Current()), PANEL_SMALL, TEXT_SOFT,
-                               ORDER + 3);
+    TextRenderer& value =
+        Text(engine, "BtnLanguageValue", row, {half - 20.0f, 0.0f},
+             language::NativeName(language::Current()), PANEL_SMALL, TEXT_SOFT, ORDER + 3);
     value.anchor = TextAnchor::RIGHT;
     row.AddComponent<LanguageRow>().value = Ref<TextRenderer>(value);
     ColumnOf(content).Add(row);

@@ -115,8 +115,8 @@ void Reshape(GameObject& o, Vec2 size, Color face, float labelHeight) {
 }
 
 GameObject& IconButton(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,
-                       float diameter, Color face, const char* icon,
-                       const std::string& operation, std::function<void()> onClick, int order) {
+                       float diameter, Color face, const char* icon, const std::string& operation,
+                       std::function<void()> onClick, int order) {
     GameObject& o = Element(engine, name, parent, at);
     Sprite(o, ICON_DISC, {diameter, diameter}, face, order);
     Button& button = o.AddComponent<Button>();

@@ -58,8 +58,8 @@ GameObject& MakeButton(Engine& engine, const std::string& name, GameObject& pare
 void Reshape(GameObject& button, Vec2 size, Color face, float labelHeight);
 /// A round icon button.
 GameObject& IconButton(Engine& engine, const std::string& name, GameObject& parent, Vec2 at,
-                       float diameter, Color face, const char* icon,
-                       const std::string& operation, std::function<void()> onClick, int order);
+                       float diameter, Color face, const char* icon, const std::string& operation,
+                       std::function<void()> onClick, int order);
 /// A dimming layer over the whole screen of any shape.
 GameObject& Dim(Engine& engine, const std::string& name, GameObject& parent, float alpha,
                 int order);

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/engine/Engine.h"
-#include "platform/storage/MemoryStore.h"
 #include "platform/engine/QuoteInput.h"
+#include "platform/storage/MemoryStore.h"
 
 namespace qv {
 
@@ -52,8 +52,8 @@ int ReadStoredCount(Engine& engine, const std::string& key, int fallback) {
     const std::string aside = KeepAside(store, key + ".damaged", value);
     // Removed only once it is kept, unless there is no room left beside the others.
     store.DeleteKey(key);
-    engine.log.Error("stored \"" + key + "\" was " + QuoteStored(value) + ", not a count from 0 to " +
-                     std::to_string(MAX_STORED_COUNT) + "; " +
+    engine.log.Error("stored \"" + key + "\" was " + QuoteStored(value) +
+                     ", not a count from 0 to " + std::to_string(MAX_STORED_COUNT) + "; " +
                      (aside.empty() ? "already " + std::to_string(MAX_KEPT_ASIDE) +
                                           " damaged values are kept aside, so it is dropped"
                                     : "kept it as \"" + aside + "\"") +

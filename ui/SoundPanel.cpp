@@ -34,7 +34,8 @@ void SoundPanel::UpdateMuteButtons() {
 
 void SoundPanel::CloseAnimated() {
     Engine& engine = GetEngine();
-    if (GameObject* body = content.Get()) engine.tweens.LocalYTo(*body, -1060.0f, 0.2f, Ease::IN_BACK);
+    if (GameObject* body = content.Get())
+        engine.tweens.LocalYTo(*body, -1060.0f, 0.2f, Ease::IN_BACK);
     if (GameObject* backdrop = panel.Get()) {
         if (auto* sprite = backdrop->GetComponent<SpriteRenderer>()) {
             const Color start = sprite->color;

@@ -111,9 +111,9 @@ void UIManager::Start() {
 void UIManager::ShowDailyLine() {
     const std::string today = DailyPuzzle::Today(GetEngine());
     const DailyPuzzle daily(StoredSettings(GetEngine()));
-    SetText(txtDaily, TrFormat("streak {0}   |   today's best {1}",
-                               {std::to_string(daily.Streak(today)),
-                                std::to_string(daily.Best(today))}));
+    SetText(txtDaily,
+            TrFormat("streak {0}   |   today's best {1}",
+                     {std::to_string(daily.Streak(today)), std::to_string(daily.Best(today))}));
 }
 
 void UIManager::Update() {

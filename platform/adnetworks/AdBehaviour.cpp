@@ -122,9 +122,8 @@ std::optional<AdsSettings> ParseAdsSettings(const std::string& text, std::string
             key = key.substr(dot + 1);
         }
         if (!KnownKey(key)) {
-            error =
-                "--ads knows fill, latency, fail, showfail, expiry, video and configure, not " +
-                QuoteInput(key);
+            error = "--ads knows fill, latency, fail, showfail, expiry, video and configure, not " +
+                    QuoteInput(key);
             return std::nullopt;
         }
         for (int i = 0; i < AD_NETWORK_COUNT; ++i) {

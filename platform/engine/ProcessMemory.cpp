@@ -12,9 +12,9 @@ namespace {
 // Mesa's software driver, the LLVM it compiles shaders with, and the libraries that only
 // LLVM pulls in (the game links none of them).
 constexpr const char* DRIVER_FILES[] = {
-    "libLLVM",  "_dri.so",  "libgallium", "libglapi", "libEGL_mesa", "libGLX_mesa", "libdrm",
-    "libgbm",   "libz3.",   "libedit.",   "libffi.",  "libtinfo.",   "libxml2.",    "libicu",
-    "libelf.",  "libsensors", "libxshmfence", "libvulkan"};
+    "libLLVM",  "_dri.so", "libgallium", "libglapi",   "libEGL_mesa",  "libGLX_mesa",
+    "libdrm",   "libgbm",  "libz3.",     "libedit.",   "libffi.",      "libtinfo.",
+    "libxml2.", "libicu",  "libelf.",    "libsensors", "libxshmfence", "libvulkan"};
 
 bool IsMappingHeader(const std::string& line) {
     // "start-end perms offset dev inode [path]": the first field holds a dash and hex digits.

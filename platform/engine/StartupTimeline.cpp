@@ -45,8 +45,8 @@ std::optional<StartupTimeline::Clock::time_point> KernelStartTime() {
     timespec mono{};
     if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0 || clock_gettime(CLOCK_MONOTONIC, &mono) != 0)
         return std::nullopt;
-    const double ageSeconds =
-        static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9 - startSinceBoot;
+    const double ageSeconds = static_cast<double>(boot.tv_sec) +
+                              static_cast<double>(boot.tv_nsec) * 1e-9 - startSinceBoot;
     return StartupTimeline::Clock::now() -
            std::chrono::duration_cast<StartupTimeline::Clock::duration>(
                std::chrono::duration<double>(std::max(0.0, ageSeconds)));
@@ -122,8 +122,9 @@ std::vector<StartupPhase> StartupTimeline::Phases() const {
         const std::lock_guard<std::mutex> lock(mutex_);
         phases = phases_;
     }
-    std::stable_sort(phases.begin(), phases.end(),
-                     [](const StartupPhase& a, const StartupPhase& b) { return a.begin < b.begin; });
+    std::stable_sort(
+        phases.begin(), phases.end(),
+        [](const StartupPhase& a, const StartupPhase& b) { return a.begin < b.begin; });
     return phases;
 }
 
@@ -159,7 +160,8 @@ std::optional<std::vector<StartupPhase>> ParseStartupLine(const std::string& tex
         const std::string item = body.substr(at, comma - at);
         // The name may hold spaces ("gl context"); the span is after the last one.
         const std::size_t space = item.rfind(' ');
-        const std::size_t dash = space == std::string::npos ? std::string::npos : item.find('-', space);
+        const std::size_t dash =
+            space == std::string::npos ? std::string::npos : item.find('-', space);
         if (space == 0 || space == std::string::npos || dash == std::string::npos ||
             item.find(',') != std::string::npos) {
             return std::nullopt;

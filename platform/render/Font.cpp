@@ -1,11 +1,11 @@
 #include "platform/render/Font.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 
 #include "platform/engine/Catalogue.h"
 #include "platform/engine/Language.h"

@@ -209,8 +209,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         const std::string file = path + suffix;
         const std::string kind = SpecialFileKind(file);
         if (kind.empty()) continue;
-        log.Error("storage: " + file + " is " + kind + ", not a file of the settings; leaving it alone" +
-                  IN_MEMORY);
+        log.Error("storage: " + file + " is " + kind +
+                  ", not a file of the settings; leaving it alone" + IN_MEMORY);
         return store;
     }
     // Taken before anything in the folder is looked at or made, so two copies starting

@@ -108,18 +108,19 @@ Alert* Build(Engine& engine, const std::string& sourceTitle, const std::string& 
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const float x =
             -BOX_WIDTH * 0.5f + 24.0f + width * 0.5f + static_cast<float>(i) * (width + gap);
-        GameObject& face = Quad(engine, "AlertButton" + std::to_string(i), root, {x, buttonY},
-                                {width, BUTTON_HEIGHT}, look.buttonTexture,
-                                static_cast<int>(i) == emphasised ? look.firstButton
-                                                                  : look.otherButton,
-                                ALERT_ORDER + 3);
+        GameObject& face =
+            Quad(engine, "AlertButton" + std::to_string(i), root, {x, buttonY},
+                 {width, BUTTON_HEIGHT}, look.buttonTexture,
+                 static_cast<int>(i) == emphasised ? look.firstButton : look.otherButton,
+                 ALERT_ORDER + 3);
         Button& button = face.AddComponent<Button>();
         button.size = {width, BUTTON_HEIGHT};
         const int index = static_cast<int>(i);
         button.Bind("Answer" + std::to_string(i), [target, index] { target->Answer(index); });
         // Long labels ("Download Vantile") shrink to fit their button.
         const float fit = width / (static_cast<float>(labels[i].size()) * 0.55f + 1.0f);
-        Label(engine, face, {}, labels[i], std::min(look.labelHeight, fit), look.buttonText, ALERT_ORDER + 4);
+        Label(engine, face, {}, labels[i], std::min(look.labelHeight, fit), look.buttonText,
+              ALERT_ORDER + 4);
     }
     alert.ApplyHold();
     return &alert;

@@ -5,8 +5,8 @@
 // design fits the screen, and the spare room of a wider or taller screen is
 // shared out on both sides.
 #include "platform/engine/Math.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/render/ScreenSpace.h"
+#include "platform/ui/RectTransform.h"
 
 namespace qv {
 

@@ -38,8 +38,9 @@ public:
     /// The element's rectangle given its parent's.
     UiRect Place(const UiRect& parent) const {
         const Vec2 pivotPoint = parent.At(anchor) + AnchoredPosition();
-        return {{pivotPoint.x + (0.5f - pivot.x) * size.x, pivotPoint.y + (0.5f - pivot.y) * size.y},
-                size};
+        return {
+            {pivotPoint.x + (0.5f - pivot.x) * size.x, pivotPoint.y + (0.5f - pivot.y) * size.y},
+            size};
     }
 };
 

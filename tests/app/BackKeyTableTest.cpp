@@ -61,16 +61,22 @@ TEST(BackKeyTable, EachScreenClosesItsTopmostLayerAndOnlyThenAsksToExit) {
          "",
          "Prepare"},
         {"rewarded video",
-         {"", {}, "",
-          MENU + "click ShowSettingsUI\nwait 40\nclick ShowAlertNoAdsConfirmation\nwait 20\n"
-                 "answer 0\nwait 60\n" + BACK},
+         {"",
+          {},
+          "",
+          MENU +
+              "click ShowSettingsUI\nwait 40\nclick ShowAlertNoAdsConfirmation\nwait 20\n"
+              "answer 0\nwait 60\n" +
+              BACK},
          "",
          {"SettingsWindow"},
          "",
          "Prepare"},
         {"menu, exit alert", {"", {}, "", MENU + BACK + BACK}, "", {}, "", "Prepare"},
         {"settings, no-ads offer",
-         {"", {}, "",
+         {"",
+          {},
+          "",
           MENU + "click ShowSettingsUI\nwait 40\nclick ShowAlertNoAdsConfirmation\nwait 20\n" +
               BACK},
          "",
@@ -139,7 +145,8 @@ TEST(BackKeyTable, AnAlertAskedForDuringAnAdOpensOnlyOnceTheAdHasClosed) {
         ShowInterstitial(session);
         alerts::Show(session.engine, "Vantile", "Try it?", "Yes", "No");
     };
-    const auto during = ParseJson(Reach({"", {}, "", PLAYING, askDuringAd, "wait 30\n"}, {540, 960}));
+    const auto during =
+        ParseJson(Reach({"", {}, "", PLAYING, askDuringAd, "wait 30\n"}, {540, 960}));
     ASSERT_TRUE(during.has_value());
     EXPECT_EQ((*during)["ads"]["showing"]["kind"].text, "interstitial");
     EXPECT_EQ((*during)["alert"].kind, Json::Kind::NUL) << "not open behind the card";

@@ -18,10 +18,11 @@ std::string Focus(const Json& state) {
 }
 
 TEST(KeyboardFocus, TabRingsTheButtonsInReadingOrderAndEnterPressesTheRingedOne) {
-    const RunResult run = RunInProcess(
-        ARGS, "wait 60\nstate\nkey tab\nstate\nkey tab\nstate\nkey tab\nstate\n"
-              "key enter\nwait 30\nstate\n"
-              "key down\nstate\nkey up\nstate\nkey space\nwait 40\nstate\n");
+    const RunResult run =
+        RunInProcess(ARGS,
+                     "wait 60\nstate\nkey tab\nstate\nkey tab\nstate\nkey tab\nstate\n"
+                     "key enter\nwait 30\nstate\n"
+                     "key down\nstate\nkey up\nstate\nkey space\nwait 40\nstate\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Focus(run.LineJson(0)), "") << "no ring before a key is used";
     EXPECT_EQ(Focus(run.LineJson(1)), "HandlePlayButtonOnPause");
@@ -50,8 +51,9 @@ TEST(KeyboardFocus, AnAlertOpensWithItsSafeAnswerRingedAndEnterGivesIt) {
 
 TEST(KeyboardFocus, InPlayARingedButtonTakesEnterInsteadOfTheBoardAndPTogglesThePause) {
     const RunResult run = RunInProcess(
-        ARGS, "play\nwait 60\nkey tab\nstate\nkey enter\nwait 40\nstate\nkey p\nwait 30\nstate\n"
-              "key p\nwait 30\nstate\nkey p\nwait 30\nstate\n");
+        ARGS,
+        "play\nwait 60\nkey tab\nstate\nkey enter\nwait 40\nstate\nkey p\nwait 30\nstate\n"
+        "key p\nwait 30\nstate\nkey p\nwait 30\nstate\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string ringed = Focus(run.LineJson(0));
     ASSERT_EQ(ringed, "HandlePauseButton") << "the top button comes first";

@@ -224,7 +224,7 @@ TEST(KillAndResume, ASecondRunContinuesWithTheBoardOfTheLastFinishedTurn) {
         const auto mayBe = [&allowed](const std::string& board) {
             for (const std::string& candidate : allowed) {
                 if (candidate == "unknown") return board != "none";
-            if (candidate == "none" ? board == "none"
+                if (candidate == "none" ? board == "none"
                                         : candidate != "none" && board != "none" &&
                                               Essentials(*ParseJson(candidate)) == board) {
                     return true;
@@ -268,8 +268,9 @@ TEST(KillAndResume, ASecondRunContinuesWithTheBoardOfTheLastFinishedTurn) {
             // The turn under way is played out until its next set rests (or the game ends).
             for (int frame = 0; underWay && frame < 600; ++frame) {
                 const GameManager* game = session.Game();
-                if (game->gameOver || (game->finishMoveRing && game->randomPoint->ChildCount() > 0 &&
-                                       !game->finishDrop && !session.Board()->finishCheckAfterDestroy))
+                if (game->gameOver ||
+                    (game->finishMoveRing && game->randomPoint->ChildCount() > 0 &&
+                     !game->finishDrop && !session.Board()->finishCheckAfterDestroy))
                     break;
                 session.Frame(HEADLESS_FRAME_TIME);
             }

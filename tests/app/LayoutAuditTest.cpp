@@ -91,12 +91,14 @@ const std::vector<Screen>& Screens() {
          {},
          "",
          "wait 120\nclick ShowSettingsUI\nwait 40\nclick ScoresUrl\nwait 20\n"
-         "type https://scores.a-very-long-host-name.example.org:8443/WWWWWWWWWWWWWWWWWWWW\nwait 5\n"},
+         "type https://scores.a-very-long-host-name.example.org:8443/WWWWWWWWWWWWWWWWWWWW\nwait "
+         "5\n"},
         {"score service entry refused",
          {},
          "",
          "wait 120\nclick ShowSettingsUI\nwait 40\nclick ScoresUrl\nwait 20\n"
-         "type https://scores.example.org/WWWWWWWWWWWWWWWWWWWWWWWWWW?board=all\nanswer 0\nwait 10\n"},
+         "type https://scores.example.org/WWWWWWWWWWWWWWWWWWWWWWWWWW?board=all\nanswer 0\nwait "
+         "10\n"},
         {"leaderboard", {}, GAME_OVER, "wait 120\nclick ShowLeaderboardUI\nwait 40\n"},
         {"game over, new best", {}, "", GAME_OVER},
         {"game over, no new best", {}, GAME_OVER, GAME_OVER_NO_BEST},
@@ -443,8 +445,7 @@ TEST(LayoutAuditFindings, EachKindOfFaultIsFoundAndASoundScreenPasses) {
         SCOPED_TRACE(c.layout);
         const std::string line =
             std::string(R"({"canvas":{"size":[540,960],"safe":[0,0,540,960]},)") +
-            "\"layout\":" + c.layout + ",\"textBoxes\":" + c.texts + ",\"icons\":" + c.icons +
-            "}";
+            "\"layout\":" + c.layout + ",\"textBoxes\":" + c.texts + ",\"icons\":" + c.icons + "}";
         const auto state = ParseJson(line);
         ASSERT_TRUE(state.has_value()) << line;
         const auto found = Findings(*state);

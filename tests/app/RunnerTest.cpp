@@ -31,13 +31,17 @@ TEST(RunnerState, AStateLineHasEveryFieldInOrder) {
     ASSERT_EQ(run.Lines().size(), 2u) << run.out;
     const Json state = run.LineJson(0);
     ASSERT_EQ(state.kind, Json::Kind::OBJECT);
-    EXPECT_EQ(state.order, (std::vector<std::string>{
-                               "frame", "state",  "paused",  "gameOver", "score",  "highScore",
-                               "coins", "combo",  "colors",  "slots",    "holder", "positions",
-                               "home",  "sounds", "buttons", "panels",   "alert",  "texts",
-                               "mixer", "comfort", "store",  "opened",  "shared", "screenshot", "leaderboard", "achievements", "imageShares", "quit",
-                               "saved",  "ads", "daily", "stats", "language", "canvas", "focus", "layout", "textBoxes", "icons", "scores", "storeMode",
-                               "leaderboardTab", "boards"}));
+    EXPECT_EQ(state.order,
+              (std::vector<std::string>{
+                  "frame",          "state",       "paused",   "gameOver",   "score",
+                  "highScore",      "coins",       "combo",    "colors",     "slots",
+                  "holder",         "positions",   "home",     "sounds",     "buttons",
+                  "panels",         "alert",       "texts",    "mixer",      "comfort",
+                  "store",          "opened",      "shared",   "screenshot", "leaderboard",
+                  "achievements",   "imageShares", "quit",     "saved",      "ads",
+                  "daily",          "stats",       "language", "canvas",     "focus",
+                  "layout",         "textBoxes",   "icons",    "scores",     "storeMode",
+                  "leaderboardTab", "boards"}));
     EXPECT_EQ(state["frame"].Int(), 41);
     EXPECT_EQ(state["state"].text, "Playing");
     EXPECT_EQ(state["paused"].kind, Json::Kind::BOOL);
@@ -88,12 +92,14 @@ TEST(RunnerState, TheStoreModeSaysWhetherTheSettingsAreKept) {
         return run.LineJson(run.Lines().size() - 1)["storeMode"].text;
     };
     EXPECT_EQ(mode(SpawnProgram({"--headless", "--script", "-"}, "state\n")), "memory");
-    EXPECT_EQ(mode(SpawnProgram({"--headless", "--data-dir", dir.Str(), "--script", "-"}, "state\n")),
-              "saved");
+    EXPECT_EQ(
+        mode(SpawnProgram({"--headless", "--data-dir", dir.Str(), "--script", "-"}, "state\n")),
+        "saved");
     const DataDirLock other = DataDirLock::Acquire(SettingsPath(dir.Str()) + ".lock");
     ASSERT_TRUE(other.Owned());
-    EXPECT_EQ(mode(SpawnProgram({"--headless", "--data-dir", dir.Str(), "--script", "-"}, "state\n")),
-              "another copy");
+    EXPECT_EQ(
+        mode(SpawnProgram({"--headless", "--data-dir", dir.Str(), "--script", "-"}, "state\n")),
+        "another copy");
 }
 
 TEST(RunnerState, TheStateShowsSetUpRingsScoreComboAndSounds) {
@@ -340,7 +346,11 @@ namespace {
 bool IsValidUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        std::size_t n = b < 0x80         ? 1
+                        : (b >> 5) == 6  ? 2
+                        : (b >> 4) == 14 ? 3
+                        : (b >> 3) == 30 ? 4
+                                         : 0;
         if (n == 0 || i + n > text.size()) return false;
         std::uint32_t code = n == 1 ? b : b & (0x7f >> n);
         for (std::size_t k = 1; k < n; ++k) {
@@ -359,8 +369,8 @@ TEST(Runner, TheStateLineIsValidUtf8WhateverTheStoreHolds) {
     ScratchDir dir;
     const std::string kept = "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb2";  // Well-formed: kept.
     const std::vector<std::string> bad = {
-        "\xff",           "\xc0\x80",     "\xed\xa0\x80",     "\xf4\x90\x80\x80",
-        "\xe2\x82",       "\x80 stray",   "\xf8\x88\x80\x80\x80",
+        "\xff",     "\xc0\x80",   "\xed\xa0\x80",         "\xf4\x90\x80\x80",
+        "\xe2\x82", "\x80 stray", "\xf8\x88\x80\x80\x80",
         "\xc3",  // cut at the end
     };
     {
@@ -371,8 +381,8 @@ TEST(Runner, TheStateLineIsValidUtf8WhateverTheStoreHolds) {
             store->SetString("Bad" + std::to_string(i), bad[i]);
         store->SetString(std::string("Key\xfe"), "value");
     }
-    const RunResult run = RunInProcess({"--headless", "--data-dir", dir.Str(), "--script", "-"},
-                                       "state\n");
+    const RunResult run =
+        RunInProcess({"--headless", "--data-dir", dir.Str(), "--script", "-"}, "state\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string line = run.Lines().at(0);
     EXPECT_TRUE(IsValidUtf8(line));

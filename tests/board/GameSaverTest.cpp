@@ -241,8 +241,8 @@ TEST_F(GameSaverTest, PlayAsksBeforeItDropsTheSavedGameAndContinueIsThePrimaryBu
         const Button* resume = Screens().btnContinue->GetComponent<Button>();
         const Button* start = Screens().mainMenu->FindChild("BtnStart")->GetComponent<Button>();
         EXPECT_GT(resume->size.y, start->size.y) << "CONTINUE is the big button";
-        EXPECT_GT(Screens().btnContinue->LocalPosition().y,
-                  start->Object().LocalPosition().y) << "and the first one";
+        EXPECT_GT(Screens().btnContinue->LocalPosition().y, start->Object().LocalPosition().y)
+            << "and the first one";
         Screens().HandlePlayButtonOnPause();
         Alert* alert = alerts::Topmost(session->engine);
         ASSERT_NE(alert, nullptr);

@@ -134,7 +134,7 @@ TEST_F(CoinManagerTest, DamagedBalancesAreKeptBesideEachOtherUpToFive) {
     const std::string aside = std::string(KEY) + ".damaged";
     // Text where a count belongs, then values beyond either end, one run after another.
     const KeyValueStore::Value damaged[] = {std::string("12abc"), -7, 1'000'000'001, -1,
-                                            2147483647, -3};
+                                            2147483647,           -3};
     for (const KeyValueStore::Value& value : damaged) {
         store->Write({{KEY, value}});
         engine.log.Clear();

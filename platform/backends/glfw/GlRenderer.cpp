@@ -216,7 +216,8 @@ struct GlRenderer::State {
         glDisable(GL_CULL_FACE);
         glBindVertexArray(vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof corner), corner, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof corner), corner,
+                     GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         glDisable(GL_SCISSOR_TEST);
@@ -275,7 +276,8 @@ struct GlRenderer::State {
 GlRenderer::GlRenderer(RenderSurface& window, TextureRegistry& textures, Log* log)
     : state_(std::make_unique<State>(window, &textures, log)) {}
 
-GlRenderer::GlRenderer(RenderSurface& window) : state_(std::make_unique<State>(window, nullptr, nullptr)) {}
+GlRenderer::GlRenderer(RenderSurface& window)
+    : state_(std::make_unique<State>(window, nullptr, nullptr)) {}
 
 void GlRenderer::Attach(TextureRegistry& textures, Log* log) {
     state_->textures = &textures;

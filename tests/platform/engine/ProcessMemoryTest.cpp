@@ -10,7 +10,8 @@ namespace qv {
 namespace {
 
 // One mapping of each kind the window build has, with the fields smaps gives between.
-constexpr const char* SMAPS = R"(55e04c000000-55e04c100000 r-xp 00000000 08:01 1234   /opt/quorvel/bin/quorvel
+constexpr const char* SMAPS =
+    R"(55e04c000000-55e04c100000 r-xp 00000000 08:01 1234   /opt/quorvel/bin/quorvel
 Size:               1024 kB
 Rss:                 900 kB
 Pss:                 900 kB

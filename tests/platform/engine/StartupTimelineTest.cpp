@@ -23,7 +23,8 @@ TEST(StartupTimelineTest, LineListsPhasesByBeginAndReadsBack) {
     timeline.Add("gl context", exec + milliseconds(40), exec + milliseconds(95));
     timeline.Add("font", exec + milliseconds(12), exec + milliseconds(14));
     const std::string line = timeline.Line();
-    EXPECT_EQ(line, "startup (ms from exec): main 0-12, font 12-14, session 14-60, gl context 40-95");
+    EXPECT_EQ(line,
+              "startup (ms from exec): main 0-12, font 12-14, session 14-60, gl context 40-95");
 
     const auto phases = ParseStartupLine("seed 5\nwindow: first frame drawn after 90 ms\n" + line +
                                          "\nwindow: drew 3 of 3 frames\n");

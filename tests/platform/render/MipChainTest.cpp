@@ -30,11 +30,10 @@ TEST(MipChain, StretchesToThePowerOfTwoAboveAndKeepsFlatColourFlat) {
     };
     // A side at most 1/64 over a power of two of at least 64 (the big ring's 516) is
     // squeezed to it, not doubled; one pixel more, or a smaller side, still goes up.
-    for (const Case& c : {Case{1, 1, 1, 1}, Case{3, 5, 4, 8}, Case{320, 320, 512, 512},
-                          Case{540, 960, 1024, 1024}, Case{64, 16, 64, 16},
-                          Case{516, 516, 512, 512}, Case{520, 517, 512, 512},
-                          Case{521, 516, 1024, 512}, Case{65, 66, 64, 128},
-                          Case{33, 2049, 64, 2048}}) {
+    for (const Case& c :
+         {Case{1, 1, 1, 1}, Case{3, 5, 4, 8}, Case{320, 320, 512, 512}, Case{540, 960, 1024, 1024},
+          Case{64, 16, 64, 16}, Case{516, 516, 512, 512}, Case{520, 517, 512, 512},
+          Case{521, 516, 1024, 512}, Case{65, 66, 64, 128}, Case{33, 2049, 64, 2048}}) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
         const Image source = Filled(c.w, c.h, 10, 200, 30, 128);
         const Image out = ResizeToPowerOfTwo(source);
@@ -88,8 +87,8 @@ TEST(MipChain, StretchingRoundsHalfwayValuesUpLikeLround) {
     // halfway ones included, must stay as it was or every stretched texture shifts by one
     // level somewhere. Random pictures of odd sizes cover the fractions the art meets.
     std::mt19937 random(11);
-    for (const auto& [w, h] :
-         {std::pair{2, 1}, std::pair{3, 3}, std::pair{5, 7}, std::pair{129, 3}, std::pair{516, 2}}) {
+    for (const auto& [w, h] : {std::pair{2, 1}, std::pair{3, 3}, std::pair{5, 7}, std::pair{129, 3},
+                               std::pair{516, 2}}) {
         Image source(w, h);
         for (std::uint8_t& byte : source.pixels)
             byte = static_cast<std::uint8_t>(random() % 256);

@@ -178,8 +178,8 @@ TEST_F(FolderImageShareTest, TemporaryFilesOfOursOlderThanAMinuteAreRemoved) {
     age(".old.png.1234.tmp", 3600);
     age(".old.txt.1234.tmp", 61 + 5);
     age(".young.png.1234.tmp", 10);  // Perhaps another copy's share under way.
-    age(".notes.tmp", 3600);          // Not a name of ours.
-    age("old.png.1234.tmp", 3600);    // Nor this: ours start with a dot.
+    age(".notes.tmp", 3600);         // Not a name of ours.
+    age("old.png.1234.tmp", 3600);   // Nor this: ours start with a dot.
     FolderImageShare share(folder.string(), log);
     share.ShareImage(picture, "final.png", "m", "");
     EXPECT_EQ(Listing(folder),

@@ -1,9 +1,9 @@
 // The game services' records in the settings database: kept across runs
 // beside the settings, a damaged table set aside, a failed save retried.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -121,14 +121,15 @@ TEST_F(GameServicesTablesTest, RowsOutsideTheBoundsAreSkippedCountedAndLeftInThe
         tables.AddScore("Score", 1'000'000'000, std::string(32, 'd'));
     }
     // A score each side of the range, a date one byte too long, and one of 5 MB.
-    Exec("INSERT INTO leaderboard(board, score, date) VALUES('Score', -1, 'd');"
-         "INSERT INTO leaderboard(board, score, date) VALUES('Score', 1000000001, 'd');"
-         "INSERT INTO leaderboard(board, score, date) VALUES('Score', 5, '" +
-         std::string(33, 'd') +
-         "');"
-         "INSERT INTO leaderboard(board, score, date) VALUES('Score', 6, zeroblob(5000000) || '');"
-         "INSERT INTO achievements(name, date) VALUES('" +
-         std::string(200, 'n') + "', 'd')");
+    Exec(
+        "INSERT INTO leaderboard(board, score, date) VALUES('Score', -1, 'd');"
+        "INSERT INTO leaderboard(board, score, date) VALUES('Score', 1000000001, 'd');"
+        "INSERT INTO leaderboard(board, score, date) VALUES('Score', 5, '" +
+        std::string(33, 'd') +
+        "');"
+        "INSERT INTO leaderboard(board, score, date) VALUES('Score', 6, zeroblob(5000000) || '');"
+        "INSERT INTO achievements(name, date) VALUES('" +
+        std::string(200, 'n') + "', 'd')");
     auto store = OpenStore();
     GameServicesTables tables(store->Connection(), path, log);
     EXPECT_EQ(tables.Scores("Score"),

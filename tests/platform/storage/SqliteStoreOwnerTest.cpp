@@ -124,12 +124,10 @@ TEST_F(SqliteStoreOwnerTest, SomethingOtherThanAFileAtAnyOfItsNamesIsLeftAloneAn
         bool (*make)(const std::string& path, const std::string& elsewhere);
     };
     const Kind kinds[] = {
-        {"a FIFO", [](const std::string& p, const std::string&) {
-             return ::mkfifo(p.c_str(), 0600) == 0;
-         }},
-        {"a folder", [](const std::string& p, const std::string&) {
-             return ::mkdir(p.c_str(), 0700) == 0;
-         }},
+        {"a FIFO",
+         [](const std::string& p, const std::string&) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"a folder",
+         [](const std::string& p, const std::string&) { return ::mkdir(p.c_str(), 0700) == 0; }},
         {"a socket",
          [](const std::string& p, const std::string&) {
              const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -142,7 +140,8 @@ TEST_F(SqliteStoreOwnerTest, SomethingOtherThanAFileAtAnyOfItsNamesIsLeftAloneAn
              return bound;
          }},
         // A link to another copy's live file: both copies would think they own it.
-        {"a symbolic link", [](const std::string& p, const std::string& elsewhere) {
+        {"a symbolic link",
+         [](const std::string& p, const std::string& elsewhere) {
              return ::symlink(elsewhere.c_str(), p.c_str()) == 0;
          }},
     };

@@ -118,9 +118,8 @@ TEST_F(SqliteStoreTest, AWriteOfSeveralChangesIsOneCommitThatTheNextRunReads) {
                 return 0;
             },
             &commits);
-        store->Write({{"TAVRO_COINS", 2},
-                      {"HIGHSCORE", 12},
-                      {"SavedGame", std::string("after the turn")}});
+        store->Write(
+            {{"TAVRO_COINS", 2}, {"HIGHSCORE", 12}, {"SavedGame", std::string("after the turn")}});
         EXPECT_EQ(commits, 1) << "a kill between commits would split the turn";
         EXPECT_FALSE(store->LastWriteFailed());
         sqlite3_commit_hook(store->Connection(), nullptr, nullptr);
