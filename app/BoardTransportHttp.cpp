@@ -7,9 +7,9 @@
 #ifndef __EMSCRIPTEN__
 #include <httplib.h>
 
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <thread>
+
+#include "app/HttpRequestWorker.h"
 
 namespace qv {
 
@@ -50,38 +50,20 @@ namespace {
 
 class HttpBoardTransport : public BoardTransport {
 public:
-    ~HttpBoardTransport() override {
-        if (worker_.joinable()) worker_.join();
-    }
-
     void Read(const std::string& url, OnlineBoard board, const std::string& player,
               int limit) override {
-        if (worker_.joinable()) worker_.join();
-        worker_ = std::thread([this, url, board, player, limit] {
-            Answer answer = Fetch(url, board, player, limit);
-            const std::lock_guard<std::mutex> lock(mutex_);
-            answer_ = std::move(answer);
-        });
+        worker_.Start([url, board, player, limit] { return Fetch(url, board, player, limit); });
     }
 
-    std::optional<Answer> Take() override {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        std::optional<Answer> taken = std::move(answer_);
-        answer_.reset();
-        return taken;
-    }
+    std::optional<Answer> Take() override { return worker_.Take(); }
 
 private:
     static Answer Fetch(const std::string& url, OnlineBoard board, const std::string& player,
                         int limit) {
         Answer failed;
-        const std::size_t scheme = url.find("://");
-        const std::size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-        const std::string base = slash == std::string::npos ? url : url.substr(0, slash);
-        std::string path = slash == std::string::npos ? "" : url.substr(slash);
-        while (!path.empty() && path.back() == '/')
-            path.pop_back();
-        httplib::Client client(base);
+        const ServiceAddress address = ServiceAddress::Of(url);
+        const std::string& path = address.path;
+        httplib::Client client(address.base);
         if (!client.is_valid()) {
             failed.why = "the address cannot be used";
             return failed;
@@ -113,9 +95,7 @@ private:
         return ParseBoardAnswer(top->body, rankBody);
     }
 
-    std::thread worker_;
-    std::mutex mutex_;
-    std::optional<Answer> answer_;
+    HttpRequestWorker<Answer> worker_;
 };
 
 }  // namespace
