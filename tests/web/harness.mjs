@@ -53,3 +53,14 @@ export async function openGame(context, url, query = '') {
                              null, { timeout: 20000 });
   return page;
 }
+
+/// The runner's state JSON of the page.
+export const state = (page) => page.evaluate(() => window.quorvel.state());
+/// One runner command line in the page; its printed output, or the error it threw.
+export const run = (page, line) => page.evaluate((l) => window.quorvel.run(l), line);
+
+/// Starts a game through the runner's play command and waits for the first set.
+export async function startGame(page) {
+  await run(page, 'play');
+  await page.waitForFunction(() => window.quorvel.state().holder.length > 0, null, { timeout: 10000 });
+}

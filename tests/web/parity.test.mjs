@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launch, openGame, serve } from './harness.mjs';
+import { launch, openGame, run, serve, startGame, state } from './harness.mjs';
 
 const PROFILES = {
   phone: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true,
@@ -22,14 +22,6 @@ after(async () => {
   await browser?.close();
   server?.stop();
 });
-
-const state = (page) => page.evaluate(() => window.quorvel.state());
-const run = (page, line) => page.evaluate((l) => window.quorvel.run(l), line);
-
-async function startGame(page) {
-  await run(page, 'play');
-  await page.waitForFunction(() => window.quorvel.state().holder.length > 0, null, { timeout: 10000 });
-}
 
 // Scripted clears of ten points and more (combos add up), then a board
 // with one free size left in slot 4 and no colour on a whole line: the drop there ends the game.

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { buildDir, launch, openGame, repo, serve } from './harness.mjs';
+import { buildDir, launch, openGame, repo, run, serve, startGame, state } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
 const PHONE = { viewport: { width: 390, height: 780 }, deviceScaleFactor: 2, hasTouch: true,
@@ -31,15 +31,6 @@ after(async () => {
   await browser?.close();
   server?.stop();
 });
-
-const state = (page) => page.evaluate(() => window.quorvel.state());
-const run = (page, line) => page.evaluate((l) => window.quorvel.run(l), line);
-
-// Starts a game through the runner's play command and waits for the first set.
-async function startGame(page) {
-  await run(page, 'play');
-  await page.waitForFunction(() => window.quorvel.state().holder.length > 0, null, { timeout: 10000 });
-}
 
 // Real page frames (requestAnimationFrame), not the runner's fixed steps.
 async function pageFrames(page, count) {
