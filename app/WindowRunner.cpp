@@ -111,6 +111,8 @@ struct WindowApp::State {
     std::unique_ptr<OpenALAudioDevice> audio;
     std::unique_ptr<AutoPlayer> player;
     std::unique_ptr<WindowInput> input;
+    // What compiling the program on the window's context thread said.
+    std::string compileError;
 };
 
 WindowApp::WindowApp() : state_(std::make_unique<State>()) {}
@@ -122,18 +124,29 @@ WindowApp::~WindowApp() {
 std::string WindowApp::Open(const Options& options) {
     started_ = std::chrono::steady_clock::now();
     countsFrames_ = options.frames > 0;
-    // The sounds are made while the window opens; the scene takes them when it is built.
-    PrefetchSounds();
+    // First of all: loading the GL driver and compiling the program (and the rasteriser's
+    // code for it) is the longest part of the path to the first frame, and needs no window.
+    // It runs on the window's context thread while this one makes everything else.
     const std::string fontPath = LocateFont();
     if (fontPath.empty()) {
         return "no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)";
     }
+    State& state = *state_;
+    state.window.StartContext([&state] {
+        state.renderer = std::make_unique<GlRenderer>(state.window);
+        state.compileError = state.renderer->Init();
+    });
+    // The sounds are made while the window opens; the scene takes them when it is built.
+    PrefetchSounds();
     Log early;  // the session's log does not exist yet
     early.echo = options.log;
     StartupSpan fontSpan("font");
     if (const Result<> loaded = LoadFontWithCache(fontPath, PrebakedFontPath(), FontCacheFolder(),
                                                   state_->font, &early);
         !loaded) {
+        // The context thread is waited for and its context dropped with the window.
+        state.window.Close();
+        state.renderer.reset();
         return loaded.Error().reason;
     }
     fontSpan.End();
@@ -160,12 +173,14 @@ std::string WindowApp::Open(const Options& options) {
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
+    // Returns once the context thread is done, the program compiled.
     std::string error = state_->window.Open(config);
-    if (error.empty()) {
-        // The program is compiled (and the rasteriser's code for it made) while the
-        // session thread may still be busy.
+    if (error.empty() && !state_->renderer) {
+        // GLFW made the context instead of the context thread.
         state_->renderer = std::make_unique<GlRenderer>(state_->window);
         error = state_->renderer->Init();
+    } else if (error.empty()) {
+        error = state_->compileError;
     }
     windowReady = true;
     state_->session = making.get();
