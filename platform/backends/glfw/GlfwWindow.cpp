@@ -17,6 +17,8 @@
 #define GLFW_EXPOSE_NATIVE_EGL
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+
+// After egl.h, which glfw3native.h brings.
 #include <EGL/eglext.h>
 
 #include "platform/backends/glfw/X11WindowWatch.h"
@@ -97,14 +99,22 @@ struct EarlyContext {
             error = "EGL cannot be initialised on the X display";
             return false;
         }
-        const EGLint wanted[] = {EGL_RED_SIZE,        8,
-                                 EGL_GREEN_SIZE,      8,
-                                 EGL_BLUE_SIZE,       8,
-                                 EGL_ALPHA_SIZE,      8,
-                                 EGL_DEPTH_SIZE,      0,
-                                 EGL_STENCIL_SIZE,    0,
-                                 EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                 EGL_SURFACE_TYPE,    EGL_WINDOW_BIT | EGL_PBUFFER_BIT,
+        const EGLint wanted[] = {EGL_RED_SIZE,
+                                 8,
+                                 EGL_GREEN_SIZE,
+                                 8,
+                                 EGL_BLUE_SIZE,
+                                 8,
+                                 EGL_ALPHA_SIZE,
+                                 8,
+                                 EGL_DEPTH_SIZE,
+                                 0,
+                                 EGL_STENCIL_SIZE,
+                                 0,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_ES3_BIT,
+                                 EGL_SURFACE_TYPE,
+                                 EGL_WINDOW_BIT | EGL_PBUFFER_BIT,
                                  EGL_NONE};
         EGLConfig configs[64];
         EGLint count = 0;
@@ -338,8 +348,8 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
         if (state_->window == nullptr) {
             const std::string reason = Reason();
             Close();
-            return "window: cannot create an OpenGL ES 3.0 context through EGL (" + reason +
-                   "; " + why + ")";
+            return "window: cannot create an OpenGL ES 3.0 context through EGL (" + reason + "; " +
+                   why + ")";
         }
         glfwMakeContextCurrent(state_->window);
         if (!IsGlEs3()) {
