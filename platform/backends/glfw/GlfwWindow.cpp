@@ -88,6 +88,8 @@ struct EarlyContext {
     // A config of the default visual, which is the one GLFW gives a window without a
     // context of its own; the first such config is the one GLFW chose for its own.
     bool Make() {
+        // Loading Mesa and libLLVM is most of eglInitialize.
+        StartupSpan driverSpan("gl driver");
         native = XOpenDisplay(nullptr);
         if (native == nullptr) {
             error = "no X display";
@@ -99,6 +101,8 @@ struct EarlyContext {
             error = "EGL cannot be initialised on the X display";
             return false;
         }
+        driverSpan.End();
+        const StartupSpan contextSpan("gl context");
         const EGLint wanted[] = {EGL_RED_SIZE,
                                  8,
                                  EGL_GREEN_SIZE,
@@ -270,11 +274,8 @@ void GlfwWindow::StartContext(std::function<void()> prepare) {
     XInitThreads();
     State* state = state_.get();
     state_->contextThread = std::thread([state, prepare = std::move(prepare)] {
-        {
-            const StartupSpan span("gl context");
-            if (!state->early.Make()) return;
-            state->contextMade = true;
-        }
+        if (!state->early.Make()) return;
+        state->contextMade = true;
         if (prepare) prepare();
         // The window's thread makes it current with the window's surface.
         eglMakeCurrent(state->early.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -337,7 +338,7 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
         early.Destroy();
         glfwDestroyWindow(state_->window);
         state_->window = nullptr;
-        const StartupSpan contextSpan("gl context");
+        const StartupSpan contextSpan("gl context by GLFW");
         glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
         glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
