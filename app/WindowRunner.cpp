@@ -11,6 +11,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
@@ -161,6 +164,8 @@ std::string WindowApp::Open(const Options& options) {
             auto made = std::make_unique<GameSession>(options, false);
             atlas = MoveFontAtlas(made->Textures(), font);
             const StartupSpan chains("upload chains");
+        // Ahead of time and optional: on a busy machine the program's compile comes first.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
             // The menu's text comes first: every screen shows some.
             made->Textures().PrepareUploads([&windowReady] { return windowReady.load(); }, {atlas});
             return made;
