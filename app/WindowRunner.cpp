@@ -131,8 +131,6 @@ std::string WindowApp::Open(const Options& options) {
     if (fontPath.empty()) {
         return "no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)";
     }
-    // The sounds are made while the window opens; the scene takes them when it is built.
-    PrefetchSounds();
 
     // The session (the font, the store's first read, the art) needs no window: it is made
     // on another thread while this one opens the window, which GLFW wants on the main
@@ -164,8 +162,8 @@ std::string WindowApp::Open(const Options& options) {
             auto made = std::make_unique<GameSession>(options, false);
             atlas = MoveFontAtlas(made->Textures(), font);
             const StartupSpan chains("upload chains");
-        // Ahead of time and optional: on a busy machine the program's compile comes first.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+            // Ahead of time and optional: on a busy machine the program's compile comes first.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
             // The menu's text comes first: every screen shows some.
             made->Textures().PrepareUploads([&windowReady] { return windowReady.load(); }, {atlas});
             return made;
@@ -183,6 +181,10 @@ std::string WindowApp::Open(const Options& options) {
     config.height = options.height;
     // Returns once the context thread is done, the program compiled.
     std::string error = state_->window.Open(config);
+    // The sounds are made on their threads from here, before the scene that takes them is
+    // built: started with the context thread, their synthesis made loading the GL driver
+    // take half as long again (the first sound is needed far later than the first frame).
+    PrefetchSounds();
     if (error.empty() && !state_->renderer) {
         // GLFW made the context instead of the context thread.
         state_->renderer = std::make_unique<GlRenderer>(state_->window);
