@@ -137,6 +137,18 @@ std::size_t HiddenLeadingQuads(const BatchOutput& frame, const ViewFit& fit,
     return 0;
 }
 
+void CopyLeadingQuads(const BatchOutput& frame, std::size_t quads, BatchOutput& out) {
+    const std::size_t end = std::min(quads * VERTICES_PER_QUAD, frame.vertices.size());
+    out.vertices.assign(frame.vertices.begin(),
+                        frame.vertices.begin() + static_cast<std::ptrdiff_t>(end));
+    out.batches.clear();
+    for (const Batch& batch : frame.batches) {
+        if (batch.first >= end) break;
+        out.batches.push_back(
+            {batch.texture, batch.first, std::min(batch.count, end - batch.first)});
+    }
+}
+
 void DropLeadingQuads(BatchOutput& frame, std::size_t quads) {
     const std::size_t drop = std::min(quads * VERTICES_PER_QUAD, frame.vertices.size());
     if (drop == 0) return;

@@ -47,6 +47,9 @@ long long QuadPixels(const BatchOutput& frame, std::size_t from, std::size_t to,
 std::size_t HiddenLeadingQuads(const BatchOutput& frame, const ViewFit& fit,
                                const std::function<bool(TextureId)>& opaque);
 
+/// Replaces `out` with the frame's first `quads` quads and their texture runs.
+void CopyLeadingQuads(const BatchOutput& frame, std::size_t quads, BatchOutput& out);
+
 /// Removes the frame's first `quads` quads, keeping the rest's texture runs.
 void DropLeadingQuads(BatchOutput& frame, std::size_t quads);
 

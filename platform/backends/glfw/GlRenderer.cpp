@@ -124,10 +124,10 @@ struct GlRenderer::State {
     bool hasShown = false;
     std::uint64_t partialFrames = 0;
     // The kept layers: the first quads of the frame once they have stayed the same over
-    // three drawn frames (the background and the slot plates while rings slide), drawn once
-    // into a framebuffer of their own and copied into each later frame, instead of sampled
-    // and blended again under every redrawn pixel, which was most of a frame's cost under a
-    // software rasteriser.
+    // three drawn frames (the background, the slot plates and the rings at rest while a
+    // set slides), drawn into a framebuffer of their own and copied into each later frame,
+    // instead of sampled and blended again under every redrawn pixel, which was most of a
+    // frame's cost under a software rasteriser.
     struct KeptLayers {
         GLuint framebuffer = 0;
         GLuint colour = 0;
@@ -141,6 +141,7 @@ struct GlRenderer::State {
         std::uint64_t generation = 0;
     };
     KeptLayers kept;
+    BatchOutput keptScratch;
     // Off where a copy would not give the very pixels of a draw (a multisampled window) or
     // the framebuffer cannot be made.
     bool keepLayers = false;
@@ -311,6 +312,11 @@ struct GlRenderer::State {
 
     // Draws the batches, all of the frame or only `region` of it, every layer of it.
     void Draw(int width, int height, const std::optional<PixelRect>& region = std::nullopt) {
+        if (!batches.vertices.empty()) PrepareQuads(width, height);
+        DrawPrepared(width, height, region);
+    }
+
+    void DrawPrepared(int width, int height, const std::optional<PixelRect>& region) {
         const ViewParams& view = last.view;
         glViewport(0, 0, width, height);
         if (region) {
@@ -326,10 +332,19 @@ struct GlRenderer::State {
             glDisable(GL_SCISSOR_TEST);
             return;
         }
-        PrepareQuads(width, height);
         DrawQuads(0, QuadCount());
         glBindVertexArray(0);
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    static PixelRect Union(const PixelRect& a, const PixelRect& b) {
+        if (a.Empty()) return b;
+        if (b.Empty()) return a;
+        const int x0 = std::min(a.x, b.x);
+        const int y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.width, b.x + b.width);
+        const int y1 = std::max(a.y + a.height, b.y + b.height);
+        return {x0, y0, x1 - x0, y1 - y0};
     }
 
     // Copies a rectangle between the window and the kept layers, with nothing scaled.
@@ -343,103 +358,117 @@ struct GlRenderer::State {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    bool KeptUsable(int width, int height) const {
-        return kept.quads > 0 && kept.width == width && kept.height == height &&
-               kept.view == last.view && kept.generation == lastGeneration &&
-               SameLeadingQuads(kept.drawn, batches, kept.quads) == kept.quads;
-    }
-
-    // Draws the whole frame, keeping its first `quads` quads on the way: they are drawn,
-    // copied out, and the rest drawn over them. Costs one copy more than a whole frame.
-    void DrawKeeping(int width, int height, std::size_t quads) {
-        if (kept.width != width || kept.height != height) {
-            glBindRenderbuffer(GL_RENDERBUFFER, kept.colour);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-            glBindRenderbuffer(GL_RENDERBUFFER, 0);
-            kept.width = width;
-            kept.height = height;
-        }
+    // Draws quads [from, to) of the prepared frame into the window, all of it or only
+    // `rect`, over what it shows or (`clear`) over the clear colour, and keeps the result.
+    // The layers are drawn in the window, not in the kept framebuffer: a rasteriser may
+    // round a blend differently for another pixel format, and a copy changes no pixel.
+    void DrawAndKeep(int width, int height, std::size_t from, std::size_t to, bool clear,
+                     const std::optional<PixelRect>& rect = std::nullopt) {
         glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
-        const Color clear = last.view.clear;
-        glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        PrepareQuads(width, height);
-        DrawQuads(0, quads);
-        CopyKept(false, {0, 0, width, height});
-        DrawQuads(quads, QuadCount());
-        glBindVertexArray(0);
-        kept.quads = quads;
-        kept.view = last.view;
-        kept.generation = lastGeneration;
-        kept.drawn.vertices.assign(
-            batches.vertices.begin(),
-            batches.vertices.begin() + static_cast<std::ptrdiff_t>(quads * VERTICES_PER_QUAD));
-        kept.drawn.batches.clear();
-        for (const Batch& batch : batches.batches) {
-            if (batch.first >= quads * VERTICES_PER_QUAD) break;
-            kept.drawn.batches.push_back(batch);
-            Batch& copy = kept.drawn.batches.back();
-            copy.count = std::min(copy.count, quads * VERTICES_PER_QUAD - copy.first);
+        if (rect) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(rect->x, rect->y, rect->width, rect->height);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
         }
+        if (clear) {
+            const Color c = last.view.clear;
+            glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        DrawQuads(from, to);
+        CopyKept(false, rect ? *rect : PixelRect{0, 0, width, height});
     }
 
-    // Draws a frame the cheapest way that gives the same pixels: over the kept layers when
-    // they still lie under this frame, keeping new ones when its first quads have settled,
-    // or every layer. `steady` is how many leading quads this frame shares with the last
-    // one shown (0 when the back buffer cannot be patched).
-    void Compose(int width, int height, const std::optional<PixelRect>& region,
-                 std::size_t steady) {
+    // Draws a frame the cheapest way that gives the same pixels: the changed part (or all)
+    // copied from the kept layers with the rest drawn over it, or every layer when nothing
+    // has settled. `steady` is how many leading quads this frame shares with the last one
+    // shown (0 when the back buffer cannot be patched). The kept layers follow the frame:
+    // a quad of theirs that changed is drawn again in its place only, quads that have
+    // settled on top of them are added, and they are made again only when most of them
+    // changed or the view, size or textures did.
+    void Compose(int width, int height, std::optional<PixelRect> region, std::size_t steady) {
         const std::size_t settled = std::min(steady, steadyBefore);
         steadyBefore = steady;
         if (!keepLayers || batches.vertices.empty()) {
             Draw(width, height, region);
             return;
         }
-        const bool usable = KeptUsable(width, height);
         const long long screen = static_cast<long long>(width) * height;
-        // Keeping costs a whole frame; a frame that redraws a small part anyway is not
-        // made whole for it.
-        const bool wide = !region || region->Area() * 4 >= screen;
-        std::size_t keep = 0;
-        if (wide && settled > 0) {
-            const ViewFit fit =
-                ViewFit::FromCamera(width, height, last.view.center, last.view.halfHeight);
-            if (!usable) {
-                keep = settled;
-            } else if (settled > kept.quads &&
-                       QuadPixels(batches, kept.quads, settled, fit) * 4 >= screen) {
-                // Grown by at least a quarter screen of layers: worth one whole frame.
-                keep = settled;
+        const ViewFit fit =
+            ViewFit::FromCamera(width, height, last.view.center, last.view.halfHeight);
+        bool usable = kept.quads > 0 && kept.width == width && kept.height == height &&
+                      kept.view == last.view && kept.generation == lastGeneration &&
+                      QuadCount() >= kept.quads;
+        PrepareQuads(width, height);
+        // Where the window already shows the kept layers as they are now.
+        std::optional<PixelRect> fresh;
+        if (usable && SameLeadingQuads(kept.drawn, batches, kept.quads) < kept.quads) {
+            CopyLeadingQuads(batches, kept.quads, keptScratch);
+            const PixelRect stale = ChangedRegion(kept.drawn, keptScratch, fit);
+            if (stale.Area() * 2 > screen) {
+                usable = false;
+            } else {
+                if (!stale.Empty()) {
+                    DrawAndKeep(width, height, 0, kept.quads, true, stale);
+                    fresh = stale;
+                    if (region) region = Union(*region, stale);
+                }
+                std::swap(kept.drawn, keptScratch);
             }
         }
-        if (keep > 0) {
-            DrawKeeping(width, height, keep);
-            ++keptFrames;
-            return;
-        }
         if (!usable) {
-            Draw(width, height, region);
-            return;
+            if (settled == 0) {
+                kept.quads = 0;
+                DrawPrepared(width, height, region);
+                return;
+            }
+            if (kept.width != width || kept.height != height) {
+                glBindRenderbuffer(GL_RENDERBUFFER, kept.colour);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+                glBindRenderbuffer(GL_RENDERBUFFER, 0);
+                kept.width = width;
+                kept.height = height;
+            }
+            DrawAndKeep(width, height, 0, settled, true);
+            kept.quads = settled;
+            kept.view = last.view;
+            kept.generation = lastGeneration;
+            CopyLeadingQuads(batches, settled, kept.drawn);
+            region.reset();
+            fresh = PixelRect{0, 0, width, height};
+        } else if (settled > kept.quads &&
+                   QuadPixels(batches, kept.quads, settled, fit) * 16 >= screen) {
+            // Layers that have settled on top: drawn into the kept ones once, instead of
+            // into every changed part from now on.
+            CopyKept(true, {0, 0, width, height});
+            DrawAndKeep(width, height, kept.quads, settled, false);
+            kept.quads = settled;
+            CopyLeadingQuads(batches, settled, kept.drawn);
+            region.reset();
+            fresh = PixelRect{0, 0, width, height};
         }
-        CopyKept(true, region ? *region : PixelRect{0, 0, width, height});
+        const PixelRect part = region ? *region : PixelRect{0, 0, width, height};
+        const bool covered = fresh && fresh->x <= part.x && fresh->y <= part.y &&
+                             fresh->x + fresh->width >= part.x + part.width &&
+                             fresh->y + fresh->height >= part.y + part.height;
+        if (!covered) CopyKept(true, part);
         if (kept.quads < QuadCount()) {
             glViewport(0, 0, width, height);
             if (region) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(region->x, region->y, region->width, region->height);
             }
-            PrepareQuads(width, height);
             DrawQuads(kept.quads, QuadCount());
-            glBindVertexArray(0);
             glDisable(GL_SCISSOR_TEST);
         }
+        glBindVertexArray(0);
         ++keptFrames;
     }
 
     // Makes the kept layers' framebuffer, and has the rasteriser compile the copies both
-    // ways now rather than in the first frames that use them. Off when it cannot be made
-    // or a copy would resolve samples rather than give the drawn pixels.
+    // ways now rather than in the first frames that use them. Off when it
+    // cannot be made or a copy would resolve samples rather than give the drawn pixels.
     void SetUpKeptLayers() {
         GLint sampleBuffers = 0;
         glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);

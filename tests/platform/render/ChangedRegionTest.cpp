@@ -221,7 +221,7 @@ TEST(ChangedRegion, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatLiesUnder) {
     EXPECT_EQ(HiddenLeadingQuads(BatchOutput{}, Fit(), opaque), 0U);
 }
 
-TEST(ChangedRegion, DroppingLeadingQuadsKeepsTheRestAndItsTextures) {
+TEST(ChangedRegion, CopyingAndDroppingLeadingQuadsSplitTheFrameWithItsTextures) {
     BatchOutput frame;
     AddQuad(frame, -4.0f, -4.0f, 1.0f, 1);
     AddQuad(frame, -3.0f, -4.0f, 1.0f, 1);
@@ -246,6 +246,18 @@ TEST(ChangedRegion, DroppingLeadingQuadsKeepsTheRestAndItsTextures) {
             EXPECT_EQ(rest.vertices[q * VERTICES_PER_QUAD].x,
                       whole.vertices[(q + drop) * VERTICES_PER_QUAD].x);
         }
+        // The copied start and the rest are the whole frame again, quad for quad.
+        BatchOutput start;
+        CopyLeadingQuads(whole, drop, start);
+        const std::size_t copied = std::min<std::size_t>(drop, 4);
+        ASSERT_EQ(start.vertices.size(), copied * VERTICES_PER_QUAD);
+        EXPECT_EQ(SameLeadingQuads(start, whole), copied);
+        std::size_t inStart = 0;
+        for (const Batch& batch : start.batches) {
+            EXPECT_GT(batch.count, 0U);
+            inStart += batch.count;
+        }
+        EXPECT_EQ(inStart, start.vertices.size());
     }
 }
 
