@@ -261,6 +261,13 @@ struct PulseAudioDevice::State {
             ready = false;
             return;
         }
+        Feed();
+        // The library sends what was asked from its loop: without this the requests (the
+        // frames, a cork) would wait for the next Pump, which a quiet device never gets.
+        if (!Dispatch()) ready = false;
+    }
+
+    void Feed() {
         if (corked) {
             if (!mixer->Silent()) Uncork();
             return;

@@ -240,11 +240,13 @@ TEST_F(PulseAudioDeviceTest, TheSoundsReachTheSinkWholeAndCorkingAddsNothingToTh
             device, [&] { return device.Quiet(); }, 5.0))
             << "the stream was never corked after the sound";
         EXPECT_TRUE(device.Corked());
+        // Asked before anything else runs the device's loop: the cork has reached the
+        // server by itself, though the device is not pumped while it is quiet.
+        EXPECT_NE(SoundServer::SinkInputs().find("Corked: yes"), std::string::npos);
         PulseAudioDevice::ServerTiming timing;
         ASSERT_TRUE(device.ServerPosition(timing));
-        // The silence still queued at the cork was dropped, not kept for the next sound.
+        // Nothing stale is kept in the stream for the next sound.
         EXPECT_NEAR(timing.queuedSeconds, 0.0, 1e-9);
-        EXPECT_NE(SoundServer::SinkInputs().find("Corked: yes"), std::string::npos);
     }
     const std::vector<std::int16_t>& heard = recording.Finish();
     ASSERT_GT(heard.size(), 44100u) << "parec recorded nothing";
@@ -274,6 +276,7 @@ TEST_F(PulseAudioDeviceTest, ASoundAfterTheCorkIsWrittenIntoAnEmptyStreamAndUnco
     device.Pump();
     EXPECT_FALSE(device.Corked());
     EXPECT_FALSE(device.Quiet());
+    EXPECT_NE(SoundServer::SinkInputs().find("Corked: no"), std::string::npos);
     PulseAudioDevice::ServerTiming timing;
     ASSERT_TRUE(device.ServerPosition(timing));
     // Fresh from the head: the server has taken at most the pre-roll and a chunk, and what
@@ -284,7 +287,6 @@ TEST_F(PulseAudioDeviceTest, ASoundAfterTheCorkIsWrittenIntoAnEmptyStreamAndUnco
     EXPECT_LE(timing.queuedSeconds + timing.takenSeconds,
               (PulseAudioDevice::BUFFER_FRAMES - PulseAudioDevice::PREROLL_FRAMES) / RATE + 1e-9);
     EXPECT_GE(timing.latencySeconds, 0.0);
-    EXPECT_NE(SoundServer::SinkInputs().find("Corked: no"), std::string::npos);
     device.Close();
     EXPECT_TRUE(device.Quiet());
     EXPECT_FALSE(device.HasOutput());
