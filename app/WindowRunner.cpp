@@ -22,11 +22,11 @@
 #include "assets/FontLocator.h"
 #include "assets/SoundBank.h"
 #include "platform/backends/glfw/ClipboardTextShare.h"
+#include "platform/backends/glfw/DesktopAudioDevice.h"
 #include "platform/backends/glfw/DesktopUrlOpener.h"
 #include "platform/backends/glfw/GlRenderer.h"
 #include "platform/backends/glfw/GlScreenCapture.h"
 #include "platform/backends/glfw/GlfwWindow.h"
-#include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
 #include "platform/engine/ProcessMemory.h"
@@ -111,7 +111,7 @@ struct WindowApp::State {
     GlfwWindow window;
     std::unique_ptr<GameSession> session;
     std::unique_ptr<GlRenderer> renderer;
-    std::unique_ptr<OpenALAudioDevice> audio;
+    std::unique_ptr<DesktopAudioDevice> audio;
     std::unique_ptr<AutoPlayer> player;
     std::unique_ptr<WindowInput> input;
     // What compiling the program on the window's context thread said.
@@ -210,7 +210,7 @@ std::string WindowApp::Open(const Options& options) {
     // Every picture of the window build is read back from the framebuffer.
     state_->renderer->ReleasePixelsAfterUpload(true);
     state_->renderer->SetFont({&state_->font, atlas});
-    state_->audio = std::make_unique<OpenALAudioDevice>();
+    state_->audio = std::make_unique<DesktopAudioDevice>();
     // The sound output opens after the first frame is on screen (Frame); until then the
     // mixer runs on the silent device, so nothing is lost.
     session.UseDevices(*state_->renderer, *session.HeadlessAudio());
