@@ -174,6 +174,8 @@ std::string WindowApp::Open(const Options& options) {
     State& state = *state_;
     state.window.StartContext([&state] {
         state.renderer = std::make_unique<GlRenderer>(state.window);
+        // The first frame keeps no layers: their copies are compiled after it (Frame).
+        state.renderer->DeferKeptLayers();
         state.compileError = state.renderer->Init();
     });
     WindowConfig config;
@@ -284,6 +286,14 @@ bool WindowApp::Frame() {
             "window: " + std::to_string(session.Textures().PixelBytes() / 1024) +
             " KB of texture pixels kept on the CPU");
         session.UseDevices(*state_->renderer, *state_->audio);
+        const auto keptBegin = std::chrono::steady_clock::now();
+        state_->renderer->SetUpKeptLayers();
+        session.engine.log.Debug(
+            "window: kept layers set up after the first frame in " +
+            std::to_string(static_cast<int>(std::chrono::duration<double, std::milli>(
+                                                std::chrono::steady_clock::now() - keptBegin)
+                                                .count())) +
+            " ms");
     }
     if (!startupMemoryReleased_ && firstFrameSeconds_ >= 0.0 &&
         std::chrono::duration<double>(now - started_).count() >

@@ -145,6 +145,8 @@ struct GlRenderer::State {
     // Off where a copy would not give the very pixels of a draw (a multisampled window) or
     // the framebuffer cannot be made.
     bool keepLayers = false;
+    // The kept layers wait for GlRenderer::SetUpKeptLayers (see DeferKeptLayers).
+    bool keptLayersDeferred = false;
     // Leading quads the last two drawn frames had in common.
     std::size_t steadyBefore = 0;
     // Frames drawn over the kept layers, or while keeping them.
@@ -566,10 +568,23 @@ std::string GlRenderer::Init() {
     glBindTexture(GL_TEXTURE_2D, s.whiteTexture);
     State::Upload({white, HalveImage(white)});
     s.dirty = true;
-    s.SetUpKeptLayers();
+    if (!s.keptLayersDeferred) s.SetUpKeptLayers();
     s.WarmUp();
     if (glGetError() != GL_NO_ERROR) return "render: setting up OpenGL ES failed";
     return "";
+}
+
+void GlRenderer::DeferKeptLayers() {
+    state_->keptLayersDeferred = true;
+}
+
+void GlRenderer::SetUpKeptLayers() {
+    State& s = *state_;
+    if (!s.keptLayersDeferred || s.program == 0) return;
+    s.keptLayersDeferred = false;
+    s.SetUpKeptLayers();
+    // Its copies touched a pixel of the back buffer, which a patched frame would keep.
+    s.dirty = true;
 }
 
 void GlRenderer::ReleasePixelsAfterUpload(bool release) {

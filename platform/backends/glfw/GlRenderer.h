@@ -35,6 +35,14 @@ public:
     /// software rasteriser has compiled its program before the first frame. Returns "" or
     /// one line saying what failed.
     std::string Init();
+    /// Called before Init: the kept layers' framebuffer and the compile of their copies wait
+    /// for SetUpKeptLayers, and frames until then draw every layer. The first frame keeps
+    /// none, and with an empty shader cache those copies are about as long to compile as
+    /// the frames' own program.
+    void DeferKeptLayers();
+    /// Sets up what DeferKeptLayers put off (nothing when it was not or is done); the next
+    /// frame is drawn whole.
+    void SetUpKeptLayers();
     /// Whether a texture's CPU pixels are freed from the registry once uploaded (the window
     /// build, whose pictures are all read back from the framebuffer). A texture uploaded
     /// again after that (a second Init) is drawn white.
