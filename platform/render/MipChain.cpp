@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -111,6 +112,16 @@ std::vector<Image> UploadChain(const Image& image, bool premultiply) {
     std::vector<Image> levels;
     if (image.Empty()) return levels;
     levels.push_back(ResizeToPowerOfTwo(image));
+    // A one-pixel texture would be the only one with a single level, and a software
+    // rasteriser makes a fragment program of its own for that sampler shape (40 ms of the
+    // first frame with an empty shader cache). Four copies of the pixel sample the same.
+    if (levels.front().width == 1 && levels.front().height == 1) {
+        const Image one = levels.front();
+        Image four(2, 2);
+        for (std::size_t i = 0; i < four.pixels.size(); ++i)
+            four.pixels[i] = one.pixels[i % 4];
+        levels.front() = std::move(four);
+    }
     if (premultiply) {
         std::vector<std::uint8_t>& pixels = levels.front().pixels;
         for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {

@@ -22,7 +22,8 @@ Image HalveImage(const Image& image);
 
 /// The levels a texture is uploaded with, largest first: the image stretched to powers of
 /// two, its colour premultiplied by its alpha when `premultiply` (so filtering and mipmaps
-/// never bleed dark fringes), then each halving down to 1x1. Empty for an empty image.
+/// never bleed dark fringes), then each halving down to 1x1. Always two levels or more (a
+/// single pixel is uploaded as 2x2 of it). Empty for an empty image.
 std::vector<Image> UploadChain(const Image& image, bool premultiply);
 
 }  // namespace qv
