@@ -156,6 +156,8 @@ struct EarlyContext {
     // Whatever was made; safe to call on a partly made context.
     void Destroy() {
         if (display != EGL_NO_DISPLAY) {
+            // eglTerminate would unload the driver this display loaded (see there).
+            KeepGraphicsDriverLoaded();
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
             if (pixel != EGL_NO_SURFACE) eglDestroySurface(display, pixel);
