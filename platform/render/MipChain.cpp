@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -107,18 +108,21 @@ Image HalveImage(const Image& image) {
     return out;
 }
 
+Image Premultiplied(Image image) {
+    std::vector<std::uint8_t>& pixels = image.pixels;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const unsigned alpha = pixels[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * alpha + 127) / 255);
+    }
+    return image;
+}
+
 std::vector<Image> UploadChain(const Image& image, bool premultiply) {
     std::vector<Image> levels;
     if (image.Empty()) return levels;
     levels.push_back(ResizeToPowerOfTwo(image));
-    if (premultiply) {
-        std::vector<std::uint8_t>& pixels = levels.front().pixels;
-        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-            const unsigned alpha = pixels[i + 3];
-            for (std::size_t c = 0; c < 3; ++c)
-                pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * alpha + 127) / 255);
-        }
-    }
+    if (premultiply) levels.front() = Premultiplied(std::move(levels.front()));
     while (levels.back().width > 1 || levels.back().height > 1)
         levels.push_back(HalveImage(levels.back()));
     return levels;

@@ -254,7 +254,7 @@ std::string WebCanvas::Open() {
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_FALSE;
     attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    attributes.antialias = EM_FALSE;
     // A screenshot draws the frame again before reading it, so the buffer need not be kept.
     attributes.preserveDrawingBuffer = EM_FALSE;
     // The renderer keeps to WebGL 2's core; turning every extension on costs the start a
