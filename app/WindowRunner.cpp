@@ -19,11 +19,11 @@
 #include "assets/FontLocator.h"
 #include "assets/SoundBank.h"
 #include "platform/backends/glfw/ClipboardTextShare.h"
+#include "platform/backends/glfw/DesktopAudioDevice.h"
 #include "platform/backends/glfw/DesktopUrlOpener.h"
 #include "platform/backends/glfw/GlRenderer.h"
 #include "platform/backends/glfw/GlScreenCapture.h"
 #include "platform/backends/glfw/GlfwWindow.h"
-#include "platform/backends/glfw/OpenALAudioDevice.h"
 #include "platform/backends/headless/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessInput.h"
 #include "platform/engine/ProcessMemory.h"
@@ -108,9 +108,11 @@ struct WindowApp::State {
     GlfwWindow window;
     std::unique_ptr<GameSession> session;
     std::unique_ptr<GlRenderer> renderer;
-    std::unique_ptr<OpenALAudioDevice> audio;
+    std::unique_ptr<DesktopAudioDevice> audio;
     std::unique_ptr<AutoPlayer> player;
     std::unique_ptr<WindowInput> input;
+    // What compiling the program on the window's context thread said.
+    std::string compileError;
 };
 
 WindowApp::WindowApp() : state_(std::make_unique<State>()) {}
@@ -122,53 +124,73 @@ WindowApp::~WindowApp() {
 std::string WindowApp::Open(const Options& options) {
     started_ = std::chrono::steady_clock::now();
     countsFrames_ = options.frames > 0;
-    // The sounds are made while the window opens; the scene takes them when it is built.
-    PrefetchSounds();
     const std::string fontPath = LocateFont();
     if (fontPath.empty()) {
         return "no font found (install fonts-comfortaa, or set QV_FONT to a .ttf file)";
     }
-    Log early;  // the session's log does not exist yet
-    early.echo = options.log;
-    StartupSpan fontSpan("font");
-    if (const Result<> loaded = LoadFontWithCache(fontPath, PrebakedFontPath(), FontCacheFolder(),
-                                                  state_->font, &early);
-        !loaded) {
-        return loaded.Error().reason;
-    }
-    fontSpan.End();
+    // The sounds are made while the window opens; the scene takes them when it is built.
+    PrefetchSounds();
 
-    // The session (the store's first read, the art) needs no window: it is made on another
-    // thread while this one opens the window, which GLFW wants on the main thread.
-    // The font's atlas goes into its registry there, and the textures' upload chains are
-    // made there too, so the first frame's uploads mostly copy; but only until the window
-    // is ready for the session, which must not wait for chains of pictures the first frame
-    // does not show. It makes the few it shows and lacks; the rest are made when first
-    // drawn.
+    // The session (the font, the store's first read, the art) needs no window: it is made
+    // on another thread while this one opens the window, which GLFW wants on the main
+    // thread. The font's atlas goes into its registry there, and the textures' upload
+    // chains are made there too, so the first frame's uploads mostly copy; but only until
+    // the window is ready for the session, which must not wait for chains of pictures the
+    // first frame does not show. It makes the few it shows and lacks; the rest are made
+    // when first drawn. Threads are started before the GL driver is loaded: a thread
+    // started while the loader is busy waits for it.
     Font& font = state_->font;
     TextureId atlas = 0;
     std::atomic<bool> windowReady{false};
-    auto making = std::async(std::launch::async, [&options, &font, &atlas, &windowReady] {
-        const StartupSpan span("session");
-        auto made = std::make_unique<GameSession>(options, false);
-        atlas = MoveFontAtlas(made->Textures(), font);
-        const StartupSpan chains("upload chains");
-        // The menu's text comes first: every screen shows some.
-        made->Textures().PrepareUploads([&windowReady] { return windowReady.load(); }, {atlas});
-        return made;
+    Log early;  // the session's log does not exist yet
+    early.echo = options.log;
+    std::string fontError;
+    auto making = std::async(
+        std::launch::async,
+        [&options, &font, &atlas, &windowReady, &early, &fontError,
+         fontPath]() -> std::unique_ptr<GameSession> {
+            StartupSpan fontSpan("font");
+            if (const Result<> loaded = LoadFontWithCache(fontPath, PrebakedFontPath(),
+                                                          FontCacheFolder(), font, &early);
+                !loaded) {
+                fontError = loaded.Error().reason;
+                return nullptr;
+            }
+            fontSpan.End();
+            const StartupSpan span("session");
+            auto made = std::make_unique<GameSession>(options, false);
+            atlas = MoveFontAtlas(made->Textures(), font);
+            const StartupSpan chains("upload chains");
+            // The menu's text comes first: every screen shows some.
+            made->Textures().PrepareUploads([&windowReady] { return windowReady.load(); }, {atlas});
+            return made;
+        });
+    // Loading the GL driver and compiling the program (and the rasteriser's code for it) is
+    // the longest part of the path to the first frame, and needs no window: it runs on the
+    // window's context thread while this one makes the window.
+    State& state = *state_;
+    state.window.StartContext([&state] {
+        state.renderer = std::make_unique<GlRenderer>(state.window);
+        state.compileError = state.renderer->Init();
     });
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
+    // Returns once the context thread is done, the program compiled.
     std::string error = state_->window.Open(config);
-    if (error.empty()) {
-        // The program is compiled (and the rasteriser's code for it made) while the
-        // session thread may still be busy.
+    if (error.empty() && !state_->renderer) {
+        // GLFW made the context instead of the context thread.
         state_->renderer = std::make_unique<GlRenderer>(state_->window);
         error = state_->renderer->Init();
+    } else if (error.empty()) {
+        error = state_->compileError;
     }
     windowReady = true;
     state_->session = making.get();
+    if (!state_->session) {
+        Close();
+        return fontError;
+    }
     // A second copy on the same data folder stops before its first frame is drawn.
     if (!state_->session->DataFolderInUse().empty()) {
         return "Quorvel is already running with the data folder " +
@@ -181,7 +203,7 @@ std::string WindowApp::Open(const Options& options) {
     // Every picture of the window build is read back from the framebuffer.
     state_->renderer->ReleasePixelsAfterUpload(true);
     state_->renderer->SetFont({&state_->font, atlas});
-    state_->audio = std::make_unique<OpenALAudioDevice>();
+    state_->audio = std::make_unique<DesktopAudioDevice>();
     // The sound output opens after the first frame is on screen (Frame); until then the
     // mixer runs on the silent device, so nothing is lost.
     session.UseDevices(*state_->renderer, *session.HeadlessAudio());

@@ -1,7 +1,8 @@
 // How late a sound is when the output was idle: from the request (a clip handed to the
 // mixer, then the frame loop's Pump) to its first sample, through the game's own OpenAL
-// device and the sound server of the session (run it under tools/bench-env.sh).
-//   SoundDelayBench [--rounds N]
+// and PulseAudio devices and the sound server of the session (run it under
+// tools/bench-env.sh).
+//   SoundDelayBench [--rounds N] [--output openal|pulseaudio|both]
 // Three cases, N rounds each:
 // - resumed: the device paused itself after the idle time (as on a waiting menu) and has
 //   been paused 1 s; the request resumes it;
@@ -12,6 +13,9 @@
 // the library's mixer took the first sample (the source's offset moving), and when it is
 // heard by the library's estimate (that moment plus the latency it reports for the
 // stream: the server's buffer and the sink's).
+// The PulseAudio device has the first two cases (it corks its stream when idle); its
+// "taken" is when the server's read index passed the sound's first frame, and "heard"
+// adds the sink's latency the server reports.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +28,7 @@
 
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/backends/glfw/OpenALAudioDevice.h"
+#include "platform/backends/glfw/PulseAudioDevice.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -48,7 +53,8 @@ struct Sample {
 };
 
 // Pumps at frame pace until the device paused itself, then leaves it paused `seconds`.
-bool WaitPaused(qv::OpenALAudioDevice& device, double seconds) {
+template <class Device>
+bool WaitPaused(Device& device, double seconds) {
     const auto end = Clock::now() + std::chrono::seconds(3);
     while (!device.Quiet() && Clock::now() < end) {
         device.Pump();
@@ -83,6 +89,29 @@ bool Follow(qv::OpenALAudioDevice& device, Clock::time_point start, Sample& samp
     return false;
 }
 
+// The same for the PulseAudio device, from the server's read index.
+bool FollowServer(qv::PulseAudioDevice& device, Clock::time_point start, Sample& sample) {
+    const auto end = Clock::now() + std::chrono::seconds(2);
+    auto lastPump = Clock::now();
+    while (Clock::now() < end) {
+        qv::PulseAudioDevice::ServerTiming timing;
+        const auto asked = Clock::now();
+        if (!device.ServerPosition(timing)) return false;
+        if (timing.takenSeconds > 0.0) {
+            sample.takenMs = Ms(asked - start) - timing.takenSeconds * 1000.0;
+            sample.heardMs = sample.takenMs + timing.latencySeconds * 1000.0;
+            return true;
+        }
+        const auto now = Clock::now();
+        if (now - lastPump > std::chrono::milliseconds(16)) {
+            device.Pump();
+            lastPump = now;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) return -1.0;
     std::sort(values.begin(), values.end());
@@ -99,7 +128,7 @@ void Print(const char* what, const std::vector<Sample>& samples) {
         heard.push_back(s.heardMs);
     }
     std::printf(
-        "%-28s request %6.1f ms, first sample taken %6.1f ms, heard %6.1f ms"
+        "%-36s request %6.1f ms, first sample taken %6.1f ms, heard %6.1f ms"
         " (medians of %zu; heard from %.1f to %.1f)\n",
         what, Median(request), Median(taken), Median(heard), samples.size(),
         heard.empty() ? -1.0 : *std::min_element(heard.begin(), heard.end()),
@@ -110,21 +139,57 @@ void Print(const char* what, const std::vector<Sample>& samples) {
 
 int main(int argc, char** argv) {
     int rounds = 5;
+    std::string output = "both";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--output") == 0 && i + 1 < argc &&
+                   (std::strcmp(argv[i + 1], "openal") == 0 ||
+                    std::strcmp(argv[i + 1], "pulseaudio") == 0 ||
+                    std::strcmp(argv[i + 1], "both") == 0)) {
+            output = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--rounds N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--rounds N] [--output openal|pulseaudio|both]\n",
+                         argv[0]);
             return 2;
         }
     }
+    const bool openal = output != "pulseaudio";
+    const bool pulse = output != "openal";
     qv::SoftwareMixer mixer;
     qv::Log log;
     const auto click = Click();
     std::vector<Sample> resumed;
     std::vector<Sample> slept;
     std::vector<Sample> opened;
-    for (int round = 0; round < rounds; ++round) {
+    std::vector<Sample> uncorked;
+    std::vector<Sample> uncorkedSlept;
+    for (int round = 0; round < rounds && pulse; ++round) {
+        for (const double pause : {1.0, 7.0}) {
+            qv::PulseAudioDevice device;
+            if (!device.Open(mixer, log)) {
+                std::fprintf(stderr, "no PulseAudio server: %s\n", device.Failure().c_str());
+                return 1;
+            }
+            if (!WaitPaused(device, pause) || !device.Corked()) {
+                std::fprintf(stderr, "the stream was not corked\n");
+                return 1;
+            }
+            Sample sample;
+            const auto start = Clock::now();
+            mixer.PlayOneShot(click, 1.0f);
+            device.Pump();
+            sample.requestMs = Ms(Clock::now() - start);
+            if (!FollowServer(device, start, sample)) {
+                std::fprintf(stderr, "the server never took the sound\n");
+                return 1;
+            }
+            (pause < 2.0 ? uncorked : uncorkedSlept).push_back(sample);
+            WaitPaused(device, 0.0);
+            device.Close();
+        }
+    }
+    for (int round = 0; round < rounds && openal; ++round) {
         for (const double pause : {1.0, 7.0}) {
             qv::OpenALAudioDevice device;
             if (!device.Open(mixer, log)) {
@@ -167,8 +232,14 @@ int main(int argc, char** argv) {
             device.Close();
         }
     }
-    Print("resumed after 1 s paused", resumed);
-    Print("resumed after 7 s paused", slept);
-    Print("opened at the request", opened);
+    if (pulse) {
+        Print("pulseaudio: uncorked after 1 s", uncorked);
+        Print("pulseaudio: uncorked after 7 s", uncorkedSlept);
+    }
+    if (openal) {
+        Print("openal: resumed after 1 s paused", resumed);
+        Print("openal: resumed after 7 s paused", slept);
+        Print("openal: opened at the request", opened);
+    }
     return 0;
 }

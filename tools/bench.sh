@@ -81,7 +81,7 @@ measure() {
   echo "== idle with the first game's hint gliding (Play clicked on a fresh folder)"
   "$bench/IdleBench" --click 270,555 -- "$game" --size 540x960 --data-dir "$data/fresh"
   rm -rf "$data"
-  echo "== the first sound after the output was idle (its own OpenAL device, this server)"
+  echo "== the first sound after the output was idle (its own PulseAudio and OpenAL devices, this server)"
   "$bench/SoundDelayBench" --rounds 5
   for lp in unset 1; do
     echo "== playing (--autoplay), LP_NUM_THREADS=$lp; CPU per drawn frame from the difference"

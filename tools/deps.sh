@@ -15,7 +15,8 @@ build=(cmake g++ make pkg-config gettext)
 # What the window build links and draws with: the settings file, the window, GL ES and its
 # Mesa drivers, sound, the image and font readers, and the interface font.
 window=(
-  libsqlite3-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libx11-dev
+  libsqlite3-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libpulse-dev libstb-dev
+  libx11-dev
   libgl1-mesa-dri libegl-mesa0
   fonts-comfortaa
 )
@@ -26,8 +27,10 @@ scores=(libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev)
 web=(emscripten nodejs)
 # The unit tests, the benchmarks, and the whole-program runs (virtual display, window
 # driving, a small window manager to cover and iconify the window under, the settings
-# file read from outside).
-tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool twm sqlite3)
+# file read from outside, a sound server with a null sink and its recorder for the sound
+# output's tests).
+tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool twm sqlite3 pulseaudio
+       pulseaudio-utils)
 # The score service's tests and bench start a Redis of their own.
 service_tests=(redis-server)
 # The format check of the C++ sources (tools/format-check.sh).

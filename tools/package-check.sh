@@ -56,7 +56,7 @@ zcat "$manual" | grep -q "^\.TH QUORVEL 6 .*\"quorvel $version\"" ||
 
 echo "== libraries"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libc6 libglfw3 libopenal1 libsqlite3-0; do
+for library in libc6 libglfw3 libopenal1 libpulse0 libsqlite3-0; do
   [[ ", $depends" == *", $library"* ]] || fail "Depends lacks $library: $depends"
 done
 missing="$(ldd "$game" | grep 'not found' || true)"

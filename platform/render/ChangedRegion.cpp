@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace qv {
 
@@ -27,40 +26,25 @@ struct Bounds {
     bool Empty() const { return minX > maxX; }
 };
 
-// The texture of every whole quad, from the runs of the batches.
-std::vector<TextureId> QuadTextures(const BatchOutput& frame) {
-    std::vector<TextureId> textures(frame.vertices.size() / VERTICES_PER_QUAD, 0);
-    for (const Batch& batch : frame.batches) {
-        const std::size_t first = batch.first / VERTICES_PER_QUAD;
-        const std::size_t last =
-            std::min(textures.size(), (batch.first + batch.count) / VERTICES_PER_QUAD);
-        for (std::size_t q = first; q < last; ++q)
-            textures[q] = batch.texture;
+bool SameQuad(const BatchOutput& a, std::size_t i, const BatchOutput& b, std::size_t j) {
+    if (QuadTexture(a, i) != QuadTexture(b, j)) return false;
+    for (std::size_t k = 0; k < VERTICES_PER_QUAD; ++k) {
+        if (!SameVertex(a.vertices[i * VERTICES_PER_QUAD + k],
+                        b.vertices[j * VERTICES_PER_QUAD + k])) {
+            return false;
+        }
     }
-    return textures;
+    return true;
 }
 
 }  // namespace
 
 PixelRect ChangedRegion(const BatchOutput& before, const BatchOutput& after, const ViewFit& fit,
                         int margin) {
-    const std::vector<TextureId> texturesBefore = QuadTextures(before);
-    const std::vector<TextureId> texturesAfter = QuadTextures(after);
-    const std::size_t n = texturesBefore.size();
-    const std::size_t m = texturesAfter.size();
-    const auto same = [&](std::size_t i, std::size_t j) {
-        if (texturesBefore[i] != texturesAfter[j]) return false;
-        for (std::size_t k = 0; k < VERTICES_PER_QUAD; ++k) {
-            if (!SameVertex(before.vertices[i * VERTICES_PER_QUAD + k],
-                            after.vertices[j * VERTICES_PER_QUAD + k])) {
-                return false;
-            }
-        }
-        return true;
-    };
-    std::size_t prefix = 0;
-    while (prefix < n && prefix < m && same(prefix, prefix))
-        ++prefix;
+    const std::size_t n = before.vertices.size() / VERTICES_PER_QUAD;
+    const std::size_t m = after.vertices.size() / VERTICES_PER_QUAD;
+    const auto same = [&](std::size_t i, std::size_t j) { return SameQuad(before, i, after, j); };
+    const std::size_t prefix = SameLeadingQuads(before, after);
     std::size_t suffix = 0;
     while (prefix + suffix < n && prefix + suffix < m && same(n - 1 - suffix, m - 1 - suffix))
         ++suffix;
@@ -81,6 +65,103 @@ PixelRect ChangedRegion(const BatchOutput& before, const BatchOutput& after, con
     const int y1 = std::min(fit.pixelHeight, static_cast<int>(std::ceil(high.y)) + margin);
     if (x1 <= x0 || y1 <= y0) return PixelRect{};
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+TextureId QuadTexture(const BatchOutput& frame, std::size_t quad) {
+    // Batches run in vertex order, so the one holding a quad is found by halving.
+    const std::size_t vertex = quad * VERTICES_PER_QUAD;
+    const auto after =
+        std::upper_bound(frame.batches.begin(), frame.batches.end(), vertex,
+                         [](std::size_t v, const Batch& batch) { return v < batch.first; });
+    if (after == frame.batches.begin()) return 0;
+    const Batch& batch = *(after - 1);
+    return vertex < batch.first + batch.count ? batch.texture : 0;
+}
+
+std::size_t SameLeadingQuads(const BatchOutput& a, const BatchOutput& b, std::size_t limit) {
+    const std::size_t n = std::min(
+        {a.vertices.size() / VERTICES_PER_QUAD, b.vertices.size() / VERTICES_PER_QUAD, limit});
+    std::size_t same = 0;
+    while (same < n && SameQuad(a, same, b, same))
+        ++same;
+    return same;
+}
+
+long long QuadPixels(const BatchOutput& frame, std::size_t from, std::size_t to,
+                     const ViewFit& fit) {
+    long long pixels = 0;
+    to = std::min(to, frame.vertices.size() / VERTICES_PER_QUAD);
+    for (std::size_t q = from; q < to; ++q) {
+        Bounds world;
+        for (std::size_t k = 0; k < VERTICES_PER_QUAD; ++k) {
+            const BatchVertex& v = frame.vertices[q * VERTICES_PER_QUAD + k];
+            world.Add(v.x, v.y);
+        }
+        const Vec2 low = fit.WorldToPixel({world.minX, world.minY});
+        const Vec2 high = fit.WorldToPixel({world.maxX, world.maxY});
+        const float x0 = std::max(0.0f, low.x);
+        const float y0 = std::max(0.0f, low.y);
+        const float x1 = std::min(static_cast<float>(fit.pixelWidth), high.x);
+        const float y1 = std::min(static_cast<float>(fit.pixelHeight), high.y);
+        if (x1 > x0 && y1 > y0) pixels += std::llround((x1 - x0) * (y1 - y0));
+    }
+    return pixels;
+}
+
+std::size_t HiddenLeadingQuads(const BatchOutput& frame, const ViewFit& fit,
+                               const std::function<bool(TextureId)>& opaque) {
+    const std::size_t quads = frame.vertices.size() / VERTICES_PER_QUAD;
+    for (std::size_t q = quads; q-- > 0;) {
+        const BatchVertex* corner = &frame.vertices[q * VERTICES_PER_QUAD];
+        Bounds world;
+        bool solid = true;
+        for (std::size_t k = 0; k < VERTICES_PER_QUAD && solid; ++k) {
+            world.Add(corner[k].x, corner[k].y);
+            solid = corner[k].a == 255 && corner[k].edge == 0.0f;
+        }
+        if (!solid) continue;
+        // Upright: every corner on the bounds' sides, so the quad fills its bounds.
+        for (std::size_t k = 0; k < VERTICES_PER_QUAD && solid; ++k) {
+            solid = (corner[k].x == world.minX || corner[k].x == world.maxX) &&
+                    (corner[k].y == world.minY || corner[k].y == world.maxY);
+        }
+        if (!solid) continue;
+        const Vec2 low = fit.WorldToPixel({world.minX, world.minY});
+        const Vec2 high = fit.WorldToPixel({world.maxX, world.maxY});
+        if (low.x > 0.0f || low.y > 0.0f || high.x < static_cast<float>(fit.pixelWidth) ||
+            high.y < static_cast<float>(fit.pixelHeight)) {
+            continue;
+        }
+        if (opaque(QuadTexture(frame, q))) return q;
+    }
+    return 0;
+}
+
+void CopyLeadingQuads(const BatchOutput& frame, std::size_t quads, BatchOutput& out) {
+    const std::size_t end = std::min(quads * VERTICES_PER_QUAD, frame.vertices.size());
+    out.vertices.assign(frame.vertices.begin(),
+                        frame.vertices.begin() + static_cast<std::ptrdiff_t>(end));
+    out.batches.clear();
+    for (const Batch& batch : frame.batches) {
+        if (batch.first >= end) break;
+        out.batches.push_back(
+            {batch.texture, batch.first, std::min(batch.count, end - batch.first)});
+    }
+}
+
+void DropLeadingQuads(BatchOutput& frame, std::size_t quads) {
+    const std::size_t drop = std::min(quads * VERTICES_PER_QUAD, frame.vertices.size());
+    if (drop == 0) return;
+    frame.vertices.erase(frame.vertices.begin(),
+                         frame.vertices.begin() + static_cast<std::ptrdiff_t>(drop));
+    std::size_t kept = 0;
+    for (const Batch& batch : frame.batches) {
+        const std::size_t end = batch.first + batch.count;
+        if (end <= drop) continue;
+        const std::size_t first = std::max(batch.first, drop);
+        frame.batches[kept++] = {batch.texture, first - drop, end - first};
+    }
+    frame.batches.resize(kept);
 }
 
 }  // namespace qv

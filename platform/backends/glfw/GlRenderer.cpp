@@ -64,7 +64,16 @@ struct GpuTexture {
     GLuint name = 0;
     std::uint32_t revision = 0;
     bool distanceField = false;
+    // No texel lets what lies under it show through.
+    bool opaque = false;
 };
+
+bool AllOpaque(const Image& image) {
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+        if (image.pixels[i] != 255) return false;
+    }
+    return !image.Empty();
+}
 
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
     const GLuint shader = glCreateShader(kind);
@@ -115,6 +124,32 @@ struct GlRenderer::State {
     BatchOutput shown;
     bool hasShown = false;
     std::uint64_t partialFrames = 0;
+    // The kept layers: the first quads of the frame once they have stayed the same over
+    // three drawn frames (the background, the slot plates and the rings at rest while a
+    // set slides), drawn into a framebuffer of their own and copied into each later frame,
+    // instead of sampled and blended again under every redrawn pixel, which was most of a
+    // frame's cost under a software rasteriser.
+    struct KeptLayers {
+        GLuint framebuffer = 0;
+        GLuint colour = 0;
+        int width = 0;
+        int height = 0;
+        // How many of the frame's first quads it holds; 0 for none.
+        std::size_t quads = 0;
+        // Those quads as they were drawn, with the view and textures they were drawn with.
+        BatchOutput drawn;
+        ViewParams view;
+        std::uint64_t generation = 0;
+    };
+    KeptLayers kept;
+    BatchOutput keptScratch;
+    // Off where a copy would not give the very pixels of a draw (a multisampled window) or
+    // the framebuffer cannot be made.
+    bool keepLayers = false;
+    // Leading quads the last two drawn frames had in common.
+    std::size_t steadyBefore = 0;
+    // Frames drawn over the kept layers, or while keeping them.
+    std::uint64_t keptFrames = 0;
     bool dirty = true;
     int lastWidth = 0;
     int lastHeight = 0;
@@ -129,6 +164,11 @@ struct GlRenderer::State {
             glDeleteTextures(1, &texture.name);
         uploaded.clear();
         if (whiteTexture != 0) glDeleteTextures(1, &whiteTexture);
+        if (kept.framebuffer != 0) glDeleteFramebuffers(1, &kept.framebuffer);
+        if (kept.colour != 0) glDeleteRenderbuffers(1, &kept.colour);
+        kept = KeptLayers{};
+        keepLayers = false;
+        steadyBefore = 0;
         if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
         if (vertexArray != 0) glDeleteVertexArrays(1, &vertexArray);
         if (program != 0) glDeleteProgram(program);
@@ -137,7 +177,8 @@ struct GlRenderer::State {
 
     // The GL texture for an id, uploading it when new or replaced in the registry.
     const GpuTexture* Bind(TextureId id) {
-        static const GpuTexture NONE;
+        // What stands in is the plain white texture, opaque.
+        static const GpuTexture NONE{0, 0, false, true};
         if (id == 0) {
             glBindTexture(GL_TEXTURE_2D, whiteTexture);
             return &NONE;
@@ -166,7 +207,8 @@ struct GlRenderer::State {
         glBindTexture(GL_TEXTURE_2D, texture.name);
         const TextureOptions options = textures->Options(id);
         if (driverMipmaps) {
-            UploadOwnSize(options.distanceField ? *image : Premultiplied(*image));
+            Image own = NoSinglePixel(*image);
+            UploadOwnSize(options.distanceField ? own : Premultiplied(std::move(own)));
         } else {
             // A chain made on another thread while the window opened is only copied here.
             std::vector<Image> chain = textures->TakeUploadChain(id);
@@ -175,6 +217,8 @@ struct GlRenderer::State {
         }
         texture.revision = revision;
         texture.distanceField = options.distanceField;
+        // Stretching and premultiplying keep an alpha of 255 everywhere as it is.
+        texture.opaque = !options.distanceField && AllOpaque(*image);
         // The driver holds its own copy now.
         if (releasePixels) textures->ReleasePixels(id);
         return &texture;
@@ -238,8 +282,57 @@ struct GlRenderer::State {
         glFinish();
     }
 
-    // Draws the batches, all of the frame or only `region` of it.
+    // Sets the frame's program state and hands its vertices to the driver. The buffer's
+    // storage is kept from frame to frame (grown when short): a new allocation every frame
+    // cost the driver fresh, zeroed pages.
+    void PrepareQuads(int width, int height) {
+        const ViewParams& view = last.view;
+        const ViewFit fit = ViewFit::FromCamera(width, height, view.center, view.halfHeight);
+        glUseProgram(program);
+        glUniform4f(viewUniform, fit.center.x, fit.center.y, 1.0f / fit.halfWidth,
+                    1.0f / fit.halfHeight);
+        glUniform1i(textureUniform, 0);
+        glUniform1f(pixelsPerUnitUniform, static_cast<float>(height) / (2.0f * fit.halfHeight));
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        const std::size_t bytes = batches.vertices.size() * sizeof(BatchVertex);
+        if (bytes > bufferBytes) {
+            bufferBytes = bytes + bytes / 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes), nullptr,
+                         GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                        batches.vertices.data());
+    }
+
+    // Draws quads [from, to) of the prepared frame, one call per texture run.
+    void DrawQuads(std::size_t from, std::size_t to) {
+        const std::size_t first = from * VERTICES_PER_QUAD;
+        const std::size_t end = to * VERTICES_PER_QUAD;
+        for (const Batch& batch : batches.batches) {
+            const std::size_t begin = std::max(first, batch.first);
+            const std::size_t stop = std::min(end, batch.first + batch.count);
+            if (begin >= stop) continue;
+            Bind(batch.texture);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(begin),
+                         static_cast<GLsizei>(stop - begin));
+        }
+    }
+
+    std::size_t QuadCount() const { return batches.vertices.size() / VERTICES_PER_QUAD; }
+
+    // Draws the batches, all of the frame or only `region` of it, every layer of it.
     void Draw(int width, int height, const std::optional<PixelRect>& region = std::nullopt) {
+        if (!batches.vertices.empty()) PrepareQuads(width, height);
+        DrawPrepared(width, height, region);
+    }
+
+    void DrawPrepared(int width, int height, const std::optional<PixelRect>& region) {
         const ViewParams& view = last.view;
         glViewport(0, 0, width, height);
         if (region) {
@@ -255,35 +348,163 @@ struct GlRenderer::State {
             glDisable(GL_SCISSOR_TEST);
             return;
         }
-
-        const ViewFit fit = ViewFit::FromCamera(width, height, view.center, view.halfHeight);
-        glUseProgram(program);
-        glUniform4f(viewUniform, fit.center.x, fit.center.y, 1.0f / fit.halfWidth,
-                    1.0f / fit.halfHeight);
-        glUniform1i(textureUniform, 0);
-        glUniform1f(pixelsPerUnitUniform, static_cast<float>(height) / (2.0f * fit.halfHeight));
-        glActiveTexture(GL_TEXTURE0);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-
-        glBindVertexArray(vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        const std::size_t bytes = batches.vertices.size() * sizeof(BatchVertex);
-        if (bytes > bufferBytes) bufferBytes = bytes + bytes / 2;
-        // Orphaning the old storage lets the driver keep drawing from it without a stall.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes), nullptr,
-                     GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
-                        batches.vertices.data());
-        for (const Batch& batch : batches.batches) {
-            Bind(batch.texture);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first),
-                         static_cast<GLsizei>(batch.count));
-        }
+        DrawQuads(0, QuadCount());
         glBindVertexArray(0);
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    static PixelRect Union(const PixelRect& a, const PixelRect& b) {
+        if (a.Empty()) return b;
+        if (b.Empty()) return a;
+        const int x0 = std::min(a.x, b.x);
+        const int y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.width, b.x + b.width);
+        const int y1 = std::max(a.y + a.height, b.y + b.height);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // Copies a rectangle between the window and the kept layers, with nothing scaled.
+    void CopyKept(bool intoWindow, const PixelRect& rect) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, intoWindow ? kept.framebuffer : 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, intoWindow ? 0 : kept.framebuffer);
+        glBlitFramebuffer(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, rect.x, rect.y,
+                          rect.x + rect.width, rect.y + rect.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // Draws quads [from, to) of the prepared frame into the window, all of it or only
+    // `rect`, over what it shows or (`clear`) over the clear colour, and keeps the result.
+    // The layers are drawn in the window, not in the kept framebuffer: a rasteriser may
+    // round a blend differently for another pixel format, and a copy changes no pixel.
+    void DrawAndKeep(int width, int height, std::size_t from, std::size_t to, bool clear,
+                     const std::optional<PixelRect>& rect = std::nullopt) {
+        glViewport(0, 0, width, height);
+        if (rect) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(rect->x, rect->y, rect->width, rect->height);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (clear) {
+            const Color c = last.view.clear;
+            glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        DrawQuads(from, to);
+        CopyKept(false, rect ? *rect : PixelRect{0, 0, width, height});
+    }
+
+    // Draws a frame the cheapest way that gives the same pixels: the changed part (or all)
+    // copied from the kept layers with the rest drawn over it, or every layer when nothing
+    // has settled. `steady` is how many leading quads this frame shares with the last one
+    // shown (0 when the back buffer cannot be patched). The kept layers follow the frame:
+    // a quad of theirs that changed is drawn again in its place only, quads that have
+    // settled on top of them are added, and they are made again only when most of them
+    // changed or the view, size or textures did.
+    void Compose(int width, int height, std::optional<PixelRect> region, std::size_t steady) {
+        const std::size_t settled = std::min(steady, steadyBefore);
+        steadyBefore = steady;
+        if (!keepLayers || batches.vertices.empty()) {
+            Draw(width, height, region);
+            return;
+        }
+        const long long screen = static_cast<long long>(width) * height;
+        const ViewFit fit =
+            ViewFit::FromCamera(width, height, last.view.center, last.view.halfHeight);
+        bool usable = kept.quads > 0 && kept.width == width && kept.height == height &&
+                      kept.view == last.view && kept.generation == lastGeneration &&
+                      QuadCount() >= kept.quads;
+        PrepareQuads(width, height);
+        // Where the window already shows the kept layers as they are now.
+        std::optional<PixelRect> fresh;
+        if (usable && SameLeadingQuads(kept.drawn, batches, kept.quads) < kept.quads) {
+            CopyLeadingQuads(batches, kept.quads, keptScratch);
+            const PixelRect stale = ChangedRegion(kept.drawn, keptScratch, fit);
+            if (stale.Area() * 2 > screen) {
+                usable = false;
+            } else {
+                if (!stale.Empty()) {
+                    DrawAndKeep(width, height, 0, kept.quads, true, stale);
+                    fresh = stale;
+                    if (region) region = Union(*region, stale);
+                }
+                std::swap(kept.drawn, keptScratch);
+            }
+        }
+        if (!usable) {
+            if (settled == 0) {
+                kept.quads = 0;
+                DrawPrepared(width, height, region);
+                return;
+            }
+            if (kept.width != width || kept.height != height) {
+                glBindRenderbuffer(GL_RENDERBUFFER, kept.colour);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+                glBindRenderbuffer(GL_RENDERBUFFER, 0);
+                kept.width = width;
+                kept.height = height;
+            }
+            DrawAndKeep(width, height, 0, settled, true);
+            kept.quads = settled;
+            kept.view = last.view;
+            kept.generation = lastGeneration;
+            CopyLeadingQuads(batches, settled, kept.drawn);
+            region.reset();
+            fresh = PixelRect{0, 0, width, height};
+        } else if (settled > kept.quads &&
+                   QuadPixels(batches, kept.quads, settled, fit) * 16 >= screen) {
+            // Layers that have settled on top: drawn into the kept ones once, instead of
+            // into every changed part from now on.
+            CopyKept(true, {0, 0, width, height});
+            DrawAndKeep(width, height, kept.quads, settled, false);
+            kept.quads = settled;
+            CopyLeadingQuads(batches, settled, kept.drawn);
+            region.reset();
+            fresh = PixelRect{0, 0, width, height};
+        }
+        const PixelRect part = region ? *region : PixelRect{0, 0, width, height};
+        const bool covered = fresh && fresh->x <= part.x && fresh->y <= part.y &&
+                             fresh->x + fresh->width >= part.x + part.width &&
+                             fresh->y + fresh->height >= part.y + part.height;
+        if (!covered) CopyKept(true, part);
+        if (kept.quads < QuadCount()) {
+            glViewport(0, 0, width, height);
+            if (region) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(region->x, region->y, region->width, region->height);
+            }
+            DrawQuads(kept.quads, QuadCount());
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindVertexArray(0);
+        ++keptFrames;
+    }
+
+    // Makes the kept layers' framebuffer, and has the rasteriser compile the copies both
+    // ways now rather than in the first frames that use them. Off when it
+    // cannot be made or a copy would resolve samples rather than give the drawn pixels.
+    void SetUpKeptLayers() {
+        GLint sampleBuffers = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        if (sampleBuffers != 0) return;
+        glGenRenderbuffers(1, &kept.colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, kept.colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        kept.width = 1;
+        kept.height = 1;
+        glGenFramebuffers(1, &kept.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  kept.colour);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) return;
+        keepLayers = true;
+        CopyKept(false, {0, 0, 1, 1});
+        CopyKept(true, {0, 0, 1, 1});
     }
 };
 
@@ -361,6 +582,7 @@ std::string GlRenderer::Init() {
     glBindTexture(GL_TEXTURE_2D, s.whiteTexture);
     State::Upload({white, HalveImage(white)});
     s.dirty = true;
+    s.SetUpKeptLayers();
     s.WarmUp();
     if (glGetError() != GL_NO_ERROR) return "render: setting up OpenGL ES failed";
     return "";
@@ -408,7 +630,15 @@ void GlRenderer::Submit(const DrawList& list) {
     s.lastHeight = height;
     s.lastGeneration = generation;
     s.batcher.Build(list, s.font, s.batches);
+    // What lies under an opaque quad over the whole frame (a full-screen ad's backdrop)
+    // is neither drawn nor compared: it changes nothing that shows.
+    const ViewFit frameFit =
+        ViewFit::FromCamera(width, height, list.view.center, list.view.halfHeight);
+    DropLeadingQuads(s.batches, HiddenLeadingQuads(s.batches, frameFit, [&s](TextureId id) {
+                         return s.Bind(id)->opaque;
+                     }));
     std::optional<PixelRect> region;
+    const std::size_t steady = canPatch ? SameLeadingQuads(s.shown, s.batches) : 0;
     if (canPatch) {
         const ViewFit fit =
             ViewFit::FromCamera(width, height, list.view.center, list.view.halfHeight);
@@ -427,14 +657,14 @@ void GlRenderer::Submit(const DrawList& list) {
         }
         {
             const StartupSpan drawSpan("first draw");
-            s.Draw(width, height, region);
+            s.Compose(width, height, region, steady);
             // llvmpipe draws when the commands are flushed, which the swap would do.
             glFinish();
         }
         const StartupSpan swapSpan("swap");
         s.window.SwapBuffers();
     } else {
-        s.Draw(width, height, region);
+        s.Compose(width, height, region, steady);
         s.window.SwapBuffers();
     }
     s.shown = s.batches;
@@ -494,12 +724,16 @@ bool GlRenderer::Screenshot(const std::string& pngPath, std::string& error) {
     // A preserved back buffer holds the frame as shown, drawn in parts; it must equal the
     // whole frame drawn at once, which is what the picture is taken from.
     Image shown;
-    const bool checkParts = s.window.PreservesBackBuffer() && s.hasShown && s.partialFrames > 0 &&
-                            s.lastWidth == width && s.lastHeight == height;
+    const bool checkParts = s.window.PreservesBackBuffer() && s.hasShown &&
+                            (s.partialFrames > 0 || s.keptFrames > 0) && s.lastWidth == width &&
+                            s.lastHeight == height;
     if (checkParts && !ReadFrame(width, height, shown)) {
         error = "render: reading the frame back failed";
         return false;
     }
+    // The whole redraw starts from the list itself, every quad and every layer of it, so
+    // that what the frames left out (hidden quads, kept layers, unchanged parts) is checked.
+    s.batcher.Build(s.last, s.font, s.batches);
     s.Draw(width, height);
     Image shot;
     if (!ReadFrame(width, height, shot)) {

@@ -4,15 +4,22 @@
 #include <link.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
+#include <thread>
 #include <utility>
 
+#include <X11/Xlib.h>
 #define GLFW_INCLUDE_NONE
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_EGL
+#define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+
+// After egl.h, which glfw3native.h brings.
+#include <EGL/eglext.h>
 
 #include "platform/backends/glfw/X11WindowWatch.h"
 #include "platform/engine/StartupTimeline.h"
@@ -54,6 +61,112 @@ void KeepGraphicsDriverLoaded() {
         },
         nullptr);
 }
+
+bool IsGlEs3() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version != nullptr && std::string(version).rfind("OpenGL ES 3", 0) == 0;
+}
+
+std::string GlVersion() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version != nullptr ? version : "none";
+}
+
+// The context made on the context thread, with an X connection of its own: loading the
+// driver (Mesa and libLLVM) and compiling the programs is most of the time before the
+// first frame, and none of it needs the window, which GLFW makes meanwhile.
+struct EarlyContext {
+    Display* native = nullptr;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface pixel = EGL_NO_SURFACE;
+    EGLSurface surface = EGL_NO_SURFACE;
+    // Why no context was made; empty once it was.
+    std::string error;
+
+    // A config of the default visual, which is the one GLFW gives a window without a
+    // context of its own; the first such config is the one GLFW chose for its own.
+    bool Make() {
+        // Loading Mesa and libLLVM is most of eglInitialize.
+        StartupSpan driverSpan("gl driver");
+        native = XOpenDisplay(nullptr);
+        if (native == nullptr) {
+            error = "no X display";
+            return false;
+        }
+        display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, native, nullptr);
+        if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE) {
+            display = EGL_NO_DISPLAY;
+            error = "EGL cannot be initialised on the X display";
+            return false;
+        }
+        driverSpan.End();
+        const StartupSpan contextSpan("gl context");
+        const EGLint wanted[] = {EGL_RED_SIZE,
+                                 8,
+                                 EGL_GREEN_SIZE,
+                                 8,
+                                 EGL_BLUE_SIZE,
+                                 8,
+                                 EGL_ALPHA_SIZE,
+                                 8,
+                                 EGL_DEPTH_SIZE,
+                                 0,
+                                 EGL_STENCIL_SIZE,
+                                 0,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_ES3_BIT,
+                                 EGL_SURFACE_TYPE,
+                                 EGL_WINDOW_BIT | EGL_PBUFFER_BIT,
+                                 EGL_NONE};
+        EGLConfig configs[64];
+        EGLint count = 0;
+        eglChooseConfig(display, wanted, configs, 64, &count);
+        const auto visual =
+            static_cast<EGLint>(XVisualIDFromVisual(DefaultVisual(native, DefaultScreen(native))));
+        for (EGLint i = 0; i < count && config == nullptr; ++i) {
+            EGLint id = 0;
+            if (eglGetConfigAttrib(display, configs[i], EGL_NATIVE_VISUAL_ID, &id) == EGL_TRUE &&
+                id == visual)
+                config = configs[i];
+        }
+        if (config == nullptr) {
+            error = "no EGL config of the screen's default visual";
+            return false;
+        }
+        const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        pixel = eglCreatePbufferSurface(display, config, size);
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint version[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
+                                  EGL_NONE};
+        context = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
+        if (pixel == EGL_NO_SURFACE || context == EGL_NO_CONTEXT ||
+            eglMakeCurrent(display, pixel, pixel, context) != EGL_TRUE) {
+            error = "no OpenGL ES 3.0 context through EGL";
+            return false;
+        }
+        if (!IsGlEs3()) {
+            error = "the GL context is not OpenGL ES 3 (got " + GlVersion() + ")";
+            return false;
+        }
+        return true;
+    }
+
+    // Whatever was made; safe to call on a partly made context.
+    void Destroy() {
+        if (display != EGL_NO_DISPLAY) {
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
+            if (pixel != EGL_NO_SURFACE) eglDestroySurface(display, pixel);
+            if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+            eglTerminate(display);
+            eglReleaseThread();
+        }
+        if (native != nullptr) XCloseDisplay(native);
+        *this = EarlyContext();
+    }
+};
 
 std::uint32_t PlayKey(int key) {
     Key play{};
@@ -97,6 +210,12 @@ std::uint32_t PlayKey(int key) {
 struct GlfwWindow::State {
     GLFWwindow* window = nullptr;
     bool glfwStarted = false;
+    // The context thread and what it made; `early.context` is the window's when set.
+    std::thread contextThread;
+    bool contextStarted = false;
+    EarlyContext early;
+    // The context exists (made on the context thread or by GLFW) until Close.
+    std::atomic<bool> contextMade{false};
     // Pointer transitions not yet handed out: true = went down, false = went up.
     std::deque<bool> transitions;
     // Whether the last queued (or reported) transition left the pointer down.
@@ -148,47 +267,104 @@ GlfwWindow::~GlfwWindow() {
     Close();
 }
 
+void GlfwWindow::StartContext(std::function<void()> prepare) {
+    if (state_->contextStarted) return;
+    state_->contextStarted = true;
+    // Two threads speak to X from here on (each on its own connection), so Xlib must lock.
+    XInitThreads();
+    State* state = state_.get();
+    state_->contextThread = std::thread([state, prepare = std::move(prepare)] {
+        if (!state->early.Make()) return;
+        state->contextMade = true;
+        if (prepare) prepare();
+        // The window's thread makes it current with the window's surface.
+        eglMakeCurrent(state->early.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglReleaseThread();
+    });
+}
+
 std::string GlfwWindow::Open(const WindowConfig& config) {
-    Close();
+    // A context thread started for this window keeps running.
+    if (state_->window != nullptr || state_->glfwStarted) Close();
+    StartContext(nullptr);
     StartupSpan windowSpan("window");
     LastGlfwError().clear();
     glfwSetErrorCallback(OnGlfwError);
     if (glfwInit() != GLFW_TRUE) {
-        return "window: no display to open a window on (" + Reason() + ")";
+        const std::string reason = Reason();
+        Close();
+        return "window: no display to open a window on (" + reason + ")";
     }
     state_->glfwStarted = true;
     glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    // The context comes from the context thread; GLFW makes only the window, with the
+    // screen's default visual.
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
     glfwWindowHint(GLFW_RESIZABLE, config.resizable ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, config.visible ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 0);
-    glfwWindowHint(GLFW_STENCIL_BITS, 0);
     const int width = std::max(1, config.width);
     const int height = std::max(1, config.height);
     state_->window = glfwCreateWindow(width, height, config.title.c_str(), nullptr, nullptr);
     if (state_->window == nullptr) {
         const std::string reason = Reason();
         Close();
-        return "window: cannot create an OpenGL ES 3.0 context through EGL (" + reason + ")";
+        return "window: cannot create a window (" + reason + ")";
     }
     windowSpan.End();
-    // Making the context current is where EGL loads and sets up the driver.
-    const StartupSpan contextSpan("gl context");
-    glfwMakeContextCurrent(state_->window);
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version == nullptr || std::string(version).rfind("OpenGL ES 3", 0) != 0) {
-        const std::string got = version != nullptr ? version : "none";
-        Close();
-        return "window: the GL context is not OpenGL ES 3 (got " + got + ")";
+    StartupSpan waitSpan("gl context wait");
+    state_->contextThread.join();
+    waitSpan.End();
+    EarlyContext& early = state_->early;
+    if (state_->contextMade) {
+        const StartupSpan surfaceSpan("window surface");
+        early.surface = eglCreateWindowSurface(
+            early.display, early.config,
+            static_cast<EGLNativeWindowType>(glfwGetX11Window(state_->window)), nullptr);
+        if (early.surface == EGL_NO_SURFACE ||
+            eglMakeCurrent(early.display, early.surface, early.surface, early.context) !=
+                EGL_TRUE) {
+            Close();
+            return "window: cannot draw into the window through EGL (error " +
+                   std::to_string(eglGetError()) + ")";
+        }
+        eglDestroySurface(early.display, early.pixel);
+        early.pixel = EGL_NO_SURFACE;
+        eglSwapInterval(early.display, 1);
+    } else {
+        // Not a context of the window's visual (or none at all): GLFW makes the window
+        // again with a context of its own choosing, as it did before the context thread.
+        const std::string why = early.error;
+        early.Destroy();
+        glfwDestroyWindow(state_->window);
+        state_->window = nullptr;
+        const StartupSpan contextSpan("gl context by GLFW");
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        glfwWindowHint(GLFW_DEPTH_BITS, 0);
+        glfwWindowHint(GLFW_STENCIL_BITS, 0);
+        state_->window = glfwCreateWindow(width, height, config.title.c_str(), nullptr, nullptr);
+        if (state_->window == nullptr) {
+            const std::string reason = Reason();
+            Close();
+            return "window: cannot create an OpenGL ES 3.0 context through EGL (" + reason + "; " +
+                   why + ")";
+        }
+        glfwMakeContextCurrent(state_->window);
+        if (!IsGlEs3()) {
+            const std::string got = GlVersion();
+            Close();
+            return "window: the GL context is not OpenGL ES 3 (got " + got + ")";
+        }
+        state_->contextMade = true;
+        glfwSwapInterval(1);
     }
-    glfwSwapInterval(1);
     state_->preserved = false;
-    const EGLDisplay display = glfwGetEGLDisplay();
-    const EGLSurface surface = glfwGetEGLSurface(state_->window);
+    const bool own = early.context != EGL_NO_CONTEXT;
+    const EGLDisplay display = own ? early.display : glfwGetEGLDisplay();
+    const EGLSurface surface = own ? early.surface : glfwGetEGLSurface(state_->window);
     if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE &&
         eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE) {
         EGLint behaviour = 0;
@@ -277,6 +453,11 @@ std::string GlfwWindow::Open(const WindowConfig& config) {
 }
 
 void GlfwWindow::Close() {
+    if (state_->contextThread.joinable()) state_->contextThread.join();
+    state_->contextStarted = false;
+    state_->contextMade = false;
+    // The surface goes before the window it draws into.
+    state_->early.Destroy();
     if (state_->window != nullptr) {
         glfwDestroyWindow(state_->window);
         state_->window = nullptr;
@@ -293,7 +474,8 @@ void GlfwWindow::Close() {
 }
 
 bool GlfwWindow::IsOpen() const {
-    return state_->window != nullptr;
+    // Asked by a renderer on the context thread too, before the window exists.
+    return state_->contextMade;
 }
 
 InputState GlfwWindow::Poll() {
@@ -363,7 +545,11 @@ int GlfwWindow::FramebufferHeight() const {
 void GlfwWindow::SwapBuffers() {
     // A lost window has nothing to show the frame in.
     if (state_->window == nullptr || state_->watch.KnownGone()) return;
-    glfwSwapBuffers(state_->window);
+    if (state_->early.surface != EGL_NO_SURFACE) {
+        eglSwapBuffers(state_->early.display, state_->early.surface);
+    } else {
+        glfwSwapBuffers(state_->window);
+    }
 }
 
 void GlfwWindow::WaitForNextFrame() {

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window: GLFW with an OpenGL ES 3.0 context made through EGL, and its input.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,17 @@ public:
     GlfwWindow(const GlfwWindow&) = delete;
     GlfwWindow& operator=(const GlfwWindow&) = delete;
 
+    /// Starts making the GL context on a thread of its own: the driver is loaded and the
+    /// context made there while Open creates the window, and `prepare` then runs on that
+    /// thread with the context current on a one-pixel surface of the window's format (to
+    /// compile programs before there is a window to draw in). `prepare` runs only if the
+    /// context was made, and then that context is the window's. Call once, before Open;
+    /// Open starts it (with nothing to prepare) when it was not called.
+    void StartContext(std::function<void()> prepare);
     /// Opens the window and makes its context current. Returns "" on success or one line
     /// saying why not (no display, no GL ES 3.0 through EGL); the window then stays closed.
+    /// When the context thread could not make a context of the window's visual, GLFW makes
+    /// one for the window instead, and the preparation did not run.
     std::string Open(const WindowConfig& config);
     /// Destroys the window and stops GLFW; renderers using it must be gone first.
     void Close();

@@ -16,7 +16,7 @@ ViewFit Fit() {
 
 // Appends an axis-aligned square quad of `size` world units centred at (x, y).
 void AddQuad(BatchOutput& out, float x, float y, float size, TextureId texture,
-             std::uint8_t red = 255) {
+             std::uint8_t red = 255, std::uint8_t alpha = 255, float edge = 0.0f) {
     if (out.batches.empty() || out.batches.back().texture != texture) {
         out.batches.push_back({texture, out.vertices.size(), 0});
     }
@@ -28,6 +28,8 @@ void AddQuad(BatchOutput& out, float x, float y, float size, TextureId texture,
         v.x = xs[k];
         v.y = ys[k];
         v.r = red;
+        v.a = alpha;
+        v.edge = edge;
         out.vertices.push_back(v);
     }
     out.batches.back().count += VERTICES_PER_QUAD;
@@ -120,6 +122,143 @@ TEST(ChangedRegion, FirstFrameAgainstNothingCoversEverythingDrawn) {
     EXPECT_EQ(r.y, 5);
     EXPECT_EQ(r.width, 90);
     EXPECT_EQ(r.height, 90);
+}
+
+TEST(ChangedRegion, LeadingQuadsCountOnlyWhatIsTheSameInBoth) {
+    struct Case {
+        const char* name;
+        std::function<void(BatchOutput&, int)> change;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {"nothing", Standard, 3},
+        {"first moved",
+         [](BatchOutput& o, int i) { i == 0 ? AddQuad(o, -3.0f, -4.0f, 1.0f, 1) : Standard(o, i); },
+         0},
+        // Same corners, only the texture differs: still a change.
+        {"middle retextured",
+         [](BatchOutput& o, int i) { i == 1 ? AddQuad(o, 0.0f, 0.0f, 1.0f, 2) : Standard(o, i); },
+         1},
+        {"last recoloured",
+         [](BatchOutput& o, int i) {
+             i == 2 ? AddQuad(o, 4.0f, 4.0f, 1.0f, 1, 9) : Standard(o, i);
+         },
+         2},
+        {"one more at the end",
+         [](BatchOutput& o, int i) {
+             Standard(o, i);
+             if (i == 2) AddQuad(o, 0.0f, 3.0f, 1.0f, 1);
+         },
+         3},
+    };
+    const BatchOutput before = Scene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BatchOutput after = Scene(c.change);
+        EXPECT_EQ(SameLeadingQuads(before, after), c.expected);
+        EXPECT_EQ(SameLeadingQuads(after, before), c.expected);
+    }
+    EXPECT_EQ(SameLeadingQuads(before, before, 2), 2U);
+    EXPECT_EQ(SameLeadingQuads(before, BatchOutput{}), 0U);
+}
+
+TEST(ChangedRegion, QuadTexturesAndPixelsFollowTheRuns) {
+    BatchOutput frame;
+    AddQuad(frame, -4.0f, -4.0f, 1.0f, 7);
+    AddQuad(frame, 0.0f, 0.0f, 2.0f, 7);
+    AddQuad(frame, 5.0f, 0.0f, 2.0f, 9);  // half of it past the right edge
+    EXPECT_EQ(QuadTexture(frame, 0), 7U);
+    EXPECT_EQ(QuadTexture(frame, 1), 7U);
+    EXPECT_EQ(QuadTexture(frame, 2), 9U);
+    EXPECT_EQ(QuadTexture(frame, 3), 0U);
+    EXPECT_EQ(QuadPixels(frame, 0, 1, Fit()), 100);
+    EXPECT_EQ(QuadPixels(frame, 1, 3, Fit()), 400 + 200);
+    EXPECT_EQ(QuadPixels(frame, 0, 99, Fit()), 700);
+}
+
+// A backdrop over the whole 100 x 100 framebuffer (world -5..5) hides what was drawn before it
+// only when nothing of it lets that show through.
+TEST(ChangedRegion, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatLiesUnder) {
+    const auto opaque = [](TextureId id) { return id != 5; };
+    struct Case {
+        const char* name;
+        std::function<void(BatchOutput&)> cover;
+        std::size_t hidden;
+    };
+    const Case cases[] = {
+        {"opaque and whole", [](BatchOutput& o) { AddQuad(o, 0.0f, 0.0f, 40.0f, 1); }, 3},
+        {"exactly the frame", [](BatchOutput& o) { AddQuad(o, 0.0f, 0.0f, 10.0f, 1); }, 3},
+        {"one pixel short", [](BatchOutput& o) { AddQuad(o, 0.1f, 0.0f, 10.0f, 1); }, 0},
+        {"translucent tint", [](BatchOutput& o) { AddQuad(o, 0.0f, 0.0f, 40.0f, 1, 255, 254); }, 0},
+        {"texture with holes", [](BatchOutput& o) { AddQuad(o, 0.0f, 0.0f, 40.0f, 5); }, 0},
+        {"text", [](BatchOutput& o) { AddQuad(o, 0.0f, 0.0f, 40.0f, 1, 255, 255, 2.0f); }, 0},
+        {"turned",
+         [](BatchOutput& o) {
+             AddQuad(o, 0.0f, 0.0f, 40.0f, 1);
+             // Turned by a few degrees: its corners leave the sides of its bounds.
+             BatchVertex* v = &o.vertices[o.vertices.size() - VERTICES_PER_QUAD];
+             for (std::size_t k = 0; k < VERTICES_PER_QUAD; ++k) {
+                 const float x = v[k].x;
+                 v[k].x = x * 0.99f - v[k].y * 0.1f;
+                 v[k].y = x * 0.1f + v[k].y * 0.99f;
+             }
+         },
+         0},
+        {"two covers: the later wins",
+         [](BatchOutput& o) {
+             AddQuad(o, 0.0f, 0.0f, 40.0f, 1);
+             AddQuad(o, 1.0f, 1.0f, 1.0f, 1);
+             AddQuad(o, 0.0f, 0.0f, 12.0f, 2);
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchOutput frame = Scene();
+        c.cover(frame);
+        EXPECT_EQ(HiddenLeadingQuads(frame, Fit(), opaque), c.hidden);
+    }
+    EXPECT_EQ(HiddenLeadingQuads(BatchOutput{}, Fit(), opaque), 0U);
+}
+
+TEST(ChangedRegion, CopyingAndDroppingLeadingQuadsSplitTheFrameWithItsTextures) {
+    BatchOutput frame;
+    AddQuad(frame, -4.0f, -4.0f, 1.0f, 1);
+    AddQuad(frame, -3.0f, -4.0f, 1.0f, 1);
+    AddQuad(frame, 0.0f, 0.0f, 1.0f, 2);
+    AddQuad(frame, 4.0f, 4.0f, 1.0f, 3);
+    const BatchOutput whole = frame;
+    for (std::size_t drop = 0; drop <= 5; ++drop) {
+        SCOPED_TRACE(drop);
+        BatchOutput rest = whole;
+        DropLeadingQuads(rest, drop);
+        const std::size_t left = drop >= 4 ? 0 : 4 - drop;
+        ASSERT_EQ(rest.vertices.size(), left * VERTICES_PER_QUAD);
+        std::size_t counted = 0;
+        for (const Batch& batch : rest.batches) {
+            EXPECT_GT(batch.count, 0U);
+            EXPECT_EQ(batch.first, counted);
+            counted += batch.count;
+        }
+        EXPECT_EQ(counted, rest.vertices.size());
+        for (std::size_t q = 0; q < left; ++q) {
+            EXPECT_EQ(QuadTexture(rest, q), QuadTexture(whole, q + drop));
+            EXPECT_EQ(rest.vertices[q * VERTICES_PER_QUAD].x,
+                      whole.vertices[(q + drop) * VERTICES_PER_QUAD].x);
+        }
+        // The copied start and the rest are the whole frame again, quad for quad.
+        BatchOutput start;
+        CopyLeadingQuads(whole, drop, start);
+        const std::size_t copied = std::min<std::size_t>(drop, 4);
+        ASSERT_EQ(start.vertices.size(), copied * VERTICES_PER_QUAD);
+        EXPECT_EQ(SameLeadingQuads(start, whole), copied);
+        std::size_t inStart = 0;
+        for (const Batch& batch : start.batches) {
+            EXPECT_GT(batch.count, 0U);
+            inStart += batch.count;
+        }
+        EXPECT_EQ(inStart, start.vertices.size());
+    }
 }
 
 }  // namespace

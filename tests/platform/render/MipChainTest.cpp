@@ -141,5 +141,34 @@ TEST(MipChain, UploadChainPremultipliesArtButNotDistanceFields) {
     EXPECT_TRUE(UploadChain(Image(), true).empty());
 }
 
+TEST(MipChain, EveryChainHasTheSameShapeClassWhateverTheImageSize) {
+    // The rasteriser makes one fragment program per sampler shape: a chain of a single
+    // level (a one-pixel image) cost the first frame a second program. Every size gets
+    // power-of-two levels, at least two of them, halving down to one pixel of its colour.
+    for (int w = 1; w <= 9; ++w) {
+        for (int h = 1; h <= 9; ++h) {
+            SCOPED_TRACE(::testing::Message() << w << "x" << h);
+            const std::vector<Image> chain = UploadChain(Filled(w, h, 40, 80, 120, 255), true);
+            ASSERT_GE(chain.size(), 2U);
+            for (std::size_t i = 0; i < chain.size(); ++i) {
+                const Image& level = chain[i];
+                EXPECT_EQ(level.width & (level.width - 1), 0) << "level " << i;
+                EXPECT_EQ(level.height & (level.height - 1), 0) << "level " << i;
+                if (i > 0) {
+                    EXPECT_EQ(level, HalveImage(chain[i - 1])) << "level " << i;
+                }
+                EXPECT_EQ(level, Filled(level.width, level.height, 40, 80, 120, 255));
+            }
+            EXPECT_EQ(chain.back().width, 1);
+            EXPECT_EQ(chain.back().height, 1);
+        }
+    }
+    // A translucent pixel keeps its premultiplied colour in both levels.
+    const std::vector<Image> dot = UploadChain(Filled(1, 1, 255, 0, 0, 51), true);
+    ASSERT_EQ(dot.size(), 2U);
+    EXPECT_EQ(dot[0], Filled(2, 2, 51, 0, 0, 51));
+    EXPECT_EQ(dot[1], Filled(1, 1, 51, 0, 0, 51));
+}
+
 }  // namespace
 }  // namespace qv
