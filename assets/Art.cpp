@@ -76,6 +76,42 @@ float Diameter(ArtRing ring) {
     return ART_RING_SMALL_DIAMETER;
 }
 
+struct RingShape {
+    float centre;
+    float middle;
+    float halfBand;
+};
+
+// One run of a row of a ring: the pixels from `from` to `to` (exclusive) of row `y`. A
+// function of its own so that a browser's engine, which first runs the program's code
+// unoptimised and swaps in optimised code between calls, draws most rows with the latter.
+[[gnu::noinline]] void RingRun(Image& image, const RingShape& shape, int y, int from, int to) {
+    const float c = shape.centre;
+    const float middle = shape.middle;
+    const float halfBand = shape.halfBand;
+    for (int x = from; x < to; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - c;
+        const float dy = c - (static_cast<float>(y) + 0.5f);  // y up
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const float alpha = Coverage(std::fabs(r - middle) - halfBand);
+        if (alpha <= 0.0f) continue;
+        const float t = std::clamp((r - middle) / halfBand, -1.0f, 1.0f);
+        // Flattened tube: the top face is broad, the edges roll off.
+        const float tilt = t * std::fabs(t) * 0.85f;
+        const float rx = r > 0.0f ? dx / r : 0.0f;
+        const float ry = r > 0.0f ? dy / r : 0.0f;
+        const Vec3f normal =
+            Normalize({tilt * rx, tilt * ry, std::sqrt(std::max(0.05f, 1.0f - tilt * tilt))});
+        const float diffuse = std::max(0.0f, Dot(normal, LIGHT));
+        const float specular = std::pow(std::max(0.0f, Dot(normal, HALFWAY)), 36.0f);
+        // A thin dark line along both edges gives neighbouring rings a clean separation.
+        const float rim = SmoothStep(0.72f, 1.0f, std::fabs(t));
+        float lum = 0.50f + 0.36f * diffuse + 0.40f * specular;
+        lum *= 1.0f - 0.25f * rim;
+        PutGrey(image, x, y, lum, alpha);
+    }
+}
+
 // A ring band shaded as a rounded tube: the cross-section normal tilts outward toward the
 // band edges, lit from the upper left, with a soft specular streak. Grey values stay high so
 // a tint keeps its colour; the darkest part is the lower inner edge.
@@ -85,30 +121,31 @@ Image MakeRing(ArtRing ring) {
     const float ppu = static_cast<float>(size) / ArtRingWorldSize(ring);
     const float outer = ArtRingOuterRadius(ring) * ppu;
     const float inner = ArtRingInnerRadius(ring) * ppu;
-    const float middle = 0.5f * (outer + inner);
-    const float halfBand = 0.5f * (outer - inner);
-    const float c = 0.5f * static_cast<float>(size);
+    const RingShape shape{0.5f * static_cast<float>(size), 0.5f * (outer + inner),
+                          0.5f * (outer - inner)};
+    // Only pixels within half a pixel of the band are covered, so each row is walked only
+    // over the runs where the band can be, with a pixel to spare; the rest stays clear. The
+    // page makes this texture before its first frame, and most of the square is off the band.
+    const float reach = outer + 0.5f;
+    const float hole = inner - 0.5f;
+    const float c = shape.centre;
+    const auto column = [c, size](float dx) {
+        return std::clamp(static_cast<int>(std::floor(c + dx - 0.5f)), 0, size);
+    };
     for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - c;
-            const float dy = c - (static_cast<float>(y) + 0.5f);  // y up
-            const float r = std::sqrt(dx * dx + dy * dy);
-            const float alpha = Coverage(std::fabs(r - middle) - halfBand);
-            if (alpha <= 0.0f) continue;
-            const float t = std::clamp((r - middle) / halfBand, -1.0f, 1.0f);
-            // Flattened tube: the top face is broad, the edges roll off.
-            const float tilt = t * std::fabs(t) * 0.85f;
-            const float rx = r > 0.0f ? dx / r : 0.0f;
-            const float ry = r > 0.0f ? dy / r : 0.0f;
-            const Vec3f normal =
-                Normalize({tilt * rx, tilt * ry, std::sqrt(std::max(0.05f, 1.0f - tilt * tilt))});
-            const float diffuse = std::max(0.0f, Dot(normal, LIGHT));
-            const float specular = std::pow(std::max(0.0f, Dot(normal, HALFWAY)), 36.0f);
-            // A thin dark line along both edges gives neighbouring rings a clean separation.
-            const float rim = SmoothStep(0.72f, 1.0f, std::fabs(t));
-            float lum = 0.50f + 0.36f * diffuse + 0.40f * specular;
-            lum *= 1.0f - 0.25f * rim;
-            PutGrey(image, x, y, lum, alpha);
+        const float dy = c - (static_cast<float>(y) + 0.5f);
+        const float outerSquare = reach * reach - dy * dy;
+        if (outerSquare < 0.0f) continue;
+        const float outerDx = std::sqrt(outerSquare) + 1.0f;
+        const int left = column(-outerDx);
+        const int right = std::min(column(outerDx) + 1, size);
+        const float holeSquare = hole * hole - dy * dy;
+        const float holeDx = holeSquare > 0.0f ? std::sqrt(holeSquare) - 1.0f : 0.0f;
+        if (holeDx <= 0.0f) {
+            RingRun(image, shape, y, left, right);
+        } else {
+            RingRun(image, shape, y, left, column(-holeDx));
+            RingRun(image, shape, y, column(holeDx), right);
         }
     }
     return image;

@@ -1,8 +1,10 @@
 #include "assets/Icons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/render/Image.h"
 
@@ -34,17 +36,23 @@ float Segment(P p, P a, P b, float r) {
     return std::hypot(px - bx * h, py - by * h) - r;
 }
 
-// A convex polygon given counter-clockwise.
-float Polygon(P p, const std::vector<P>& v) {
+// A convex polygon given counter-clockwise. The corners are read where they lie: an icon
+// asks for its polygons at every pixel, and a list built for each ask cost the page's first
+// frame milliseconds.
+float Polygon(P p, const P* v, std::size_t count) {
     float d = -1e9f;
-    for (std::size_t i = 0; i < v.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const P a = v[i];
-        const P b = v[(i + 1) % v.size()];
+        const P b = v[(i + 1) % count];
         const float nx = b.y - a.y, ny = a.x - b.x;
         const float len = std::hypot(nx, ny);
         d = std::max(d, ((p.x - a.x) * nx + (p.y - a.y) * ny) / len);
     }
     return d;
+}
+
+float Polygon(P p, std::initializer_list<P> v) {
+    return Polygon(p, v.begin(), v.size());
 }
 
 float Union(float a, float b) {
@@ -121,18 +129,27 @@ float Eye(P p) {
                  Union(iris, Circle(p, {0.5f, 0.5f}, 0.06f)));
 }
 
-float Star(P p) {
-    std::vector<P> points;
-    float d = 1e9f;
-    // Five kite-shaped points around the middle.
-    for (int i = 0; i < 5; ++i) {
+// Five kite-shaped points around the middle, worked out once for all the pixels.
+using Kites = std::array<std::array<P, 4>, 5>;
+
+Kites StarKites() {
+    Kites kites{};
+    for (std::size_t i = 0; i < kites.size(); ++i) {
         const float a = PI / 2.0f + static_cast<float>(i) * 2.0f * PI / 5.0f;
         const float l = a - PI / 5.0f, r = a + PI / 5.0f;
         const P tip{0.5f + 0.42f * std::cos(a), 0.48f + 0.42f * std::sin(a)};
         const P left{0.5f + 0.17f * std::cos(l), 0.48f + 0.17f * std::sin(l)};
         const P right{0.5f + 0.17f * std::cos(r), 0.48f + 0.17f * std::sin(r)};
-        d = Union(d, Polygon(p, {{0.5f, 0.48f}, left, tip, right}));
+        kites[i] = {P{0.5f, 0.48f}, left, tip, right};
     }
+    return kites;
+}
+
+float Star(P p) {
+    static const Kites kites = StarKites();
+    float d = 1e9f;
+    for (const auto& kite : kites)
+        d = Union(d, Polygon(p, kite.data(), kite.size()));
     return d - 0.01f;
 }
 

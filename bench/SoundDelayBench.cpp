@@ -112,6 +112,48 @@ bool FollowServer(qv::PulseAudioDevice& device, Clock::time_point start, Sample&
     return false;
 }
 
+// Whether the output went idle by itself: the OpenAL device paused, the stream corked.
+bool Idle(qv::OpenALAudioDevice& device) {
+    return device.DevicePaused();
+}
+bool Idle(qv::PulseAudioDevice& device) {
+    return device.Corked();
+}
+bool FollowFirst(qv::OpenALAudioDevice& device, Clock::time_point start, Sample& sample) {
+    return Follow(device, start, sample);
+}
+bool FollowFirst(qv::PulseAudioDevice& device, Clock::time_point start, Sample& sample) {
+    return FollowServer(device, start, sample);
+}
+
+// One round of a resumed case: a fresh device goes idle by itself and stays so `pause`
+// seconds, then a click is timed. False, with the reason on standard error, when one of
+// those steps did not happen.
+template <class Device>
+bool TimeResume(qv::SoftwareMixer& mixer, qv::Log& log,
+                const std::shared_ptr<const qv::AudioClip>& click, double pause, Sample& sample) {
+    Device device;
+    if (!device.Open(mixer, log)) {
+        std::fprintf(stderr, "no sound output\n");
+        return false;
+    }
+    if (!WaitPaused(device, pause) || !Idle(device)) {
+        std::fprintf(stderr, "the output did not go idle by itself\n");
+        return false;
+    }
+    const auto start = Clock::now();
+    mixer.PlayOneShot(click, 1.0f);
+    device.Pump();
+    sample.requestMs = Ms(Clock::now() - start);
+    if (!FollowFirst(device, start, sample)) {
+        std::fprintf(stderr, "the first sample was never taken (no AL_SOFT_source_latency?)\n");
+        return false;
+    }
+    WaitPaused(device, 0.0);
+    device.Close();
+    return true;
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) return -1.0;
     std::sort(values.begin(), values.end());
@@ -166,52 +208,16 @@ int main(int argc, char** argv) {
     std::vector<Sample> uncorkedSlept;
     for (int round = 0; round < rounds && pulse; ++round) {
         for (const double pause : {1.0, 7.0}) {
-            qv::PulseAudioDevice device;
-            if (!device.Open(mixer, log)) {
-                std::fprintf(stderr, "no PulseAudio server: %s\n", device.Failure().c_str());
-                return 1;
-            }
-            if (!WaitPaused(device, pause) || !device.Corked()) {
-                std::fprintf(stderr, "the stream was not corked\n");
-                return 1;
-            }
             Sample sample;
-            const auto start = Clock::now();
-            mixer.PlayOneShot(click, 1.0f);
-            device.Pump();
-            sample.requestMs = Ms(Clock::now() - start);
-            if (!FollowServer(device, start, sample)) {
-                std::fprintf(stderr, "the server never took the sound\n");
-                return 1;
-            }
+            if (!TimeResume<qv::PulseAudioDevice>(mixer, log, click, pause, sample)) return 1;
             (pause < 2.0 ? uncorked : uncorkedSlept).push_back(sample);
-            WaitPaused(device, 0.0);
-            device.Close();
         }
     }
     for (int round = 0; round < rounds && openal; ++round) {
         for (const double pause : {1.0, 7.0}) {
-            qv::OpenALAudioDevice device;
-            if (!device.Open(mixer, log)) {
-                std::fprintf(stderr, "no sound output\n");
-                return 1;
-            }
-            if (!WaitPaused(device, pause) || !device.DevicePaused()) {
-                std::fprintf(stderr, "the device did not pause itself\n");
-                return 1;
-            }
             Sample sample;
-            const auto start = Clock::now();
-            mixer.PlayOneShot(click, 1.0f);
-            device.Pump();
-            sample.requestMs = Ms(Clock::now() - start);
-            if (!Follow(device, start, sample)) {
-                std::fprintf(stderr, "the source never moved (no AL_SOFT_source_latency?)\n");
-                return 1;
-            }
+            if (!TimeResume<qv::OpenALAudioDevice>(mixer, log, click, pause, sample)) return 1;
             (pause < 2.0 ? resumed : slept).push_back(sample);
-            WaitPaused(device, 0.0);
-            device.Close();
         }
         {
             // The server's sink is awake again after the cases above; give it time to

@@ -31,8 +31,9 @@ list(APPEND qv_web_srcs ${PROJECT_SOURCE_DIR}/platform/backends/glfw/GlRenderer.
 
 # One optimisation level for everything: -O2 builds in CI in a minute or two and
 # keeps the download small.
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(QV_WEB_OPTIMIZE "-O2" CACHE STRING "The optimisation level of the page's program (compile and link)")
+set(CMAKE_CXX_FLAGS_RELEASE "${QV_WEB_OPTIMIZE} -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "${QV_WEB_OPTIMIZE} -DNDEBUG")
 
 include(cmake/Warnings.cmake)
 add_library(qv_web_game STATIC ${qv_web_srcs})
@@ -80,7 +81,7 @@ add_executable(quorvel ${PROJECT_SOURCE_DIR}/app/web/WebMain.cpp)
 add_dependencies(quorvel qv_web_font)
 target_link_libraries(quorvel PRIVATE qv_web_game)
 target_link_options(quorvel PRIVATE
-  -O2 -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal
+  ${QV_WEB_OPTIMIZE} -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_qv_web_state,_qv_web_run,_qv_web_run_failed,_qv_web_back,_qv_web_covered,_qv_web_world_to_canvas"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall"

@@ -202,6 +202,9 @@ std::string WebApp::Open() {
     const double sessionMs = emscripten_get_now();
     const TextureId atlas = RegisterFontAtlas(session->Textures(), font);
     renderer = std::make_unique<GlRenderer>(canvas, session->Textures(), &session->engine.log);
+    // SwiftShader, the browser's software WebGL, samples any texture shape with the same
+    // code, and the GL's own mipmaps are made in the browser's GPU process, off this thread.
+    renderer->UseDriverMipmaps(true);
     error = renderer->Init();
     if (!error.empty()) return error;
     renderer->SetFont({&font, atlas});

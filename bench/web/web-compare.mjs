@@ -2,7 +2,8 @@
 //   node bench/web/web-compare.mjs BEFORE_DIR AFTER_DIR
 // For each: the first drawn frame on a cold visit and on a warm one (the offline cache),
 // phone (390x844 at 3x, touch) and tablet (820x1180 at 2x); the bytes fetched before the
-// first frame; and the CPU of all the browser's processes over QV_BENCH_IDLE_SECONDS (10)
+// first frame; the next animation frame after the first (when the browser has put it on
+// screen), cold; and the CPU of all the browser's processes over QV_BENCH_IDLE_SECONDS (10)
 // on the menu, in a game waiting for the player with music off and on, and paused, after
 // QV_BENCH_SETTLE_SECONDS (3) of settling. The
 // runs of the two builds alternate, so a change in the machine's load hits both alike.
@@ -103,12 +104,26 @@ try {
   for (const [profileName, profile] of process.env.QV_BENCH_ONLY_IDLE ? [] : Object.entries(PROFILES)) {
     const cold = { before: [], after: [] };
     const warm = { before: [], after: [] };
+    const shown = { before: [], after: [] };
     for (let i = 0; i < RUNS; ++i) {
       for (const which of ['before', 'after']) {
         const browser = await launch();
         const context = await browser.newContext(profile);
+        // The first frame on screen: the page's timestamp is taken as the program hands its
+        // first frame over, and the browser still composites it (on SwiftShader, reading the
+        // canvas back); the next animation frame begins once that is done.
+        await context.addInitScript(() => {
+          const tick = (time) => {
+            const first = window.quorvel && window.quorvel.firstFrameMs;
+            if (first > 0 && time > first) window.quorvelShownMs = performance.now();
+            else requestAnimationFrame(tick);
+          };
+          requestAnimationFrame(tick);
+        });
         const page = await openGame(context, builds[which].url);
         cold[which].push(await page.evaluate(() => window.quorvel.firstFrameMs));
+        await page.waitForFunction(() => window.quorvelShownMs > 0);
+        shown[which].push(await page.evaluate(() => window.quorvelShownMs));
         if (i === 0 && profileName === 'phone') {
           note(which, 'bytes before the first frame', await page.evaluate(() => {
             const first = window.quorvel.firstFrameMs;
@@ -126,6 +141,7 @@ try {
     for (const which of ['before', 'after']) {
       note(which, profileName + ' first frame cold, median ms', Math.round(median(cold[which])));
       note(which, profileName + ' first frame warm, median ms', Math.round(median(warm[which])));
+      note(which, profileName + ' first frame on screen cold, median ms', Math.round(median(shown[which])));
     }
   }
 

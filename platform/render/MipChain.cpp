@@ -108,28 +108,33 @@ Image HalveImage(const Image& image) {
     return out;
 }
 
+Image NoSinglePixel(Image image) {
+    // A one-pixel texture would be the only one with a single level, and a software
+    // rasteriser makes a fragment program of its own for that sampler shape (40 ms of the
+    // first frame with an empty shader cache). Four copies of the pixel sample the same.
+    if (image.width != 1 || image.height != 1) return image;
+    Image four(2, 2);
+    for (std::size_t i = 0; i < four.pixels.size(); ++i)
+        four.pixels[i] = image.pixels[i % 4];
+    return four;
+}
+
+Image Premultiplied(Image image) {
+    std::vector<std::uint8_t>& pixels = image.pixels;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const unsigned alpha = pixels[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * alpha + 127) / 255);
+    }
+    return image;
+}
+
 std::vector<Image> UploadChain(const Image& image, bool premultiply) {
     std::vector<Image> levels;
     if (image.Empty()) return levels;
     levels.push_back(ResizeToPowerOfTwo(image));
-    // A one-pixel texture would be the only one with a single level, and a software
-    // rasteriser makes a fragment program of its own for that sampler shape (40 ms of the
-    // first frame with an empty shader cache). Four copies of the pixel sample the same.
-    if (levels.front().width == 1 && levels.front().height == 1) {
-        const Image one = levels.front();
-        Image four(2, 2);
-        for (std::size_t i = 0; i < four.pixels.size(); ++i)
-            four.pixels[i] = one.pixels[i % 4];
-        levels.front() = std::move(four);
-    }
-    if (premultiply) {
-        std::vector<std::uint8_t>& pixels = levels.front().pixels;
-        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-            const unsigned alpha = pixels[i + 3];
-            for (std::size_t c = 0; c < 3; ++c)
-                pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * alpha + 127) / 255);
-        }
-    }
+    levels.front() = NoSinglePixel(std::move(levels.front()));
+    if (premultiply) levels.front() = Premultiplied(std::move(levels.front()));
     while (levels.back().width > 1 || levels.back().height > 1)
         levels.push_back(HalveImage(levels.back()));
     return levels;

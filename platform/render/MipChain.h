@@ -20,6 +20,13 @@ Image ResizeToPowerOfTwo(const Image& image);
 /// a 1-pixel side stays 1. An empty image stays empty.
 Image HalveImage(const Image& image);
 
+/// A 1x1 image as 2x2 copies of its pixel, which samples the same with two levels; any
+/// other image unchanged.
+Image NoSinglePixel(Image image);
+
+/// The image with its colour multiplied by its alpha (rounded to nearest).
+Image Premultiplied(Image image);
+
 /// The levels a texture is uploaded with, largest first: the image stretched to powers of
 /// two, its colour premultiplied by its alpha when `premultiply` (so filtering and mipmaps
 /// never bleed dark fringes), then each halving down to 1x1. Always two levels or more (a

@@ -541,6 +541,49 @@ test('after one visit the game starts offline', async () => {
   await context.close();
 });
 
+// The page compiles the program's code while it downloads. Code it cannot compile that way
+// (served with another type) is fetched whole and compiled once more, and the game starts;
+// code that is missing leaves the loading state saying why. The canvas shows only once the
+// menu is drawn on it.
+test('the program starts when its code comes with the wrong type; missing, the page says why', async () => {
+  const cases = [
+    { how: 'wrong type', starts: true, serve: async (route) => {
+      const response = await route.fetch();
+      const headers = { ...response.headers(), 'content-type': 'text/plain' };
+      delete headers['content-encoding'];
+      delete headers['content-length'];
+      await route.fulfill({ status: 200, headers, body: await response.body() });
+    } },
+    { how: 'missing', starts: false, serve: (route) => route.fulfill({ status: 404, body: 'not found' }) },
+  ];
+  for (const { how, starts, serve: answer } of cases) {
+    const context = await browser.newContext(PHONE);
+    await context.route(/quorvel\.wasm$/, answer);
+    const page = await context.newPage();
+    const lines = [];
+    const errors = [];
+    page.on('console', (message) => lines.push(message.text()));
+    page.on('pageerror', (error) => errors.push(String(error)));
+    await page.goto(server.url);
+    const shown = () => page.evaluate(() => getComputedStyle(document.getElementById('canvas')).visibility);
+    if (starts) {
+      await page.waitForFunction(() => window.quorvel.firstFrameMs > 0, null, { timeout: 20000 });
+      assert.equal((await state(page)).state, 'Prepare', how);
+      assert.equal(await shown(), 'visible', how);
+      assert.equal(lines.filter((line) => /compiling while loading failed/.test(line)).length, 1,
+                   how + ': ' + lines.join(' | '));
+    } else {
+      await page.waitForFunction(() => document.getElementById('loading').classList.contains('failed'),
+                                 null, { timeout: 20000 });
+      const text = await page.evaluate(() => document.querySelector('#loading p').textContent);
+      assert.match(text, /^Quorvel cannot start here: .*404/, how);
+      assert.equal(await shown(), 'hidden', how);
+    }
+    assert.deepEqual(errors, [], how);
+    await context.close();
+  }
+});
+
 test('a person at the page is asked about personalised ads once, and the answer is kept', async () => {
   const context = await browser.newContext(DESKTOP);
   // As a browser nobody automates: the page then asks at its first start.

@@ -105,6 +105,7 @@ struct GlRenderer::State {
     // Null until Attach when the renderer was made before the game's registry.
     TextureRegistry* textures = nullptr;
     bool releasePixels = false;
+    bool driverMipmaps = false;
     Log* log = nullptr;
     FontBinding font;
     SpriteBatcher batcher;
@@ -211,13 +212,19 @@ struct GlRenderer::State {
         if (texture.name == 0) glGenTextures(1, &texture.name);
         glBindTexture(GL_TEXTURE_2D, texture.name);
         const TextureOptions options = textures->Options(id);
-        // A chain made on another thread while the window opened is only copied here.
-        std::vector<Image> chain = textures->TakeUploadChain(id);
-        if (chain.empty()) chain = UploadChain(*image, !options.distanceField);
-        Upload(chain);
+        if (driverMipmaps) {
+            Image own = NoSinglePixel(*image);
+            UploadOwnSize(options.distanceField ? own : Premultiplied(std::move(own)));
+        } else {
+            // A chain made on another thread while the window opened is only copied here.
+            std::vector<Image> chain = textures->TakeUploadChain(id);
+            if (chain.empty()) chain = UploadChain(*image, !options.distanceField);
+            Upload(chain);
+        }
         texture.revision = revision;
         texture.distanceField = options.distanceField;
-        texture.opaque = !options.distanceField && AllOpaque(chain.front());
+        // Stretching and premultiplying keep an alpha of 255 everywhere as it is.
+        texture.opaque = !options.distanceField && AllOpaque(*image);
         // The driver holds its own copy now.
         if (releasePixels) textures->ReleasePixels(id);
         return &texture;
@@ -232,6 +239,15 @@ struct GlRenderer::State {
             glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(index), GL_RGBA8, level.width,
                          level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.pixels.data());
         }
+        SetSampling();
+    }
+
+    // The image as it is, its smaller levels made by the GL: the same sampling as a chain.
+    static void UploadOwnSize(const Image& image) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image.pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
         SetSampling();
     }
 
@@ -572,6 +588,10 @@ std::string GlRenderer::Init() {
 
 void GlRenderer::ReleasePixelsAfterUpload(bool release) {
     state_->releasePixels = release;
+}
+
+void GlRenderer::UseDriverMipmaps(bool on) {
+    state_->driverMipmaps = on;
 }
 
 void GlRenderer::SetFont(FontBinding font) {

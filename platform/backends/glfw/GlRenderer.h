@@ -39,6 +39,12 @@ public:
     /// build, whose pictures are all read back from the framebuffer). A texture uploaded
     /// again after that (a second Init) is drawn white.
     void ReleasePixelsAfterUpload(bool release);
+    /// Whether textures are uploaded at their own size with mipmaps made by the GL, instead of
+    /// stretched to powers of two with a chain made on the CPU (the default, which gives
+    /// llvmpipe one fragment program for the whole game). For a GL whose rasteriser does not
+    /// specialise its program by texture shape (the browser's), where making the chain on
+    /// the CPU was half of what the first frame cost. Set before the first frame.
+    void UseDriverMipmaps(bool on);
     /// The font texts are drawn with; its atlas must be registered in the registry.
     void SetFont(FontBinding font);
 

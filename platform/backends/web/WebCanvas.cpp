@@ -254,7 +254,10 @@ std::string WebCanvas::Open() {
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_FALSE;
     attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    // No multisampling, as the desktop window has none: the art is antialiased in its own
+    // pixels, and on a software WebGL the samples cost the context's set-up and every
+    // frame's composite about twice as much.
+    attributes.antialias = EM_FALSE;
     // A screenshot draws the frame again before reading it, so the buffer need not be kept.
     attributes.preserveDrawingBuffer = EM_FALSE;
     // The renderer keeps to WebGL 2's core; turning every extension on costs the start a

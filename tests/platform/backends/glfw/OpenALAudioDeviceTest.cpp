@@ -13,6 +13,7 @@
 
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/engine/Log.h"
+#include "tests/platform/backends/glfw/PumpUntil.h"
 
 namespace qv {
 namespace {
@@ -24,17 +25,7 @@ std::shared_ptr<const AudioClip> Beep(float seconds) {
     return clip;
 }
 
-// Pumps at frame pace until the test holds or the time is up.
-template <class Test>
-bool PumpUntil(OpenALAudioDevice& device, Test test, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        device.Pump();
-        if (test()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-    return false;
-}
+using test::PumpUntil;
 
 TEST(OpenALAudioDevice, SilencePausesTheDeviceAndASoundResumesIt) {
     setenv("ALSOFT_DRIVERS", "null", 1);

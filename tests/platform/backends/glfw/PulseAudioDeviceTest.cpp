@@ -24,6 +24,7 @@
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/backends/glfw/DesktopAudioDevice.h"
 #include "platform/engine/Log.h"
+#include "tests/platform/backends/glfw/PumpUntil.h"
 
 extern char** environ;
 
@@ -186,16 +187,7 @@ private:
     std::vector<std::int16_t> samples_;
 };
 
-template <class Device, class Test>
-bool PumpUntil(Device& device, Test test, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        device.Pump();
-        if (test()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-    return false;
-}
+using test::PumpUntil;
 
 template <class Device>
 void PumpFor(Device& device, double seconds) {
