@@ -37,7 +37,120 @@ bool SameQuad(const BatchOutput& a, std::size_t i, const BatchOutput& b, std::si
     return true;
 }
 
+PixelRect Grown(const Bounds& world, const ViewFit& fit, int margin) {
+    const Vec2 low = fit.WorldToPixel({world.minX, world.minY});
+    const Vec2 high = fit.WorldToPixel({world.maxX, world.maxY});
+    const int x0 = std::max(0, static_cast<int>(std::floor(low.x)) - margin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(low.y)) - margin);
+    const int x1 = std::min(fit.pixelWidth, static_cast<int>(std::ceil(high.x)) + margin);
+    const int y1 = std::min(fit.pixelHeight, static_cast<int>(std::ceil(high.y)) + margin);
+    if (x1 <= x0 || y1 <= y0) return PixelRect{};
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::min(a.x, b.x);
+    const int y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width);
+    const int y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// Merges the two rectangles whose union adds the fewest pixels; false with fewer than two.
+bool MergeCheapestPair(std::vector<PixelRect>& rects) {
+    if (rects.size() < 2) return false;
+    std::size_t bestA = 0;
+    std::size_t bestB = 1;
+    long long bestCost = -1;
+    for (std::size_t a = 0; a < rects.size(); ++a) {
+        for (std::size_t b = a + 1; b < rects.size(); ++b) {
+            const long long cost =
+                Union(rects[a], rects[b]).Area() - rects[a].Area() - rects[b].Area();
+            if (bestCost < 0 || cost < bestCost) {
+                bestCost = cost;
+                bestA = a;
+                bestB = b;
+            }
+        }
+    }
+    rects[bestA] = Union(rects[bestA], rects[bestB]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
+    return true;
+}
+
+// Merges every pair that overlaps, or whose union adds no pixel (two halves of a box),
+// until none is left (a merge may make a new overlap).
+void MergeOverlapping(std::vector<PixelRect>& rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t a = 0; a < rects.size() && !merged; ++a) {
+            for (std::size_t b = a + 1; b < rects.size() && !merged; ++b) {
+                if (!Overlap(rects[a], rects[b]) &&
+                    Union(rects[a], rects[b]).Area() > rects[a].Area() + rects[b].Area()) {
+                    continue;
+                }
+                rects[a] = Union(rects[a], rects[b]);
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(b));
+                merged = true;
+            }
+        }
+    }
+}
+
 }  // namespace
+
+void ChangedRects(const BatchOutput& before, const BatchOutput& after, const ViewFit& fit,
+                  std::size_t most, std::vector<PixelRect>& out, int margin) {
+    out.clear();
+    const std::size_t n = before.vertices.size() / VERTICES_PER_QUAD;
+    const std::size_t m = after.vertices.size() / VERTICES_PER_QUAD;
+    const std::size_t prefix = SameLeadingQuads(before, after);
+    std::size_t suffix = 0;
+    while (prefix + suffix < n && prefix + suffix < m &&
+           SameQuad(before, n - 1 - suffix, after, m - 1 - suffix)) {
+        ++suffix;
+    }
+    // While adding, a few more rectangles than asked are held so that the merges can
+    // choose well; past that the cheapest pair is merged at once, which bounds the work
+    // for a burst of many particles.
+    const std::size_t held = std::max<std::size_t>(most, 1) * 2;
+    const auto addQuads = [&](const BatchOutput& frame, std::size_t from, std::size_t to) {
+        for (std::size_t q = from; q < to; ++q) {
+            // With as many quads in both, a quad the same in both changes no pixel that a
+            // changed one does not cover.
+            if (n == m && SameQuad(before, q, after, q)) continue;
+            Bounds world;
+            for (std::size_t k = 0; k < VERTICES_PER_QUAD; ++k) {
+                const BatchVertex& v = frame.vertices[q * VERTICES_PER_QUAD + k];
+                world.Add(v.x, v.y);
+            }
+            const PixelRect box = Grown(world, fit, margin);
+            if (box.Empty()) continue;
+            bool merged = false;
+            for (PixelRect& rect : out) {
+                if (Overlap(rect, box)) {
+                    rect = Union(rect, box);
+                    merged = true;
+                    break;
+                }
+            }
+            if (!merged) out.push_back(box);
+            if (out.size() > held) MergeCheapestPair(out);
+        }
+    };
+    addQuads(before, prefix, n - suffix);
+    addQuads(after, prefix, m - suffix);
+    MergeOverlapping(out);
+    while (out.size() > std::max<std::size_t>(most, 1)) {
+        MergeCheapestPair(out);
+        MergeOverlapping(out);
+    }
+}
 
 PixelRect ChangedRegion(const BatchOutput& before, const BatchOutput& after, const ViewFit& fit,
                         int margin) {

@@ -4,6 +4,7 @@
 // buffer that keeps the last frame, only the pixels found here need drawing again.
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "platform/render/SpriteBatcher.h"
 #include "platform/render/ViewFit.h"
@@ -27,6 +28,15 @@ struct PixelRect {
 /// removed quads) is covered. Both frames must be drawn through `fit`.
 PixelRect ChangedRegion(const BatchOutput& before, const BatchOutput& after, const ViewFit& fit,
                         int margin = 2);
+
+/// The pixels of ChangedRegion, as at most `most` rectangles that do not overlap: the
+/// changed quads' own boxes (when both frames have as many quads, only those that differ
+/// at the same place in the order), each grown by `margin`, merged where they overlap or
+/// make one box together, and then where merging adds the fewest pixels. Two things moving at
+/// opposite corners give two small rectangles rather than one across the screen. Replaces `out`;
+/// empty when both frames draw the same.
+void ChangedRects(const BatchOutput& before, const BatchOutput& after, const ViewFit& fit,
+                  std::size_t most, std::vector<PixelRect>& out, int margin = 2);
 
 /// How many whole quads at the start of both frames are the same (position, texture
 /// coordinates, colour and texture), at most `limit`.

@@ -60,6 +60,10 @@ void main() {
 }
 )";
 
+// A frame redraws at most this many separate rectangles; more cost a draw call each per
+// texture run for little.
+constexpr std::size_t MOST_PARTS = 4;
+
 struct GpuTexture {
     GLuint name = 0;
     std::uint32_t revision = 0;
@@ -143,6 +147,8 @@ struct GlRenderer::State {
     };
     KeptLayers kept;
     BatchOutput keptScratch;
+    // The rectangles a partial frame redraws.
+    std::vector<PixelRect> changedParts;
     // Off where a copy would not give the very pixels of a draw (a multisampled window) or
     // the framebuffer cannot be made.
     bool keepLayers = false;
@@ -328,41 +334,31 @@ struct GlRenderer::State {
 
     std::size_t QuadCount() const { return batches.vertices.size() / VERTICES_PER_QUAD; }
 
-    // Draws the batches, all of the frame or only `region` of it, every layer of it.
-    void Draw(int width, int height, const std::optional<PixelRect>& region = std::nullopt) {
+    // Draws the batches, all of the frame or only the rectangles `parts` (null: all), every
+    // layer of it.
+    void Draw(int width, int height, const std::vector<PixelRect>* parts = nullptr) {
         if (!batches.vertices.empty()) PrepareQuads(width, height);
-        DrawPrepared(width, height, region);
+        DrawPrepared(width, height, parts);
     }
 
-    void DrawPrepared(int width, int height, const std::optional<PixelRect>& region) {
-        const ViewParams& view = last.view;
+    void DrawPrepared(int width, int height, const std::vector<PixelRect>* parts) {
         glViewport(0, 0, width, height);
-        if (region) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(region->x, region->y, region->width, region->height);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        const Color clear = view.clear;
+        const Color clear = last.view.clear;
         glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        if (batches.vertices.empty()) {
-            glDisable(GL_SCISSOR_TEST);
-            return;
+        const std::size_t rounds = parts != nullptr ? parts->size() : 1;
+        for (std::size_t i = 0; i < rounds; ++i) {
+            if (parts != nullptr) {
+                const PixelRect& rect = (*parts)[i];
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(rect.x, rect.y, rect.width, rect.height);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (!batches.vertices.empty()) DrawQuads(0, QuadCount());
         }
-        DrawQuads(0, QuadCount());
         glBindVertexArray(0);
         glDisable(GL_SCISSOR_TEST);
-    }
-
-    static PixelRect Union(const PixelRect& a, const PixelRect& b) {
-        if (a.Empty()) return b;
-        if (b.Empty()) return a;
-        const int x0 = std::min(a.x, b.x);
-        const int y0 = std::min(a.y, b.y);
-        const int x1 = std::max(a.x + a.width, b.x + b.width);
-        const int y1 = std::max(a.y + a.height, b.y + b.height);
-        return {x0, y0, x1 - x0, y1 - y0};
     }
 
     // Copies a rectangle between the window and the kept layers, with nothing scaled.
@@ -405,11 +401,11 @@ struct GlRenderer::State {
     // a quad of theirs that changed is drawn again in its place only, quads that have
     // settled on top of them are added, and they are made again only when most of them
     // changed or the view, size or textures did.
-    void Compose(int width, int height, std::optional<PixelRect> region, std::size_t steady) {
+    void Compose(int width, int height, std::vector<PixelRect>* parts, std::size_t steady) {
         const std::size_t settled = std::min(steady, steadyBefore);
         steadyBefore = steady;
         if (!keepLayers || batches.vertices.empty()) {
-            Draw(width, height, region);
+            Draw(width, height, parts);
             return;
         }
         const long long screen = static_cast<long long>(width) * height;
@@ -419,8 +415,9 @@ struct GlRenderer::State {
                       kept.view == last.view && kept.generation == lastGeneration &&
                       QuadCount() >= kept.quads;
         PrepareQuads(width, height);
-        // Where the window already shows the kept layers as they are now.
-        std::optional<PixelRect> fresh;
+        // Whether the whole window shows the kept layers as they are now, and nothing yet
+        // over them.
+        bool fresh = false;
         if (usable && SameLeadingQuads(kept.drawn, batches, kept.quads) < kept.quads) {
             CopyLeadingQuads(batches, kept.quads, keptScratch);
             const PixelRect stale = ChangedRegion(kept.drawn, keptScratch, fit);
@@ -429,8 +426,7 @@ struct GlRenderer::State {
             } else {
                 if (!stale.Empty()) {
                     DrawAndKeep(width, height, 0, kept.quads, true, stale);
-                    fresh = stale;
-                    if (region) region = Union(*region, stale);
+                    if (parts != nullptr) parts->push_back(stale);
                 }
                 std::swap(kept.drawn, keptScratch);
             }
@@ -438,7 +434,7 @@ struct GlRenderer::State {
         if (!usable) {
             if (settled == 0) {
                 kept.quads = 0;
-                DrawPrepared(width, height, region);
+                DrawPrepared(width, height, parts);
                 return;
             }
             if (kept.width != width || kept.height != height) {
@@ -453,8 +449,8 @@ struct GlRenderer::State {
             kept.view = last.view;
             kept.generation = lastGeneration;
             CopyLeadingQuads(batches, settled, kept.drawn);
-            region.reset();
-            fresh = PixelRect{0, 0, width, height};
+            parts = nullptr;
+            fresh = true;
         } else if (settled > kept.quads &&
                    QuadPixels(batches, kept.quads, settled, fit) * 16 >= screen) {
             // Layers that have settled on top: drawn into the kept ones once, instead of
@@ -463,19 +459,21 @@ struct GlRenderer::State {
             DrawAndKeep(width, height, kept.quads, settled, false);
             kept.quads = settled;
             CopyLeadingQuads(batches, settled, kept.drawn);
-            region.reset();
-            fresh = PixelRect{0, 0, width, height};
+            parts = nullptr;
+            fresh = true;
         }
-        const PixelRect part = region ? *region : PixelRect{0, 0, width, height};
-        const bool covered = fresh && fresh->x <= part.x && fresh->y <= part.y &&
-                             fresh->x + fresh->width >= part.x + part.width &&
-                             fresh->y + fresh->height >= part.y + part.height;
-        if (!covered) CopyKept(true, part);
-        if (kept.quads < QuadCount()) {
-            glViewport(0, 0, width, height);
-            if (region) {
+        const PixelRect whole{0, 0, width, height};
+        const std::size_t rounds = parts != nullptr ? parts->size() : 1;
+        glViewport(0, 0, width, height);
+        for (std::size_t i = 0; i < rounds; ++i) {
+            const PixelRect& part = parts != nullptr ? (*parts)[i] : whole;
+            // Each part is copied even where another part overlaps it, which was drawn
+            // over already: the copy puts back what the layers above are drawn onto.
+            if (!fresh) CopyKept(true, part);
+            if (kept.quads >= QuadCount()) continue;
+            if (parts != nullptr) {
                 glEnable(GL_SCISSOR_TEST);
-                glScissor(region->x, region->y, region->width, region->height);
+                glScissor(part.x, part.y, part.width, part.height);
             }
             DrawQuads(kept.quads, QuadCount());
             glDisable(GL_SCISSOR_TEST);
@@ -652,15 +650,16 @@ void GlRenderer::Submit(const DrawList& list) {
     DropLeadingQuads(s.batches, HiddenLeadingQuads(s.batches, frameFit, [&s](TextureId id) {
                          return s.Bind(id)->opaque;
                      }));
-    std::optional<PixelRect> region;
     const std::size_t steady = canPatch ? SameLeadingQuads(s.shown, s.batches) : 0;
+    std::vector<PixelRect>* parts = nullptr;
     if (canPatch) {
-        const ViewFit fit =
-            ViewFit::FromCamera(width, height, list.view.center, list.view.halfHeight);
-        const PixelRect changed = ChangedRegion(s.shown, s.batches, fit);
-        if (changed.Empty()) return;  // the same picture: nothing to show
-        // Past half the screen the scissor saves little.
-        if (changed.Area() * 2 <= static_cast<long long>(width) * height) region = changed;
+        ChangedRects(s.shown, s.batches, frameFit, MOST_PARTS, s.changedParts);
+        if (s.changedParts.empty()) return;  // the same picture: nothing to show
+        long long area = 0;
+        for (const PixelRect& rect : s.changedParts)
+            area += rect.Area();
+        // Past half the screen the scissors save little.
+        if (area * 2 <= static_cast<long long>(width) * height) parts = &s.changedParts;
     }
     if (s.frames == 0) {
         // The first frame is timed phase by phase for the start-up timeline: its textures
@@ -672,19 +671,19 @@ void GlRenderer::Submit(const DrawList& list) {
         }
         {
             const StartupSpan drawSpan("first draw");
-            s.Compose(width, height, region, steady);
+            s.Compose(width, height, parts, steady);
             // llvmpipe draws when the commands are flushed, which the swap would do.
             glFinish();
         }
         const StartupSpan swapSpan("swap");
         s.window.SwapBuffers();
     } else {
-        s.Compose(width, height, region, steady);
+        s.Compose(width, height, parts, steady);
         s.window.SwapBuffers();
     }
     s.shown = s.batches;
     s.hasShown = true;
-    if (region) ++s.partialFrames;
+    if (parts != nullptr) ++s.partialFrames;
     s.drew = true;
     ++s.frames;
 }

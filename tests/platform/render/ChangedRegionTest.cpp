@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -259,6 +260,85 @@ TEST(ChangedRegion, CopyingAndDroppingLeadingQuadsSplitTheFrameWithItsTextures) 
         }
         EXPECT_EQ(inStart, start.vertices.size());
     }
+}
+
+// Every pixel of the single changed region that really changed lies in one of the
+// rectangles, no two rectangles overlap, and there are never more than asked for.
+void ExpectSoundRects(const std::vector<PixelRect>& rects, std::size_t most) {
+    EXPECT_LE(rects.size(), most);
+    for (std::size_t a = 0; a < rects.size(); ++a) {
+        EXPECT_FALSE(rects[a].Empty());
+        for (std::size_t b = a + 1; b < rects.size(); ++b) {
+            const bool apart = rects[a].x + rects[a].width <= rects[b].x ||
+                               rects[b].x + rects[b].width <= rects[a].x ||
+                               rects[a].y + rects[a].height <= rects[b].y ||
+                               rects[b].y + rects[b].height <= rects[a].y;
+            EXPECT_TRUE(apart) << a << " and " << b << " overlap";
+        }
+    }
+}
+
+bool Inside(const std::vector<PixelRect>& rects, const PixelRect& box) {
+    for (const PixelRect& r : rects) {
+        if (r.x <= box.x && r.y <= box.y && r.x + r.width >= box.x + box.width &&
+            r.y + r.height >= box.y + box.height) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(ChangedRects, ThingsMovingApartGetRectanglesOfTheirOwn) {
+    // Bottom-left and top-right quads move one unit right; the middle one stays.
+    const BatchOutput before = Scene();
+    const BatchOutput after = Scene([](BatchOutput& o, int i) {
+        if (i == 0) AddQuad(o, -3.0f, -4.0f, 1.0f, 1);
+        if (i == 1) Standard(o, i);
+        if (i == 2) AddQuad(o, 5.0f, 4.0f, 1.0f, 1);
+    });
+    std::vector<PixelRect> rects;
+    ChangedRects(before, after, Fit(), 4, rects, 0);
+    ExpectSoundRects(rects, 4);
+    ASSERT_EQ(rects.size(), 2U);
+    // Old and new place of each, touching, in one: 5..25 x 5..15 and 85..100 x 85..95.
+    EXPECT_TRUE(Inside(rects, {5, 5, 20, 10}));
+    EXPECT_TRUE(Inside(rects, {85, 85, 15, 10}));
+    long long area = 0;
+    for (const PixelRect& r : rects)
+        area += r.Area();
+    EXPECT_EQ(area, 200 + 150);
+    // The one region across the screen is far larger.
+    EXPECT_EQ(ChangedRegion(before, after, Fit(), 0).Area(), 95 * 90);
+
+    // Asked for one, they are merged into that region.
+    ChangedRects(before, after, Fit(), 1, rects, 0);
+    ASSERT_EQ(rects.size(), 1U);
+    EXPECT_EQ(rects[0].Area(), 95 * 90);
+}
+
+TEST(ChangedRects, ManyScatteredChangesStayWithinTheCapAndCoverEachChange) {
+    BatchOutput before;
+    BatchOutput after;
+    std::vector<PixelRect> boxes;
+    // A burst: 40 small quads spread over the frame, each appearing in the new frame.
+    for (int i = 0; i < 40; ++i) {
+        const float x = -4.5f + static_cast<float>((i * 7) % 10);
+        const float y = -4.5f + static_cast<float>((i * 3) % 10);
+        AddQuad(after, x, y, 0.4f, 2);
+        // Its own pixels, 3..7 past the unit's start; the rectangles must hold at least those.
+        boxes.push_back({3 + 10 * ((i * 7) % 10), 3 + 10 * ((i * 3) % 10), 4, 4});
+    }
+    for (const std::size_t most : {std::size_t{1}, std::size_t{3}, std::size_t{4}}) {
+        SCOPED_TRACE(most);
+        std::vector<PixelRect> rects;
+        ChangedRects(before, after, Fit(), most, rects);
+        ExpectSoundRects(rects, most);
+        for (const PixelRect& box : boxes)
+            EXPECT_TRUE(Inside(rects, box)) << box.x << "," << box.y;
+    }
+    std::vector<PixelRect> none{{1, 2, 3, 4}};
+    ChangedRects(after, after, Fit(), 4, none);
+    EXPECT_TRUE(none.empty());
 }
 
 }  // namespace
