@@ -16,15 +16,22 @@
 
 namespace {
 
+void RemoveFolder();
+
 const std::string& Folder() {
-    static const std::string folder = [] {
+    // Never destroyed: the exit handler that removes the folder runs after statics go.
+    static const std::string& folder = *new std::string([] {
         // Memory-backed when possible: every commit syncs, and on a disk that is slow.
         for (const char* base : {"/dev/shm", "/tmp"}) {
             std::string pattern = std::string(base) + "/qv-fuzz-settings-XXXXXX";
-            if (::mkdtemp(pattern.data()) != nullptr) return pattern;
+            if (::mkdtemp(pattern.data()) != nullptr) {
+                // One folder a run: without this every run left one behind in memory.
+                std::atexit(RemoveFolder);
+                return pattern;
+            }
         }
         std::abort();
-    }();
+    }());
     return folder;
 }
 
@@ -36,6 +43,11 @@ void Empty(const std::string& folder) {
         }
         ::closedir(dir);
     }
+}
+
+void RemoveFolder() {
+    Empty(Folder());
+    ::rmdir(Folder().c_str());
 }
 
 std::string FirstDamaged(const std::string& folder) {
