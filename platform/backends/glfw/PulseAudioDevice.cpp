@@ -143,8 +143,8 @@ struct PulseAudioDevice::State {
             return false;
         }
 
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, SoftwareMixer::OUTPUT_RATE, CHANNELS};
-        stream = pa_stream_new(context, "Quorvel", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16NE, SoftwareMixer::OUTPUT_RATE, CHANNELS};
+        stream = pa_stream_new(context, "Quorvel", &format, nullptr);
         if (stream == nullptr) {
             failure = ContextError();
             return false;
