@@ -10,7 +10,7 @@
 // Prints one JSON line per figure and a table.
 import fs from 'node:fs';
 
-import { launch, openGame } from '../../tests/web/harness.mjs';
+import { launch, openGame, serve } from '../../tests/web/harness.mjs';
 
 const [beforeDir, afterDir] = process.argv.slice(2);
 if (!beforeDir || !afterDir) throw new Error('usage: web-compare.mjs BEFORE_DIR AFTER_DIR');
@@ -29,25 +29,6 @@ const median = (values) => {
   const mid = sorted.length >> 1;
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
-
-// The static server of the tests, one per build.
-async function serveDir(dir) {
-  process.env.QV_WEB_BUILD = dir;
-  const { spawn } = await import('node:child_process');
-  const path = await import('node:path');
-  const { repo } = await import('../../tests/web/harness.mjs');
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(repo, 'tools', 'serve-web.js'), dir, '0'],
-                        { stdio: ['ignore', 'pipe', 'inherit'] });
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = /serving (http:\/\/\S+)/.exec(text);
-      if (match) resolve({ url: match[1], stop: () => child.kill() });
-    });
-    child.on('exit', (code) => reject(new Error('the server stopped (' + code + ')')));
-  });
-}
 
 // CPU seconds of the tree under rootPid; with `only`, of the processes whose command line
 // holds it (the renderer: "--type=renderer").
@@ -93,7 +74,7 @@ function browserPids() {
   return pids;
 }
 
-const builds = { before: await serveDir(beforeDir), after: await serveDir(afterDir) };
+const builds = { before: await serve(beforeDir), after: await serve(afterDir) };
 const results = { before: {}, after: {} };
 const note = (which, key, value) => {
   results[which][key] = value;

@@ -2,27 +2,14 @@
 // Cold visits (a fresh profile each) on the phone profile with ?log; prints, per run, the
 // first frame, when each file the page fetched ended, and the program's own start-up
 // timeline line ("web: startup (ms from exec): ...").
-import { spawn } from 'node:child_process';
-import path from 'node:path';
-
-import { launch, openGame, repo } from '../../tests/web/harness.mjs';
+import { launch, openGame, serve } from '../../tests/web/harness.mjs';
 
 const [dir, runsText] = process.argv.slice(2);
 if (!dir) throw new Error('usage: web-timeline.mjs DIR [RUNS]');
 const RUNS = Number(runsText || 3);
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
-const server = await new Promise((resolve, reject) => {
-  const child = spawn(process.execPath, [path.join(repo, 'tools', 'serve-web.js'), dir, '0'],
-                      { stdio: ['ignore', 'pipe', 'inherit'] });
-  let text = '';
-  child.stdout.on('data', (chunk) => {
-    text += chunk;
-    const match = /serving (http:\/\/\S+)/.exec(text);
-    if (match) resolve({ url: match[1], stop: () => child.kill() });
-  });
-  child.on('exit', (code) => reject(new Error('the server stopped (' + code + ')')));
-});
+const server = await serve(dir);
 try {
   for (let i = 0; i < RUNS; ++i) {
     const browser = await launch();

@@ -170,14 +170,7 @@ PixelRect ChangedRegion(const BatchOutput& before, const BatchOutput& after, con
     addQuads(before, prefix, n - suffix);
     addQuads(after, prefix, m - suffix);
     if (world.Empty()) return PixelRect{};
-    const Vec2 low = fit.WorldToPixel({world.minX, world.minY});
-    const Vec2 high = fit.WorldToPixel({world.maxX, world.maxY});
-    const int x0 = std::max(0, static_cast<int>(std::floor(low.x)) - margin);
-    const int y0 = std::max(0, static_cast<int>(std::floor(low.y)) - margin);
-    const int x1 = std::min(fit.pixelWidth, static_cast<int>(std::ceil(high.x)) + margin);
-    const int y1 = std::min(fit.pixelHeight, static_cast<int>(std::ceil(high.y)) + margin);
-    if (x1 <= x0 || y1 <= y0) return PixelRect{};
-    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+    return Grown(world, fit, margin);
 }
 
 TextureId QuadTexture(const BatchOutput& frame, std::size_t quad) {

@@ -9,10 +9,11 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const repo = path.resolve(here, '..', '..');
 export const buildDir = process.env.QV_WEB_BUILD || path.join(repo, 'build', 'web');
 
-/// Starts the static server; resolves to { url, stop }.
-export function serve() {
+/// Starts the static server of a build folder (the tests' build by default); resolves to
+/// { url, stop }.
+export function serve(dir = buildDir) {
   return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(repo, 'tools', 'serve-web.js'), buildDir, '0'],
+    const child = spawn(process.execPath, [path.join(repo, 'tools', 'serve-web.js'), dir, '0'],
                         { stdio: ['ignore', 'pipe', 'inherit'] });
     let text = '';
     child.stdout.on('data', (chunk) => {
